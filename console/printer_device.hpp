@@ -1,0 +1,39 @@
+// The printer device: takes one byte at a time.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorrinth {
+
+// Where a finished sheet went, told under the printing notice.
+struct PrintOutcome {
+    std::string notice;  // a line for the screen; empty when the spool took the sheet
+    std::string error;   // a line for standard error when the sheet was not kept
+    bool ok = true;
+};
+
+class PrinterDevice {
+public:
+    virtual ~PrinterDevice() = default;
+    // A new job, titled with the character's name.
+    virtual void begin(std::string_view title) = 0;
+    virtual void put(unsigned char byte) = 0;
+    virtual PrintOutcome finish() = 0;
+};
+
+// Keeps every byte, for tests.
+class ByteSink final : public PrinterDevice {
+public:
+    void begin(std::string_view title) override { title_ = title; }
+    void put(unsigned char byte) override { bytes_ += static_cast<char>(byte); }
+    PrintOutcome finish() override { return {}; }
+    const std::string& bytes() const { return bytes_; }
+    const std::string& title() const { return title_; }
+
+private:
+    std::string bytes_;
+    std::string title_;
+};
+
+}  // namespace quorrinth

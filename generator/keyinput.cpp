@@ -1,0 +1,17 @@
+#include "generator/keyinput.hpp"
+
+namespace quorrinth {
+
+void keypress(Context& c) {
+    c.console.wait_key();
+    c.console.printf(" ");
+}
+
+std::int16_t Pause(Context& c) {
+    for (;;) {
+        const int key = c.console.getch();
+        if (key >= '0' && key <= '9') return static_cast<std::int16_t>(key);
+    }
+}
+
+}  // namespace quorrinth

@@ -1,0 +1,18 @@
+// The key-input routines the screens share.
+#pragma once
+
+#include <cstdint>
+
+#include "generator/context.hpp"
+
+namespace quorrinth {
+
+// Waits until a key is available, without reading it, then writes one
+// space on standard output.
+void keypress(Context& c);
+
+// Blocks until a digit key arrives and returns its code, '0' to '9';
+// every other key is ignored without any change on the screen.
+std::int16_t Pause(Context& c);
+
+}  // namespace quorrinth

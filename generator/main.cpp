@@ -1,0 +1,81 @@
+// quorrinth: generates one character at the terminal and prints its sheet.
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <string_view>
+
+#include "console/clock.hpp"
+#include "console/console.hpp"
+#include "console/spool_device.hpp"
+#include "console/terminal.hpp"
+#include "generator/driver.hpp"
+
+namespace {
+
+// Standard output when it is not the terminal.
+class StandardOutput final : public quorrinth::Output {
+public:
+    void write(std::string_view text) override {
+        std::size_t done = 0;
+        while (done < text.size()) {
+            const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) {
+                failed_ = true;
+                return;
+            }
+            done += static_cast<std::size_t>(n);
+        }
+    }
+    bool failed() const { return failed_; }
+
+private:
+    bool failed_ = false;
+};
+
+int run() {
+    using namespace quorrinth;
+    Terminal terminal;
+    if (auto problem = terminal.size_problem()) {
+        std::fprintf(stderr, "%s\n", problem->c_str());
+        return 1;
+    }
+    StandardOutput out;
+    Console console(terminal, terminal.has_display() ? &terminal : nullptr,
+                    terminal.stdout_is_terminal() ? nullptr : &out);
+    SystemClock clock([&terminal](int ms) { terminal.pause(ms); });
+    SpoolDevice device;
+    Printer printer(device);
+    Record record;
+    Context context{record, console, clock, printer};
+
+    int status = 0;
+    int signal_number = 0;
+    std::string message;
+    terminal.start();
+    try {
+        generate(context);
+    } catch (const RunEnd& end) {
+        status = end.status;
+        signal_number = end.signal;
+        message = end.message;
+    }
+    console.present();
+    terminal.restore();
+    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    if (status == 0 && out.failed()) {
+        std::fprintf(stderr, "quorrinth: standard output could not be written\n");
+        status = 1;
+    }
+    if (signal_number != 0) {
+        std::signal(signal_number, SIG_DFL);
+        std::raise(signal_number);
+    }
+    return status;
+}
+
+}  // namespace
+
+int main() { return run(); }

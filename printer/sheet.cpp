@@ -1,0 +1,196 @@
+// The character sheet: a notice on the screen, then the whole character
+// as text rows to the printer. The hit points and the weapons are drawn
+// while it prints and are not kept.
+#include <cstdio>
+
+#include "rules/steps.hpp"
+
+namespace quorrinth {
+
+namespace {
+
+// One item of a row: a constant text, a text of the record, or a number
+// of the record (or the hit points) as decimal text.
+struct Item {
+    enum Kind { Text, Field, Number, Name, HitPoints } kind;
+    const char* text = nullptr;
+    const char* Record::*field = nullptr;
+    std::int16_t Record::*number = nullptr;
+};
+constexpr Item text(const char* t) { return {Item::Text, t}; }
+constexpr Item field(const char* Record::*f) { return {Item::Field, nullptr, f}; }
+constexpr Item number(std::int16_t Record::*n) { return {Item::Number, nullptr, nullptr, n}; }
+constexpr Item kName{Item::Name};
+constexpr Item kHitPoints{Item::HitPoints};
+
+struct Row {
+    Item items[4];
+    int count;
+    std::int16_t line_ends;
+};
+
+constexpr Row kHead[] = {
+    {{text(" ")}, 1, 3},
+    {{text("----------------------------------------------------------------------")}, 1, 3},
+    {{text("NAME:        "), kName}, 2, 2},
+    {{text("CLASS:       "), field(&Record::classchr)}, 2, 1},
+    {{text("RACE:        "), field(&Record::racechr)}, 2, 1},
+    {{text("ALIGNMENT:   "), field(&Record::alignment), text("     SECONDARY SKILL:"), field(&Record::skill)}, 4, 1},
+    {{text("SEX:  "), field(&Record::sex), text("   AGE:    "), number(&Record::age)}, 4, 1},
+    {{text("SANITY:      "), field(&Record::sanity)}, 2, 1},
+    {{text("APPEARANCE:  "), field(&Record::appearance)}, 2, 1},
+    {{text("LANGUAGE:    "), field(&Record::language)}, 2, 1},
+    {{text("HOMELAND:    "), field(&Record::homeland)}, 2, 3},
+    {{text("==ABILITY==")}, 1, 1},
+    {{text("===SCORES==")}, 1, 1},
+    {{text("STR:  "), number(&Record::strength)}, 2, 1},
+    {{text("INT:  "), number(&Record::intelligence)}, 2, 1},
+    {{text("WIS:  "), number(&Record::wisdom)}, 2, 1},
+    {{text("DEX:  "), number(&Record::dexterity)}, 2, 1},
+    {{text("CON:  "), number(&Record::constitution)}, 2, 1},
+    {{text("CHA:  "), number(&Record::charisma)}, 2, 1},
+    {{text("COM:  "), number(&Record::comeliness)}, 2, 1},
+    {{text(" ")}, 1, 2},
+};
+
+constexpr Row kBody[] = {
+    {{text("HIT DIE    : d"), number(&Record::hd)}, 2, 1},
+    {{text("HIT POINTS :  "), kHitPoints}, 2, 1},
+    {{text("ARMOR CLASS:  "), number(&Record::ac)}, 2, 2},
+    {{text("===============")}, 1, 1},
+    {{text("|    MONEY    |")}, 1, 1},
+    {{text("    GP= "), number(&Record::gold)}, 2, 2},
+    {{text("Armor:        "), field(&Record::armor)}, 2, 1},
+};
+
+constexpr Row kAfterWeapons[] = {{{text(" ")}, 1, 1}};
+
+constexpr Row kSpells[] = {
+    {{text("============SPELLS=========================")}, 1, 2},
+    {{field(&Record::spell)}, 1, 2},
+    {{text("===========================================")}, 1, 1},
+};
+
+constexpr Row kFoot[] = {
+    {{text(" ")}, 1, 3},
+    {{text("---------------------------------------------------------------------")}, 1, 1},
+};
+
+// The classes that get the spells box: those with a spell.
+constexpr std::int16_t kSpellClasses[] = {1, 5, 6, 7};
+
+// Hit points: a draw of the hit die, plus 1, plus the constitution
+// adjustment, each test on its own.
+struct HitPointRule {
+    std::int16_t class_;  // 0 for every class
+    std::int16_t least, most;
+    std::int16_t add;
+};
+constexpr HitPointRule kConstitution[] = {
+    {0, 15, 15, 1},
+    {0, 16, 32767, 2},
+    {2, 17, 17, 3},
+    {2, 18, 18, 4},
+};
+
+// Weapons: the group of each class (index = class), then the three
+// weapons of each group (index = group).
+constexpr int kWeaponGroup[] = {0, 1, 2, 5, 2, 4, 4, 3, 2, 6, 2};
+constexpr const char* kWeapons[][3] = {
+    {"", "", ""},
+    {"Hammer", "Mace", "Staff"},
+    {"Sword", "Battle Axe", "War Hammer"},
+    {"Hammer", "Sling", "Staff"},
+    {"Dagger", "Dart", "Staff"},
+    {"Sword", "Dagger", "Crossbow"},
+    {"No Weapons, just hands", "No Weapons, just hands", "No Weapons, just hands"},
+};
+
+void print_decimal(Printer& p, int value, std::int16_t line_ends) {
+    char digits[7];  // a sign, five digits, the terminator
+    std::snprintf(digits, sizeof digits, "%d", static_cast<int>(static_cast<std::int16_t>(value)));
+    p.Print(digits, line_ends);
+}
+
+void print_rows(Context& c, const Row* rows, std::size_t n, std::int16_t hit_points = 0) {
+    for (std::size_t r = 0; r < n; ++r) {
+        for (int i = 0; i < rows[r].count; ++i) {
+            const Item& item = rows[r].items[i];
+            const std::int16_t ends = i + 1 == rows[r].count ? rows[r].line_ends : 0;
+            switch (item.kind) {
+            case Item::Text: c.printer.Print(item.text, ends); break;
+            case Item::Name: c.printer.Print(c.record.name, ends); break;
+            case Item::Field: {
+                const char* t = c.record.*item.field;
+                c.printer.Print(t != nullptr ? t : "", ends);
+                break;
+            }
+            case Item::Number: print_decimal(c.printer, c.record.*item.number, ends); break;
+            case Item::HitPoints: print_decimal(c.printer, hit_points, ends); break;
+            }
+        }
+    }
+}
+
+template <std::size_t N>
+void print_rows(Context& c, const Row (&rows)[N], std::int16_t hit_points = 0) {
+    print_rows(c, rows, N, hit_points);
+}
+
+std::int16_t draw_hit_points(Context& c) {
+    const Record& r = c.record;
+    int hp = c.draw(r.hd > 0 ? r.hd : 1) + 1;
+    for (const HitPointRule& rule : kConstitution) {
+        if ((rule.class_ == 0 || rule.class_ == r.class_) && r.constitution >= rule.least &&
+            r.constitution <= rule.most)
+            hp += rule.add;
+    }
+    return static_cast<std::int16_t>(hp);
+}
+
+bool has_spells_box(std::int16_t class_) {
+    for (std::int16_t k : kSpellClasses) {
+        if (k == class_) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void Weapon(Context& c) {
+    c.reseed();
+    const std::int16_t cls = c.record.class_;
+    const int choice = cls >= 1 && cls <= 10 ? kWeaponGroup[cls] : 0;
+    const int column = c.draw(3);
+    c.printer.Print("Weapon:       ", 0);
+    c.printer.Print(kWeapons[choice][column], 1);
+}
+
+void printit(Context& c) {
+    Console& con = c.console;
+    con.clrscr();
+    con.textcolor(8);
+    con.cprintf("\n\n\n\n\nPRINTING:     %s", c.record.name);
+    con.printf("\n\n");
+    con.textcolor(14);
+
+    c.printer.device().begin(c.record.name);
+    print_rows(c, kHead);
+    const std::int16_t hit_points = draw_hit_points(c);
+    print_rows(c, kBody, hit_points);
+    c.reseed();
+    const int weapons = c.draw(2) + 1;
+    for (int i = 0; i < weapons; ++i) Weapon(c);
+    print_rows(c, kAfterWeapons);
+    if (has_spells_box(c.record.class_)) print_rows(c, kSpells);
+    print_rows(c, kFoot);
+
+    const PrintOutcome outcome = c.printer.device().finish();
+    if (!outcome.notice.empty()) {
+        con.gotoxy(1, 8);
+        con.cprintf("%s\r\n", outcome.notice.c_str());
+    }
+    if (!outcome.ok) throw RunEnd{1, outcome.error, 0};
+}
+
+}  // namespace quorrinth

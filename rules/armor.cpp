@@ -1,0 +1,47 @@
+// Armor and armor class: one draw over the rows open to the class (none
+// when it may wear nothing), adjusted for dexterity.
+#include "rules/steps.hpp"
+
+namespace quorrinth {
+
+namespace {
+
+struct ArmorRow {
+    const char* armor;
+    std::int16_t base_ac;
+};
+constexpr ArmorRow kArmors[] = {
+    {"None -clothing", 10}, {"Shield only", 9},         {"Leather", 8},    {"Leather & Shield", 7},
+    {"Scale Mail", 6},      {"Chain Mail", 5},          {"Chain Mail & Shield", 4},
+    {"Plate Mail", 3},      {"Plate Mail & Shield", 2},
+};
+
+// Rows open to each class (index = class code).
+constexpr int kRange[] = {0, 9, 9, 3, 4, 0, 0, 3, 9, 0, 9};
+
+struct DexterityAdjustment {
+    std::int16_t dexterity, adj;
+};
+constexpr DexterityAdjustment kAdjustments[] = {
+    {3, +4}, {4, +3}, {5, +2}, {6, +1}, {15, -1}, {16, -2}, {17, -3}, {18, -4}, {19, -4},
+};
+
+int adjustment(std::int16_t dexterity) {
+    for (const DexterityAdjustment& a : kAdjustments) {
+        if (a.dexterity == dexterity) return a.adj;
+    }
+    return 0;
+}
+
+}  // namespace
+
+void Armor(Context& c) {
+    const int adj = adjustment(c.record.dexterity);
+    const std::int16_t cls = c.record.class_;
+    const int range = cls >= 1 && cls <= 10 ? kRange[cls] : 0;
+    const ArmorRow& row = range == 0 ? kArmors[0] : kArmors[c.draw(range)];
+    c.record.armor = row.armor;
+    c.record.ac = static_cast<std::int16_t>(row.base_ac + adj);
+}
+
+}  // namespace quorrinth

@@ -1,0 +1,71 @@
+// Race: the menu, the race's score adjustments and the age, drawn from
+// the sequence the accepted score roll began.
+#include "generator/keyinput.hpp"
+#include "rules/steps.hpp"
+
+namespace quorrinth {
+
+namespace {
+
+struct RaceRow {
+    char key;
+    std::int16_t race;
+    const char* racechr;
+    std::int16_t strength, dexterity, constitution, charisma;  // added, never clamped
+    int age_draw;
+    std::int16_t age_plus;
+};
+
+constexpr RaceRow kRaces[] = {
+    {'1', 1, "Dwarf", 0, 0, +1, -1, 100, 60},
+    {'2', 2, "Elf", 0, +1, -1, 0, 130, 100},
+    {'3', 3, "Gnome", 0, 0, 0, 0, 100, 90},
+    {'4', 4, "Half-Elf", 0, 0, 0, 0, 40, 40},
+    {'5', 5, "Halfling", -1, +1, 0, 0, 34, 34},
+    {'6', 6, "Half-Orc", +1, 0, +1, -2, 16, 16},
+    {'7', 7, "Human", 0, 0, 0, 0, 15, 15},
+};
+
+constexpr const char* kMenu[] = {"1=Dwarf", "2=Elf", "3=Gnome", "4=Half-Elf", "5=Halfling", "6=Half-Orc", "7=Human"};
+
+const RaceRow* row_of(int key) {
+    for (const RaceRow& r : kRaces) {
+        if (r.key == key) return &r;
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void Race(Context& c) {
+    Console& con = c.console;
+    con.clrscr();
+    con.textcolor(12);
+    con.gotoxy(28, 5);
+    con.cprintf("RACES");
+    con.textcolor(6);
+    int line = 10;
+    for (const char* item : kMenu) {
+        con.gotoxy(25, line++);
+        con.cprintf("%s", item);
+    }
+    con.gotoxy(15, 20);
+    con.textcolor(3);
+    con.cprintf("What race is the character?");
+
+    const RaceRow* chosen = nullptr;
+    while (chosen == nullptr) {
+        const std::int16_t select = Pause(c);
+        chosen = row_of(select);
+    }
+    Record& r = c.record;
+    r.race = chosen->race;
+    r.racechr = chosen->racechr;
+    r.strength = static_cast<std::int16_t>(r.strength + chosen->strength);
+    r.dexterity = static_cast<std::int16_t>(r.dexterity + chosen->dexterity);
+    r.constitution = static_cast<std::int16_t>(r.constitution + chosen->constitution);
+    r.charisma = static_cast<std::int16_t>(r.charisma + chosen->charisma);
+    r.age = static_cast<std::int16_t>(c.draw(chosen->age_draw) + chosen->age_plus);
+}
+
+}  // namespace quorrinth

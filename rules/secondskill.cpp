@@ -1,0 +1,20 @@
+// Secondary skill: one draw of 23.
+#include "rules/steps.hpp"
+
+namespace quorrinth {
+
+namespace {
+constexpr const char* kSkills[] = {
+    "Armorer", "Bowyer/Fletcher", "Farmer", "Fisher", "Forester", "Gambler", "Hunter/Fisher",
+    "Animal Husbandman", "Jeweler/Lapidary worker", "Leather worker/Tanner", "Limner/Painter",
+    "Mason/Carpenter", "Miner", "Navigator", "Sailor", "Shipwright", "Tailor/Weaver", "Teamster/Freighter",
+    "Trader/Barterer", "Trapper/Furrier", "Woodworker/cabinetmaker", "Mercenary for Hire", "No skill",
+};
+}  // namespace
+
+void secondskill(Context& c) {
+    c.reseed();
+    c.record.skill = kSkills[c.draw(23)];
+}
+
+}  // namespace quorrinth
