@@ -24,6 +24,10 @@ void KeyDecoder::feed(unsigned char b, std::vector<Key>& out) {
             state_ = State::Ss3;
         } else if (b == kEsc) {
             out.push_back(Key::ch(kEsc));  // Escape pressed twice
+        } else if (b < 0x20) {
+            out.push_back(Key::ch(kEsc));  // Escape, then a control key such as Enter
+            state_ = State::Ground;
+            feed(b, out);
         } else {
             out.push_back(Key::special());  // Alt and a key
             state_ = State::Ground;

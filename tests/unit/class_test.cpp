@@ -1,0 +1,277 @@
+#include "tests/unit/harness.hpp"
+
+namespace quorrinth::test {
+
+namespace {
+
+struct Scores {
+    int str = 18, intel = 18, wis = 18, dex = 18, con = 18, cha = 18;
+};
+
+void set_scores(Record& r, const Scores& s) {
+    r.strength = static_cast<std::int16_t>(s.str);
+    r.intelligence = static_cast<std::int16_t>(s.intel);
+    r.wisdom = static_cast<std::int16_t>(s.wis);
+    r.dexterity = static_cast<std::int16_t>(s.dex);
+    r.constitution = static_cast<std::int16_t>(s.con);
+    r.charisma = static_cast<std::int16_t>(s.cha);
+}
+
+// The keys that reach a race's class menu in world 1.
+std::string to_class_menu(int race) { return race == 1 || race == 2 || race == 4 ? "11" : "1"; }
+
+}  // namespace
+
+TEST(Class, EachRequirementAtItsBoundary) {
+    struct Case {
+        int race;
+        char key;
+        int row;
+        int Scores::*score;
+        int need;
+    };
+    const Case cases[] = {
+        {7, '1', 4, &Scores::wis, 9},     {7, '2', 6, &Scores::str, 9},     {7, '2', 6, &Scores::con, 7},
+        {7, '3', 8, &Scores::dex, 9},     {7, '4', 10, &Scores::str, 12},   {7, '4', 10, &Scores::intel, 11},
+        {7, '4', 10, &Scores::dex, 12},   {7, '5', 12, &Scores::intel, 9},  {7, '5', 12, &Scores::dex, 6},
+        {7, '6', 14, &Scores::intel, 15}, {7, '6', 14, &Scores::dex, 16},   {7, '7', 16, &Scores::wis, 12},
+        {7, '7', 16, &Scores::cha, 15},   {5, '3', 14, &Scores::cha, 15},   {2, '6', 16, &Scores::cha, 16},
+        {4, '6', 16, &Scores::cha, 16},   {2, '6', 16, &Scores::wis, 12},   {7, '8', 18, &Scores::str, 13},
+        {7, '8', 18, &Scores::intel, 13}, {7, '8', 18, &Scores::wis, 14},   {7, '8', 18, &Scores::con, 14},
+        {7, '9', 20, &Scores::str, 15},   {7, '9', 20, &Scores::wis, 15},   {7, '9', 20, &Scores::dex, 15},
+        {7, '9', 20, &Scores::con, 11},   {7, '0', 22, &Scores::str, 12},   {7, '0', 22, &Scores::intel, 9},
+        {7, '0', 22, &Scores::wis, 13},   {7, '0', 22, &Scores::con, 9},    {3, '5', 18, &Scores::dex, 16},
+    };
+    for (const Case& k : cases) {
+        for (const bool met : {false, true}) {
+            Scores s;
+            s.*k.score = met ? k.need : k.need - 1;
+            Harness h(to_class_menu(k.race) + k.key);
+            h.record.race = static_cast<std::int16_t>(k.race);
+            set_scores(h.record, s);
+            const std::string what = "race " + std::to_string(k.race) + " key " + k.key + " need " +
+                                     std::to_string(k.need) + (met ? " met" : " missed");
+            try {
+                Class(h.c);
+                EXPECT_TRUE(met) << what;
+            } catch (const RunEnd&) {
+                EXPECT_FALSE(met) << what;  // the key was ignored and the input ran out
+            }
+            EXPECT_EQ(h.screen().at(20, k.row).fg, met ? 4 : 8) << what;
+        }
+    }
+}
+
+TEST(Class, ClassMenusOfEveryRace) {
+    struct Case {
+        int race;
+        std::vector<std::pair<int, std::string>> lines;  // row, text
+    };
+    const Case cases[] = {
+        {1, {{10, "1              Cleric"}, {12, "2              Fighter"}, {14, "3              Thief"},
+             {16, "4              Assassin"}}},
+        {2, {{6, "1              Cleric"}, {8, "2              Fighter"}, {10, "3              Thief"},
+             {12, "4              Assassin"}, {14, "5              Magic-User"}, {16, "6              Druid"},
+             {18, "7              Ranger"}}},
+        {3, {{10, "1              Cleric"}, {12, "2              Fighter"}, {14, "3              Thief"},
+             {16, "4              Assassin"}, {18, "5              Illusionist"}}},
+        {5, {{10, "1              Cleric"}, {12, "2              Fighter"}, {14, "3              Druid"},
+             {16, "4              Thief"}}},
+        {6, {{10, "1              Cleric"}, {12, "2              Fighter"}, {14, "3              Thief"},
+             {16, "4              Assassin"}}},
+        {7, {{4, "1              Cleric"}, {6, "2              Fighter"}, {8, "3              Thief"},
+             {10, "4              Assassin"}, {12, "5              Magic-User"}, {14, "6              Illusionist"},
+             {16, "7              Druid"}, {18, "8              Ranger"}, {20, "9              Monk"},
+             {22, "0              Palladin"}}},
+    };
+    for (const Case& k : cases) {
+        Harness h(to_class_menu(k.race) + "1");
+        h.record.race = static_cast<std::int16_t>(k.race);
+        set_scores(h.record, {});
+        Class(h.c);
+        int drawn = 0;
+        for (int y = 1; y <= 25; ++y) {
+            if (h.row(y) != std::string(80, ' ')) ++drawn;
+        }
+        EXPECT_EQ(drawn, static_cast<int>(k.lines.size())) << k.race;
+        for (const auto& [row, text] : k.lines) {
+            EXPECT_EQ(h.text_at(20, row, text.size()), text) << k.race;
+            EXPECT_EQ(h.screen().at(20, row).fg, 4) << k.race;
+        }
+    }
+}
+
+TEST(Class, KeysOutsideTheMenuAreIgnored) {
+    struct Case {
+        int race;
+        std::string ignored;
+        char key;
+        const char* classchr;
+        int code;
+        int hd;
+    };
+    const Case cases[] = {
+        {1, "567890", '4', "Assassin", 4, 6},
+        {2, "890", '7', "Ranger", 8, 8},
+        {3, "67890", '5', "Illusionist", 6, 4},
+        {5, "567890", '3', "Druid", 7, 8},
+        {5, "", '4', "Thief", 3, 6},
+        {6, "567890", '2', "Fighter", 2, 10},
+        {7, "", '0', "Palladin", 10, 10},
+        {7, "", '9', "Monk", 9, 4},
+        {7, "", '5', "Magic-User", 5, 4},
+        {7, "", '1', "Cleric", 1, 8},
+    };
+    for (const Case& k : cases) {
+        Harness h(to_class_menu(k.race) + k.ignored + k.key);
+        h.record.race = static_cast<std::int16_t>(k.race);
+        set_scores(h.record, {});
+        Class(h.c);
+        EXPECT_STREQ(h.record.classchr, k.classchr) << k.race;
+        EXPECT_EQ(h.record.class_, k.code) << k.race;
+        EXPECT_EQ(h.record.hd, k.hd);
+    }
+}
+
+TEST(Class, AGrayClassKeyIsIgnoredWithoutARedraw) {
+    Harness h("1" "1" "3");
+    h.record.race = 7;
+    set_scores(h.record, Scores{.wis = 8});
+    Class(h.c);  // '1' (Cleric, gray) ignored, '3' Thief taken
+    EXPECT_EQ(h.record.class_, 3);
+}
+
+TEST(Class, WorldMenusWithTheirSpacing) {
+    struct Case {
+        int race;
+        const char* question;
+        const char* line1;
+        const char* line2;
+    };
+    const Case cases[] = {
+        {1, "What world is the dwarf from?", "1              Greyhawk", "2              Forgotten Realms"},
+        {2, "What world is the elf from?", "1              Greyhawk", "2              Forgotten Realms"},
+        {3, "What world is the Gnome from?", "1              Greyhawk", "2              Forgotten Realms"},
+        {4, "What world is the elf from?", "1              Greyhawk", "2              Forgotten Realms"},
+        {5, "What world is the halfling from?", "1               Greyhawk", "2               Forgotten Realms"},
+        {6, "What world is the half-orc from?", "1              Greyhawk", "2             Forgotten Realms"},
+        {7, "What world is the human from?", "1              Greyhawk", "2              Forgotten Realms"},
+    };
+    for (const Case& k : cases) {
+        Harness h("3");  // not a world key: the menu waits, then the input ends
+        h.record.race = static_cast<std::int16_t>(k.race);
+        h.console.textcolor(3);
+        h.run_until_end(Class);
+        EXPECT_EQ(h.record.type, 0);
+        EXPECT_EQ(h.text_at(20, 10, std::string(k.question).size()), k.question);
+        EXPECT_EQ(h.screen().at(20, 10).fg, 3);
+        EXPECT_EQ(h.text_at(20, 14, std::string(k.line1).size() + 1), std::string(k.line1) + " ");
+        EXPECT_EQ(h.text_at(20, 16, std::string(k.line2).size() + 1), std::string(k.line2) + " ");
+        EXPECT_EQ(h.screen().at(20, 14).fg, 8);
+        EXPECT_EQ(h.screen().at(20, 16).fg, 8);
+    }
+}
+
+TEST(Class, SubracesByWorld) {
+    struct Case {
+        int race;
+        std::string keys;  // world, subrace
+        const char* racechr;
+        int type;
+    };
+    const Case cases[] = {
+        {1, "11", "Gray Dwarf", 1},       {1, "12", "Hill Dwarf", 1},      {1, "13", "Mountain Dwarf", 1},
+        {1, "21", "Shield Dwarf", 2},     {1, "22", "Gold Dwarf", 2},      {1, "23", "Gray Dwarf", 2},
+        {2, "11", "Gray/High Elf", 1},    {2, "12", "Valley Elf", 1},      {2, "13", "Wild Elf", 1},
+        {2, "14", "Wood Elf", 1},         {2, "21", "Gold Elf", 2},        {2, "22", "Moon Elf", 2},
+        {2, "23", "Wild Elf", 2},         {2, "24", "Sea Elf", 2},         {3, "1", "Greyhawk Gnome", 1},
+        {3, "21", "Surface Gnome", 2},    {3, "22", "Svirfneblin Gnome", 2}, {4, "21", "Half-Gold Elf", 2},
+        {4, "11", "Half-Gray/High Elf", 1}, {5, "2", "Halfling", 2},       {6, "1", "Half-Orc", 1},
+        {7, "2", "Human", 2},
+    };
+    const char* initial[] = {"", "Dwarf", "Elf", "Gnome", "Half-Elf", "Halfling", "Half-Orc", "Human"};
+    for (const Case& k : cases) {
+        Harness h(k.keys + "9" + "1");  // '9' is in no subrace menu
+        h.record.race = static_cast<std::int16_t>(k.race);
+        h.record.racechr = initial[k.race];
+        set_scores(h.record, {});
+        Class(h.c);
+        EXPECT_STREQ(h.record.racechr, k.racechr) << k.keys;
+        EXPECT_EQ(h.record.type, k.type) << k.keys;
+    }
+}
+
+TEST(Class, SubraceMenuScreen) {
+    Harness h("2");
+    h.record.race = 2;
+    h.run_until_end(Class);
+    const char* lines[] = {"1              Gold Elf", "2              Moon Elf", "3              Wild Elf",
+                           "4              Sea Elf"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(h.text_at(20, 10 + 2 * i, std::string(lines[i]).size()), lines[i]);
+        EXPECT_EQ(h.screen().at(20, 10 + 2 * i).fg, 6);
+    }
+}
+
+TEST(Class, TheHalfElfLineFollowsTheClass) {
+    Harness h("212", 1000, false);
+    h.record.race = 4;
+    h.record.racechr = "Half-Elf";
+    set_scores(h.record, {});
+    Class(h.c);
+    EXPECT_EQ(h.out.text(), "Gold Elf Half-Gold Elf");
+    EXPECT_STREQ(h.record.racechr, "Half-Gold Elf");
+    EXPECT_EQ(h.record.racechr, h.record.composed_race);
+    EXPECT_EQ(h.record.class_, 2);
+}
+
+TEST(Class, AdjustedScoresDecide) {
+    struct Case {
+        char race;
+        Scores rolled;
+        char key;
+        bool allowed;
+    };
+    const Case cases[] = {
+        {'5', {.str = 9, .dex = 10, .con = 10}, '2', false},  // halfling strength 9 becomes 8
+        {'2', {.dex = 8}, '3', true},                          // elf dexterity 8 becomes 9
+        {'1', {.str = 9, .con = 6}, '2', true},                // dwarf constitution 6 becomes 7
+    };
+    for (const Case& k : cases) {
+        const std::string menu = k.race == '5' ? "1" : "11";
+        Harness h(std::string(1, k.race) + menu + k.key);
+        set_scores(h.record, k.rolled);
+        Race(h.c);
+        if (k.allowed) {
+            Class(h.c);
+            EXPECT_EQ(h.record.class_, k.key - '0');
+        } else {
+            h.run_until_end(Class);
+            EXPECT_EQ(h.record.class_, 0);
+        }
+    }
+}
+
+TEST(Class, WithNoClassOpenTheRunEndsAfterOneKey) {
+    for (const std::string keys : {"11x", "11"}) {  // a key, or the end of the input
+        Harness h(keys);
+        h.record.race = 1;
+        set_scores(h.record, Scores{.str = 8, .wis = 8, .dex = 8, .con = 6});
+        const RunEnd end = h.run_until_end(Class);
+        EXPECT_EQ(end.status, 1);
+        EXPECT_EQ(end.message, "");
+        EXPECT_EQ(h.text_at(20, 24, 57), "No class is open to this character. Press any key to end.");
+        EXPECT_EQ(h.screen().at(20, 24).fg, 12);
+        EXPECT_EQ(h.screen().at(20, 10).fg, 8);
+    }
+}
+
+TEST(Class, PalladinTestsNoCharisma) {
+    Harness h("10");
+    h.record.race = 7;
+    set_scores(h.record, Scores{.str = 12, .intel = 9, .wis = 13, .dex = 3, .con = 9, .cha = 3});
+    Class(h.c);
+    EXPECT_STREQ(h.record.classchr, "Palladin");
+}
+
+}  // namespace quorrinth::test

@@ -1,0 +1,166 @@
+#include "generator/keyinput.hpp"
+#include "tests/unit/harness.hpp"
+
+namespace quorrinth::test {
+
+TEST(Title, DrawsTheFrameTitleAndPromptAndWaitsForAKey) {
+    Harness h("x");
+    title(h.c);
+    const Screen& s = h.screen();
+    EXPECT_EQ(h.row(1), std::string(78, '_') + "  ");
+    for (int y = 2; y <= 22; ++y) {
+        EXPECT_EQ(s.at(1, y).ch, U'|') << y;
+        EXPECT_EQ(s.at(1, y).fg, 14) << y;
+        if (y < 22) {
+            EXPECT_EQ(s.at(78, y).ch, U'|') << y;  // row 22 is blanked behind the prompt
+        }
+    }
+    EXPECT_EQ(h.row(23), std::string(78, '_') + "  ");
+    EXPECT_EQ(h.text_at(26, 5, 9), "Quorrinth");
+    EXPECT_EQ(s.at(26, 5).fg, 13);
+    EXPECT_EQ(h.text_at(29, 22, 22), "Press any key to begin");
+    EXPECT_EQ(s.at(29, 22).fg, 11);
+    // keypress's space at column 51, then the row blanked from column 52
+    EXPECT_EQ(h.text_at(51, 22, 30), std::string(30, ' '));
+    EXPECT_EQ(s.at(52, 22).fg, 11);
+    EXPECT_EQ(s.at(1, 10).bg, kDefaultColour);  // the host's own background
+    EXPECT_EQ(h.console.getch(), 'x');          // the key is still queued
+}
+
+TEST(Title, EndOfInputEndsTheRunWithAMessage) {
+    Harness h("");
+    const RunEnd end = h.run_until_end(title);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(end.signal, 0);
+    EXPECT_EQ(end.message, "quorrinth: the input ended before the character was finished");
+}
+
+struct NameCase {
+    const char* what;
+    std::string keys;
+    std::string name;
+    std::string left_over;  // the keys after the name
+};
+
+TEST(NameEntry, TypedNames) {
+    const NameCase cases[] = {
+        {"the title key starts the name", "Bob\r", "Bob", ""},
+        {"a space leaves the title", " Ann\r", "Ann", ""},
+        {"a tab leaves the title", "\tAnn\r", "Ann", ""},
+        {"enter leaves the title", "\rAnn\r", "Ann", ""},
+        {"a space ends the name", "Bo b\r", "Bo", "b\r"},
+        {"backspace takes back a letter", "Bobx\x7f\r", "Bob", ""},
+        {"ctrl-h takes back a letter", "Bobx\b\r", "Bob", ""},
+        {"backspace on nothing", "\x7f\x7f" "Al\r", "Al", ""},
+        {"backspace takes back a whole utf-8 letter", "Jos\xC3\xA9\x7f" "e\r", "Jose", ""},
+        {"utf-8 kept", "Zo\xC3\xAB\r", "Zo\xC3\xAB", ""},
+        {"control bytes never enter", "A\x01\x02" "b\x1b\r", "Ab", ""},
+        {"escape sequences never enter", "\x1b[AK\x1b[15~i\x1bOPm\r", "Kim", ""},
+        {"high bytes kept", "\xff\xfe\r", "\xff\xfe", ""},
+    };
+    for (const NameCase& nc : cases) {
+        Harness h(nc.keys);
+        title(h.c);
+        name_entry(h.c);
+        EXPECT_STREQ(h.record.name, nc.name.c_str()) << nc.what;
+        std::string rest;
+        while (!h.keys.exhausted()) rest += static_cast<char>(h.console.getch());
+        EXPECT_EQ(rest, nc.left_over) << nc.what;
+    }
+}
+
+TEST(NameEntry, PromptInGreenAndNameEchoedInRedOnBlack) {
+    Harness h("Bo");  // the input ends in the middle of the name
+    title(h.c);
+    const RunEnd end = h.run_until_end(name_entry);
+    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(h.text_at(5, 12, 26), "Input character's name: Bo");
+    EXPECT_EQ(h.screen().at(5, 12).fg, 10);
+    EXPECT_EQ(h.screen().at(5, 12).bg, 0);
+    EXPECT_EQ(h.screen().at(29, 12).fg, 4);
+    EXPECT_EQ(h.screen().at(29, 12).bg, 0);
+    EXPECT_EQ(h.screen().x(), 31);
+    EXPECT_EQ(h.row(10), std::string(80, ' '));
+}
+
+TEST(NameEntry, BackspaceBlanksTheEchoedLetter) {
+    Harness h("Bobx\x7f");
+    title(h.c);
+    h.run_until_end(name_entry);
+    EXPECT_EQ(h.text_at(29, 12, 5), "Bob  ");
+    EXPECT_EQ(h.screen().x(), 32);
+}
+
+TEST(NameEntry, KeepsAtMost119BytesAndIgnoresTheRest) {
+    const std::string typed(300, 'a');
+    Harness h(typed + "\ry");
+    title(h.c);
+    name_entry(h.c);
+    EXPECT_EQ(std::string(h.record.name), std::string(119, 'a'));
+    EXPECT_EQ(h.record.name[119], '\0');
+    EXPECT_EQ(h.console.getch(), 'y');
+}
+
+TEST(NameEntry, AUtf8LetterThatDoesNotFitIsLeftOutWhole) {
+    Harness h(std::string(118, 'a') + "\xC3\xA9" "b\r");
+    title(h.c);
+    name_entry(h.c);
+    EXPECT_EQ(std::string(h.record.name), std::string(118, 'a') + "b");
+}
+
+TEST(NameEntry, TwoLineEndsOnStandardOutputThenABlackScreen) {
+    Harness h("Bob\r", 1000, false);
+    title(h.c);
+    name_entry(h.c);
+    EXPECT_EQ(h.out.text(), " \n\n");
+    EXPECT_EQ(h.screen().at(40, 12), (Cell{U' ', 4, 0}));
+}
+
+TEST(Pause, ReturnsDigitsAndIgnoresEveryOtherKey) {
+    Harness h("a \r.\x1b[A" "8Z9");
+    const std::uint64_t before = h.screen().version();
+    EXPECT_EQ(Pause(h.c), '8');
+    EXPECT_EQ(Pause(h.c), '9');
+    EXPECT_EQ(h.screen().version(), before);
+}
+
+TEST(Driver, StandardOutputGoesOnlyWhereItIsSent) {
+    Harness h("Bob\r", 1000, false);
+    h.console.printf("text");
+    EXPECT_EQ(h.out.text(), "text");
+    EXPECT_EQ(h.row(1), std::string(80, ' '));
+
+    Harness t("Bob\r");
+    t.console.printf("ab\ncd");
+    EXPECT_EQ(t.text_at(1, 1, 2), "ab");
+    EXPECT_EQ(t.text_at(1, 2, 2), "cd");
+}
+
+// A whole run through a human Fighter: the closing notice ends standard
+// output, and the steps ran in their order (language "None" kept for an
+// intelligence of 7 or less is tested with the traits).
+TEST(Driver, AWholeRunEndsWithTheSheetAndTheClosingNotice) {
+    // seed 1000 rolls 4 17 6 12 3 3 17; a seed whose strength is high enough
+    std::uint16_t seed = 0;
+    for (unsigned s = 0; s < 65536; ++s) {
+        const auto v = values_after(static_cast<std::uint16_t>(s), 7);
+        if (v[0] % 16 + 3 >= 9 && v[4] % 16 + 3 >= 7) {
+            seed = static_cast<std::uint16_t>(s);
+            break;
+        }
+    }
+    Harness h("Bob\ry712", seed, false);
+    generate(h.c);
+    EXPECT_STREQ(h.record.classchr, "Fighter");
+    EXPECT_EQ(h.record.type, 1);
+    const std::string& out = h.out.text();
+    EXPECT_EQ(out.substr(0, 3), " \n\n");
+    EXPECT_NE(out.find("Do you want to keep this score? \n\n"), std::string::npos);
+    EXPECT_EQ(out.substr(out.size() - std::string(kClosingNotice).size()), kClosingNotice);
+    EXPECT_EQ(h.sink.title(), "Bob");
+    EXPECT_EQ(h.sink.bytes().substr(0, 7), " \r\n\r\n\r\n");
+    EXPECT_EQ(h.text_at(1, 6, 18), "PRINTING:     Bob ");
+    EXPECT_EQ(h.screen().at(1, 6).fg, 8);
+}
+
+}  // namespace quorrinth::test

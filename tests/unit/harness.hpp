@@ -1,0 +1,72 @@
+// A whole platform in memory: scripted keys, the screen model, a
+// settable clock and a byte sink for the printer.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "console/clock.hpp"
+#include "console/console.hpp"
+#include "console/printer_device.hpp"
+#include "generator/context.hpp"
+#include "generator/driver.hpp"
+#include "rules/steps.hpp"
+
+namespace quorrinth::test {
+
+struct Harness {
+    // `stdout_is_console` false sends standard output to `out` only.
+    explicit Harness(std::string keys = {}, std::int64_t now = 1000, bool stdout_is_console = true)
+        : keys(std::move(keys)),
+          clock(now),
+          console(this->keys, nullptr, stdout_is_console ? nullptr : &out),
+          printer(sink),
+          c{record, console, clock, printer} {}
+
+    const Screen& screen() const { return console.screen(); }
+    std::string row(int y) const { return screen().row_text(y); }
+    // The text on row `y` from column `x`, `n` cells long.
+    std::string text_at(int x, int y, std::size_t n) const { return row(y).substr(static_cast<std::size_t>(x - 1), n); }
+    // Runs `step`, and reports how the run ended when it ended early.
+    template <typename F>
+    RunEnd run_until_end(F step) {
+        try {
+            step(c);
+        } catch (const RunEnd& e) {
+            return e;
+        }
+        ADD_FAILURE() << "the run did not end early";
+        return {};
+    }
+
+    ScriptedKeys keys;
+    SettableClock clock;
+    StringOutput out;
+    Console console;
+    ByteSink sink;
+    Printer printer;
+    Record record;
+    Context c;
+};
+
+// The generator value sequence after seeding with `seed`.
+inline std::vector<int> values_after(std::uint16_t seed, int n) {
+    Random r;
+    r.seed(seed);
+    std::vector<int> v;
+    for (int i = 0; i < n; ++i) v.push_back(r.next());
+    return v;
+}
+
+// A seed whose first value, taken modulo `n`, is `want`.
+inline std::uint16_t seed_giving(int n, int want, std::uint16_t from = 0) {
+    for (unsigned s = from; s < 65536; ++s) {
+        Random r;
+        r.seed(static_cast<std::uint16_t>(s));
+        if (r.next() % n == want) return static_cast<std::uint16_t>(s);
+    }
+    return 0;
+}
+
+}  // namespace quorrinth::test
