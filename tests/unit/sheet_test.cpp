@@ -1,0 +1,143 @@
+#include <fstream>
+#include <sstream>
+
+#include "tests/unit/harness.hpp"
+
+namespace quorrinth::test {
+
+namespace {
+
+std::string golden(const std::string& name) {
+    std::ifstream in(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A fighter as in the worked example: Sanity reseeded with 1000, the
+// weapon count and both weapons in a second whose seed is 1000 too.
+void fighter(Record& r) {
+    std::snprintf(r.name, sizeof r.name, "Bob");
+    r.class_ = 2;
+    r.classchr = "Fighter";
+    r.hd = 10;
+    r.racechr = "Hill Dwarf";
+    r.alignment = "LG";
+    r.skill = "Trader/Barterer";
+    r.sex = "Male";
+    r.age = 93;
+    r.sanity = "Normal";
+    r.appearance = "Ragged";
+    r.language = "Stone Giant";
+    r.homeland = "Wild Coast";
+    r.strength = 16;
+    r.intelligence = 9;
+    r.wisdom = 10;
+    r.dexterity = 16;
+    r.constitution = 17;
+    r.charisma = 7;
+    r.comeliness = 12;
+}
+
+std::string sheet_of(Harness& h) {
+    Sanity(h.c);
+    Money(h.c);
+    Armor(h.c);
+    printit(h.c);
+    return h.sink.bytes();
+}
+
+}  // namespace
+
+TEST(Sheet, AWorkedFighterByteForByte) {
+    Harness h({}, 1000);
+    fighter(h.record);
+    const std::string sheet = sheet_of(h);
+    EXPECT_EQ(h.record.gold, 163);
+    EXPECT_EQ(h.record.ac, 0);
+    EXPECT_EQ(sheet, golden("fighter.txt"));
+    // the hit points: 15161 mod 10 + 1 = 2, and 5 for constitution 17
+    EXPECT_NE(sheet.find("HIT POINTS :  7\r\n"), std::string::npos);
+    EXPECT_NE(sheet.find("Weapon:       Battle Axe\r\nWeapon:       Battle Axe\r\n \r\n \r\n\r\n\r\n---"),
+              std::string::npos);
+}
+
+TEST(Sheet, AClericWithItsSpellsBox) {
+    Harness h({}, 1000);
+    fighter(h.record);
+    h.record.class_ = 1;
+    h.record.classchr = "Cleric";
+    h.record.hd = 8;
+    h.record.constitution = 10;
+    h.record.dexterity = 10;
+    Sanity(h.c);
+    Spellc(h.c);
+    Money(h.c);
+    Armor(h.c);
+    printit(h.c);
+    EXPECT_EQ(h.sink.bytes(), golden("cleric.txt"));
+    EXPECT_NE(h.sink.bytes().find("HIT POINTS :  1\r\n"), std::string::npos);
+    EXPECT_NE(h.sink.bytes().find("Weapon:       Mace\r\nWeapon:       Mace\r\n \r\n====="), std::string::npos);
+}
+
+TEST(Sheet, NegativeArmorClassAndOneWeapon) {
+    Harness h({}, 0);  // seed 0: one weapon row, column 0
+    fighter(h.record);
+    h.record.dexterity = 18;
+    h.c.random.seed(0);
+    h.record.armor = "Plate Mail & Shield";
+    h.record.ac = -2;
+    printit(h.c);
+    const std::string& s = h.sink.bytes();
+    EXPECT_NE(s.find("ARMOR CLASS:  -2\r\n\r\n"), std::string::npos);
+    EXPECT_NE(s.find("Armor:        Plate Mail & Shield\r\nWeapon:       Sword\r\n \r\n \r\n"), std::string::npos);
+}
+
+TEST(Sheet, HitPointAdjustments) {
+    struct Case {
+        int class_;
+        int constitution;
+        int extra;
+    };
+    const Case cases[] = {{2, 14, 0}, {2, 15, 1}, {2, 16, 2}, {2, 17, 5}, {2, 18, 6}, {2, 19, 2},
+                          {1, 14, 0}, {1, 15, 1}, {1, 16, 2}, {1, 17, 2}, {1, 18, 2}, {1, 19, 2}};
+    for (const Case& k : cases) {
+        Harness h({}, 0);
+        fighter(h.record);
+        h.record.class_ = static_cast<std::int16_t>(k.class_);
+        h.record.hd = 10;
+        h.record.constitution = static_cast<std::int16_t>(k.constitution);
+        h.c.random.seed(0);  // the draw of 10 gives 0
+        printit(h.c);
+        const std::string line = "HIT POINTS :  " + std::to_string(1 + k.extra) + "\r\n";
+        EXPECT_NE(h.sink.bytes().find(line), std::string::npos) << k.class_ << " " << k.constitution;
+    }
+}
+
+TEST(Sheet, MonksFightWithTheirHandsAndEmptyFieldsPrintEmpty) {
+    Harness h({}, 1000);
+    std::snprintf(h.record.name, sizeof h.record.name, "Yun");
+    h.record.class_ = 9;
+    h.record.hd = 4;
+    printit(h.c);
+    const std::string& s = h.sink.bytes();
+    EXPECT_NE(s.find("Weapon:       No Weapons, just hands\r\nWeapon:       No Weapons, just hands\r\n"),
+              std::string::npos);
+    EXPECT_NE(s.find("\r\nCLASS:       \r\n"), std::string::npos);
+    EXPECT_EQ(s.find("SPELLS"), std::string::npos);
+    EXPECT_EQ(s.substr(s.size() - 71), std::string(69, '-') + "\r\n");
+    EXPECT_EQ(s.substr(0, 7 + 70), " \r\n\r\n\r\n" + std::string(70, '-'));
+}
+
+TEST(Sheet, TheNoticeOnTheScreen) {
+    Harness h({}, 1000, false);
+    fighter(h.record);
+    printit(h.c);
+    EXPECT_EQ(h.text_at(1, 6, 18), "PRINTING:     Bob ");
+    EXPECT_EQ(h.screen().at(1, 6).fg, 8);
+    EXPECT_EQ(h.screen().fg(), 14);
+    EXPECT_EQ(h.out.text(), "\n\n");
+    EXPECT_EQ(h.sink.title(), "Bob");
+}
+
+}  // namespace quorrinth::test

@@ -1,0 +1,179 @@
+#include "tests/unit/harness.hpp"
+
+namespace quorrinth::test {
+
+namespace {
+Harness with_class(int class_, std::int64_t now) {
+    Harness h({}, now);
+    h.record.class_ = static_cast<std::int16_t>(class_);
+    h.record.type = 1;
+    h.record.racechr = "Human";
+    return h;
+}
+}  // namespace
+
+TEST(Traits, WorkedSeeds) {
+    struct Case {
+        std::uint16_t seed;
+        int type;
+        const char *skill, *alignment, *language, *appearance, *sex, *homeland, *sanity;
+    };
+    const Case cases[] = {
+        {1000, 1, "Trader/Barterer", "LG", "Stone Giant", "Ragged", "Male", "Wild Coast", "Normal"},
+        {1000, 2, "Trader/Barterer", "LG", "Stone Giant", "Ragged", "Male", "Calimshan", "Normal"},
+        {0, 1, "Armorer", "CE", "Brownie", "Dirty", "Male", "Kingdom of Keoland", "Very Stable"},
+        {0, 2, "Armorer", "CE", "Brownie", "Dirty", "Male", "Waterdeep", "Very Stable"},
+    };
+    for (const Case& k : cases) {
+        Harness h = with_class(2, k.seed);
+        h.record.type = static_cast<std::int16_t>(k.type);
+        secondskill(h.c);
+        align(h.c);
+        lang(h.c);
+        appear(h.c);
+        Sex(h.c);
+        Homeland(h.c);
+        Sanity(h.c);
+        const Record& r = h.record;
+        EXPECT_STREQ(r.skill, k.skill);
+        EXPECT_STREQ(r.alignment, k.alignment);
+        EXPECT_STREQ(r.language, k.language);
+        EXPECT_STREQ(r.appearance, k.appearance);
+        EXPECT_STREQ(r.sex, k.sex);
+        EXPECT_STREQ(r.homeland, k.homeland);
+        EXPECT_STREQ(r.sanity, k.sanity);
+        // Sanity leaves the generator one draw past its reseed.
+        EXPECT_EQ(h.c.random.next(), values_after(k.seed, 2)[1]);
+    }
+}
+
+TEST(Traits, AlignmentByClass) {
+    struct Case {
+        int class_;
+        std::uint16_t seed;
+        const char* alignment;
+    };
+    const Case cases[] = {
+        {7, 1000, "True Neutral"}, {7, 0, "True Neutral"}, {10, 1000, "LG"}, {10, 0, "LG"},
+        {4, 1000, "LE"},  // the second value, 14062 mod 3 = 1
+        {8, 1000, "LG"},  // a ranger keeps 5
+        {1, 0, "CE"},    {3, 1000, "LG"}, {9, 0, "CE"},
+    };
+    for (const Case& k : cases) {
+        Harness h = with_class(k.class_, k.seed);
+        align(h.c);
+        EXPECT_STREQ(h.record.alignment, k.alignment) << k.class_ << " " << k.seed;
+    }
+}
+
+TEST(Traits, TheDruidAndPalladinDrawIsStillTaken) {
+    for (int class_ : {7, 10}) {
+        Harness h = with_class(class_, 1000);
+        align(h.c);
+        EXPECT_EQ(h.c.random.next(), 14062);
+    }
+}
+
+TEST(Traits, TheRangerRedrawsInTheNextSecondsUntilGood) {
+    // Seed 0 gives alignment number 1, rejected; find how many seconds
+    // on the first good one lies, and that the loop stops exactly there.
+    std::int64_t good = 0;
+    while (values_after(static_cast<std::uint16_t>(good), 1)[0] % 9 + 1 != 2 &&
+           values_after(static_cast<std::uint16_t>(good), 1)[0] % 9 + 1 != 5 &&
+           values_after(static_cast<std::uint16_t>(good), 1)[0] % 9 + 1 != 8)
+        ++good;
+    ASSERT_GT(good, 0);
+    Harness h = with_class(8, 0);
+    align(h.c);
+    EXPECT_EQ(h.clock.now(), good);
+    EXPECT_EQ(h.clock.sleeps(), good);
+    const char* by_number[] = {"", "CE", "CG", "CN", "LE", "LG", "LN", "NE", "NG", "True Neutral"};
+    EXPECT_STREQ(h.record.alignment, by_number[values_after(static_cast<std::uint16_t>(good), 1)[0] % 9 + 1]);
+}
+
+TEST(Traits, RangerRunsOfRejectedSeedsAreShort) {
+    // No more than eight rejected seeds in a row, over every seed.
+    int run = 0;
+    int longest = 0;
+    for (unsigned s = 0; s < 65536 + 16; ++s) {
+        const int n = values_after(static_cast<std::uint16_t>(s), 1)[0] % 9 + 1;
+        run = (n == 2 || n == 5 || n == 8) ? 0 : run + 1;
+        longest = std::max(longest, run);
+    }
+    EXPECT_LE(longest, 8);
+}
+
+TEST(Traits, AHalflingDrawingHalflingDrawsAgainNextSecond) {
+    const std::uint16_t seed = seed_giving(53, 27);  // "Halfling"
+    Harness h = with_class(2, seed);
+    h.record.racechr = "Halfling";
+    lang(h.c);
+    EXPECT_EQ(h.clock.sleeps(), 1);
+    EXPECT_STRNE(h.record.language, "Halfling");
+    Harness other = with_class(2, static_cast<std::int64_t>(seed) + 1);
+    lang(other.c);
+    EXPECT_STREQ(h.record.language, other.record.language);
+
+    Harness gnome = with_class(2, seed_giving(53, 26));
+    gnome.record.racechr = "Greyhawk Gnome";
+    lang(gnome.c);
+    EXPECT_STREQ(gnome.record.language, "Gnome");  // its own kind's language is allowed
+    Harness human = with_class(2, seed);
+    lang(human.c);
+    EXPECT_STREQ(human.record.language, "Halfling");
+    EXPECT_EQ(human.clock.sleeps(), 0);
+}
+
+TEST(Traits, LanguageOnlyWithIntelligenceAbove7) {
+    // Two whole runs of a human Fighter whose rolls differ only in intelligence.
+    for (const int intelligence : {7, 8}) {
+        std::uint16_t seed = 0;
+        for (unsigned s = 0; s < 65536; ++s) {
+            const auto v = values_after(static_cast<std::uint16_t>(s), 7);
+            if (v[0] % 16 + 3 >= 9 && v[4] % 16 + 3 >= 7 && v[1] % 16 + 3 == intelligence) {
+                seed = static_cast<std::uint16_t>(s);
+                break;
+            }
+        }
+        Harness h("Bob\ry712", seed);
+        generate(h.c);
+        ASSERT_EQ(h.record.intelligence, intelligence);
+        if (intelligence == 7) {
+            EXPECT_STREQ(h.record.language, "None");
+        } else {
+            Harness same = with_class(2, seed);
+            lang(same.c);
+            EXPECT_STREQ(h.record.language, same.record.language);
+        }
+    }
+}
+
+TEST(Traits, SameSecondStepsShareOneValue) {
+    // appearance and sanity go together, homeland rows with the sex
+    const char* pairs[][2] = {{"Dirty", "Very Stable"}, {"Clean", "Normal"}, {"Unkept", "Normal"},
+                              {"Immaculate", "Normal"}, {"Rough", "Normal"}, {"Ragged", "Normal"},
+                              {"Dandyish", "Neurotic"}, {"Foppish", "Unstable"}, {"Non-descript", "Insane"},
+                              {"Superabundant", "Maniacal"}};
+    for (int v = 0; v < 10; ++v) {
+        Harness h = with_class(2, seed_giving(10, v));
+        appear(h.c);
+        Sanity(h.c);
+        EXPECT_STREQ(h.record.appearance, pairs[v][0]);
+        EXPECT_STREQ(h.record.sanity, pairs[v][1]);
+    }
+    for (int v = 0; v < 12; ++v) {
+        Harness h = with_class(2, seed_giving(12, v));
+        Sex(h.c);
+        Homeland(h.c);
+        EXPECT_STREQ(h.record.sex, (v % 6) < 3 ? "Male" : "Female") << v;
+    }
+    Harness w1 = with_class(2, seed_giving(12, 5));
+    Homeland(w1.c);
+    EXPECT_STREQ(w1.record.homeland, "City of Greyhawk");
+    Harness w2 = with_class(2, seed_giving(12, 5));
+    w2.record.type = 2;
+    Homeland(w2.c);
+    EXPECT_STREQ(w2.record.homeland, "Thay");
+}
+
+}  // namespace quorrinth::test
