@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <vector>
 
@@ -80,6 +81,7 @@ std::string save_sheet(const std::string& dir, std::string_view name, const std:
 SpoolDevice::~SpoolDevice() { stop_job(); }
 
 void SpoolDevice::begin(std::string_view title) {
+    std::signal(SIGPIPE, SIG_IGN);  // lp may go away; its pipe then says EPIPE
     stop_job();
     title_ = title;
     bytes_.clear();
