@@ -1,0 +1,383 @@
+#include "tests/e2e/pty_session.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+#include <vterm.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <stdexcept>
+
+extern char** environ;
+
+namespace quorrinth::e2e {
+
+namespace {
+
+constexpr int kAnsiToColour[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+long now_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+int settermprop(VTermProp prop, VTermValue* val, void* user) {
+    if (prop == VTERM_PROP_CURSORVISIBLE) *static_cast<bool*>(user) = val->boolean != 0;
+    return 1;
+}
+
+VTermScreenCallbacks make_callbacks() {
+    VTermScreenCallbacks cb{};
+    cb.settermprop = settermprop;
+    return cb;
+}
+const VTermScreenCallbacks kCallbacks = make_callbacks();
+
+void append_utf8(std::string& out, uint32_t ch) {
+    if (ch < 0x80) {
+        out += static_cast<char>(ch);
+    } else if (ch < 0x800) {
+        out += static_cast<char>(0xC0 | (ch >> 6));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else if (ch < 0x10000) {
+        out += static_cast<char>(0xE0 | (ch >> 12));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (ch >> 18));
+        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (ch & 0x3F));
+    }
+}
+
+[[noreturn]] void die(const char* what) {
+    std::perror(what);
+    _exit(127);
+}
+
+// The stand-in shell: runs the program in a process group of its own in
+// the terminal's foreground, tells the harness when it stops, and ends
+// as the program ended.
+[[noreturn]] void run_shell(const SessionOptions& o, int slave, int keys_read, int err_write, int out_write,
+                            int status_write, const std::vector<std::string>& argv, const std::string& cwd) {
+    setsid();
+    ioctl(slave, TIOCSCTTY, 0);
+    for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTSTP, SIGTTOU, SIGTTIN, SIGTERM}) signal(sig, SIG_IGN);
+    int go[2];
+    if (pipe(go) != 0) die("pipe");
+    const pid_t child = fork();
+    if (child < 0) die("fork");
+    if (child == 0) {
+        setpgid(0, 0);
+        char c;
+        close(go[1]);
+        if (read(go[0], &c, 1) != 1) _exit(127);
+        for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTSTP, SIGTTOU, SIGTTIN, SIGTERM}) signal(sig, SIG_DFL);
+        dup2(o.keys_from_pipe ? keys_read : slave, 0);
+        dup2(o.stdout_to_pipe ? out_write : slave, 1);
+        dup2(o.stderr_to_pipe ? err_write : slave, 2);
+        for (int fd = 3; fd < 256; ++fd) close(fd);
+        if (chdir(cwd.c_str()) != 0) die("chdir");
+        std::vector<char*> args;
+        for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
+        args.push_back(nullptr);
+        execvp(args[0], args.data());
+        die("exec");
+    }
+    setpgid(child, child);
+    tcsetpgrp(slave, child);
+    const int32_t id = child;
+    if (write(status_write, &id, sizeof id) != sizeof id) _exit(127);
+    close(go[0]);
+    if (write(go[1], "g", 1) != 1) _exit(127);
+    close(go[1]);
+    for (;;) {
+        int st = 0;
+        if (waitpid(child, &st, WUNTRACED) < 0) {
+            if (errno == EINTR) continue;
+            _exit(127);
+        }
+        if (WIFSTOPPED(st)) {
+            if (write(status_write, "S", 1) != 1) _exit(127);
+            continue;
+        }
+        if (WIFEXITED(st)) _exit(WEXITSTATUS(st));
+        signal(WTERMSIG(st), SIG_DFL);
+        sigset_t all;
+        sigfillset(&all);
+        sigprocmask(SIG_UNBLOCK, &all, nullptr);
+        kill(getpid(), WTERMSIG(st));
+        _exit(128 + WTERMSIG(st));
+    }
+}
+
+}  // namespace
+
+std::string program_path() { return QUORRINTH_BINARY; }
+
+PtySession::PtySession(SessionOptions o) {
+    std::vector<std::string> argv = o.argv;
+    if (argv.empty()) argv = {"faketime", "-f", kFrozenTime, program_path()};
+    cwd_ = o.cwd;
+    if (cwd_.empty()) {
+        char tmpl[] = "/tmp/quorrinth-e2e-XXXXXX";
+        if (mkdtemp(tmpl) == nullptr) throw std::runtime_error("mkdtemp");
+        cwd_ = tmpl;
+        made_cwd_ = true;
+    }
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(o.cols);
+    ws.ws_row = static_cast<unsigned short>(o.rows);
+    char name[128];
+    if (openpty(&master_, &slave_, name, nullptr, &ws) != 0) throw std::runtime_error("openpty");
+    slave_name_ = name;
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    stty_before_ = stty();
+
+    int keys[2] = {-1, -1};
+    int err[2] = {-1, -1};
+    int out[2] = {-1, -1};
+    int status[2];
+    if (o.keys_from_pipe && pipe(keys) != 0) throw std::runtime_error("pipe");
+    if (pipe(err) != 0 || pipe(out) != 0 || pipe(status) != 0) throw std::runtime_error("pipe");
+
+    std::vector<std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) env.emplace_back(*e);
+    env.emplace_back("TZ=UTC");
+    env.emplace_back("TERM=xterm-256color");
+    env.emplace_back("ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0");
+    for (const std::string& e : o.env) env.push_back(e);
+
+    shell_ = fork();
+    if (shell_ < 0) throw std::runtime_error("fork");
+    if (shell_ == 0) {
+        clearenv();
+        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        close(master_);
+        close(status[0]);
+        for (int fd : {keys[1], err[0], out[0]}) {
+            if (fd >= 0) close(fd);
+        }
+        run_shell(o, slave_, keys[0], err[1], out[1], status[1], argv, cwd_);
+    }
+    close(status[1]);
+    close(err[1]);
+    close(out[1]);
+    if (keys[0] >= 0) close(keys[0]);
+    keys_ = keys[1];
+    err_ = err[0];
+    out_ = out[0];
+    status_ = status[0];
+    int32_t id = -1;
+    if (read(status_, &id, sizeof id) != sizeof id) throw std::runtime_error("the stand-in shell did not start");
+    program_ = id;
+    fcntl(master_, F_SETFL, O_NONBLOCK);
+    fcntl(err_, F_SETFL, O_NONBLOCK);
+    fcntl(out_, F_SETFL, O_NONBLOCK);
+
+    vt_ = vterm_new(o.rows, o.cols);
+    vterm_set_utf8(vt_, 1);
+    screen_ = vterm_obtain_screen(vt_);
+    vterm_screen_set_callbacks(screen_, &kCallbacks, &cursor_visible_);
+    vterm_screen_reset(screen_, 1);
+}
+
+PtySession::~PtySession() {
+    if (!exited_ && shell_ > 0) {
+        kill(program_, SIGKILL);
+        wait_exit(2000);
+    }
+    for (int fd : {master_, slave_, keys_, err_, out_, status_}) {
+        if (fd >= 0) close(fd);
+    }
+    if (vt_ != nullptr) vterm_free(vt_);
+    if (made_cwd_) {
+        std::error_code ec;
+        std::filesystem::remove_all(cwd_, ec);
+    }
+}
+
+void PtySession::type(const std::string& bytes) {
+    const int fd = keys_ >= 0 ? keys_ : master_;
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+        if (n > 0) {
+            done += static_cast<std::size_t>(n);
+        } else if (errno == EAGAIN) {
+            pump(10);
+        } else {
+            return;
+        }
+    }
+}
+
+void PtySession::close_keys() {
+    if (keys_ >= 0) close(keys_);
+    keys_ = -1;
+}
+
+void PtySession::signal(int sig) { kill(program_, sig); }
+
+void PtySession::resize(int cols, int rows) {
+    winsize ws{};
+    ws.ws_col = static_cast<unsigned short>(cols);
+    ws.ws_row = static_cast<unsigned short>(rows);
+    ioctl(master_, TIOCSWINSZ, &ws);  // the kernel sends SIGWINCH
+    vterm_set_size(vt_, rows, cols);
+}
+
+std::string PtySession::drain(int& fd, std::string& into) {
+    if (fd < 0) return into;
+    char buf[4096];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0) {
+            into.append(buf, static_cast<std::size_t>(n));
+            continue;
+        }
+        if (n == 0) {
+            close(fd);
+            fd = -1;
+        }
+        break;
+    }
+    return into;
+}
+
+void PtySession::pump(int timeout_ms) {
+    pollfd p{master_, POLLIN, 0};
+    if (poll(&p, 1, timeout_ms) <= 0) return;
+    char buf[8192];
+    for (;;) {
+        const ssize_t n = read(master_, buf, sizeof buf);
+        if (n <= 0) break;
+        raw_.append(buf, static_cast<std::size_t>(n));
+        vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
+    }
+    vterm_screen_flush_damage(screen_);
+}
+
+bool PtySession::wait_until(const std::function<bool()>& done, int timeout_ms) {
+    const long end = now_ms() + timeout_ms;
+    for (;;) {
+        if (done()) return true;
+        const long left = end - now_ms();
+        if (left <= 0) return false;
+        pump(static_cast<int>(left < 50 ? left : 50));
+    }
+}
+
+bool PtySession::wait_for_text(int x, int y, const std::string& text, int timeout_ms) {
+    return wait_until([&] { return text_at(x, y, text.size()) == text; }, timeout_ms);
+}
+
+void PtySession::settle(int ms) {
+    const long end = now_ms() + ms;
+    while (now_ms() < end) pump(static_cast<int>(end - now_ms()));
+}
+
+std::string PtySession::row(int y) const {
+    std::string out;
+    int rows = 0;
+    int cols = 0;
+    vterm_get_size(vt_, &rows, &cols);
+    for (int x = 0; x < cols; ++x) {
+        VTermScreenCell cell{};
+        vterm_screen_get_cell(screen_, VTermPos{y - 1, x}, &cell);
+        append_utf8(out, cell.chars[0] == 0 ? ' ' : cell.chars[0]);
+    }
+    return out;
+}
+
+std::string PtySession::text_at(int x, int y, std::size_t n) const {
+    const std::string r = row(y);
+    return static_cast<std::size_t>(x - 1) < r.size() ? r.substr(static_cast<std::size_t>(x - 1), n) : std::string();
+}
+
+int PtySession::fg(int x, int y) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{y - 1, x - 1}, &cell);
+    if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) return -1;
+    if (!VTERM_COLOR_IS_INDEXED(&cell.fg)) return -2;
+    return cell.fg.indexed.idx < 16 ? kAnsiToColour[cell.fg.indexed.idx] : -2;
+}
+
+int PtySession::bg(int x, int y) const {
+    VTermScreenCell cell{};
+    vterm_screen_get_cell(screen_, VTermPos{y - 1, x - 1}, &cell);
+    if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) return -1;
+    if (!VTERM_COLOR_IS_INDEXED(&cell.bg)) return -2;
+    return cell.bg.indexed.idx < 16 ? kAnsiToColour[cell.bg.indexed.idx] : -2;
+}
+
+int PtySession::cursor_x() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.col + 1;
+}
+
+int PtySession::cursor_y() const {
+    VTermPos pos{};
+    vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+    return pos.row + 1;
+}
+
+int PtySession::wait_exit(int timeout_ms) {
+    if (exited_) return exit_status_;
+    const long end = now_ms() + timeout_ms;
+    for (;;) {
+        int st = 0;
+        const pid_t r = waitpid(shell_, &st, WNOHANG);
+        if (r == shell_) {
+            exited_ = true;
+            exit_status_ = st;
+            pump(0);
+            settle(30);
+            return st;
+        }
+        if (now_ms() > end) return -1;
+        pump(20);
+    }
+}
+
+bool PtySession::wait_stopped(int timeout_ms) {
+    const long end = now_ms() + timeout_ms;
+    while (now_ms() < end) {
+        pollfd p{status_, POLLIN, 0};
+        if (poll(&p, 1, 20) > 0) {
+            char c = 0;
+            if (read(status_, &c, 1) == 1 && c == 'S') return true;
+        }
+        pump(0);
+    }
+    return false;
+}
+
+void PtySession::resume() { kill(program_, SIGCONT); }
+
+std::string PtySession::stty() const {
+    const std::string cmd = "stty -g -F " + slave_name_ + " 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (p == nullptr) return {};
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    pclose(p);
+    return out;
+}
+
+std::string PtySession::stderr_text() { return drain(err_, err_text_); }
+std::string PtySession::stdout_text() { return drain(out_, out_text_); }
+
+}  // namespace quorrinth::e2e

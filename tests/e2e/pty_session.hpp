@@ -1,0 +1,103 @@
+// Runs the real program on a real pseudo-terminal and reads its screen
+// back through a terminal emulator (libvterm): characters, colours,
+// cursor. Between the harness and the program stands a small stand-in
+// shell, so the program runs in a foreground process group of its own as
+// under job control (Ctrl-Z can stop it).
+#pragma once
+
+#include <sys/types.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+namespace quorrinth::e2e {
+
+struct SessionOptions {
+    std::vector<std::string> argv;       // empty: the program under the frozen clock
+    std::vector<std::string> env;        // NAME=value added to the environment
+    std::string cwd;                     // where it runs; empty: a new temporary folder
+    int cols = 80;
+    int rows = 25;
+    bool keys_from_pipe = false;         // standard input a pipe instead of the terminal
+    bool stdout_to_pipe = false;         // standard output a pipe instead of the terminal
+    bool stderr_to_pipe = true;          // standard error captured apart
+};
+
+// The frozen time used end to end; its low 16 bits are 1000.
+inline constexpr const char* kFrozenTime = "2026-12-22 23:12:40";
+
+class PtySession {
+public:
+    explicit PtySession(SessionOptions options = {});
+    ~PtySession();
+    PtySession(const PtySession&) = delete;
+    PtySession& operator=(const PtySession&) = delete;
+
+    // Types bytes on the terminal (or into the key pipe).
+    void type(const std::string& bytes);
+    void close_keys();                 // end of input on the key pipe
+    void signal(int sig);              // to the program
+    void resize(int cols, int rows);
+
+    // Reads what the program draws until `done` holds or the time runs out.
+    bool wait_until(const std::function<bool()>& done, int timeout_ms = 5000);
+    bool wait_for_text(int x, int y, const std::string& text, int timeout_ms = 5000);
+    // Reads for a while with nothing expected.
+    void settle(int ms = 150);
+
+    std::string row(int y) const;                      // row y (from 1) as UTF-8
+    std::string text_at(int x, int y, std::size_t n) const;
+    int fg(int x, int y) const;                        // text colour 0-15, -1 the terminal's own
+    int bg(int x, int y) const;
+    int cursor_x() const;
+    int cursor_y() const;
+    bool cursor_visible() const { return cursor_visible_; }
+
+    // Waits for the program to end; the raw wait status, or -1 on time out.
+    int wait_exit(int timeout_ms = 10000);
+    bool wait_stopped(int timeout_ms = 5000);  // the program was stopped (Ctrl-Z)
+    void resume();                              // continues a stopped program
+
+    std::string stty() const;           // `stty -g` of the terminal now
+    const std::string& stty_before() const { return stty_before_; }
+    std::string stderr_text();          // what the program wrote on standard error
+    std::string stdout_text();          // with stdout_to_pipe
+    const std::string& raw_output() const { return raw_; }
+    const std::string& cwd() const { return cwd_; }
+    pid_t pid() const { return program_; }
+
+private:
+    void pump(int timeout_ms);
+    static std::string drain(int& fd, std::string& into);
+
+    int master_ = -1;
+    int slave_ = -1;
+    std::string slave_name_;
+    int keys_ = -1;
+    int err_ = -1;
+    int out_ = -1;
+    int status_ = -1;
+    pid_t shell_ = -1;
+    pid_t program_ = -1;
+    bool exited_ = false;
+    int exit_status_ = 0;
+    bool made_cwd_ = false;
+    std::string cwd_;
+    std::string stty_before_;
+    std::string raw_;
+    std::string err_text_;
+    std::string out_text_;
+    VTerm* vt_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    bool cursor_visible_ = true;
+};
+
+// The path of the built program.
+std::string program_path();
+
+}  // namespace quorrinth::e2e
