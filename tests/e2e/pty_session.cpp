@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -127,13 +128,31 @@ std::string program_path() { return QUORRINTH_BINARY; }
 
 PtySession::PtySession(SessionOptions o) {
     std::vector<std::string> argv = o.argv;
-    if (argv.empty()) argv = {"faketime", "-f", kFrozenTime, program_path()};
+    if (argv.empty()) {
+        // The clock frozen by preloading the time library into the program
+        // itself, so that the process run is the program.
+        argv = {program_path()};
+        o.env.push_back(std::string("LD_PRELOAD=") + kFakeTimeLibrary);
+        o.env.push_back(std::string("FAKETIME=") + kFrozenTime);
+    }
     cwd_ = o.cwd;
     if (cwd_.empty()) {
         char tmpl[] = "/tmp/quorrinth-e2e-XXXXXX";
         if (mkdtemp(tmpl) == nullptr) throw std::runtime_error("mkdtemp");
         cwd_ = tmpl;
         made_cwd_ = true;
+    }
+    if (o.lp) {
+        const std::string bin = cwd_ + "/.bin";
+        mkdir(bin.c_str(), 0755);
+        if (!o.lp->empty()) {
+            const std::string lp = bin + "/lp";
+            FILE* f = std::fopen(lp.c_str(), "w");
+            std::fprintf(f, "#!/bin/sh\n%s\n", o.lp->c_str());
+            std::fclose(f);
+            chmod(lp.c_str(), 0755);
+        }
+        o.env.push_back("PATH=" + bin);
     }
     winsize ws{};
     ws.ws_col = static_cast<unsigned short>(o.cols);
@@ -364,7 +383,7 @@ bool PtySession::wait_stopped(int timeout_ms) {
     return false;
 }
 
-void PtySession::resume() { kill(program_, SIGCONT); }
+void PtySession::resume() { killpg(program_, SIGCONT); }  // as a shell's fg does
 
 std::string PtySession::stty() const {
     const std::string cmd = "stty -g -F " + slave_name_ + " 2>&1";

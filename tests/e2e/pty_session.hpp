@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,7 +19,7 @@ struct VTermScreen;
 namespace quorrinth::e2e {
 
 struct SessionOptions {
-    std::vector<std::string> argv;       // empty: the program under the frozen clock
+    std::vector<std::string> argv;       // empty: the program, its clock frozen at kFrozenTime
     std::vector<std::string> env;        // NAME=value added to the environment
     std::string cwd;                     // where it runs; empty: a new temporary folder
     int cols = 80;
@@ -26,10 +27,14 @@ struct SessionOptions {
     bool keys_from_pipe = false;         // standard input a pipe instead of the terminal
     bool stdout_to_pipe = false;         // standard output a pipe instead of the terminal
     bool stderr_to_pipe = true;          // standard error captured apart
+    // When set, PATH holds only a folder of the session's own with this
+    // shell script as `lp`, or no `lp` at all when it is empty.
+    std::optional<std::string> lp;
 };
 
 // The frozen time used end to end; its low 16 bits are 1000.
 inline constexpr const char* kFrozenTime = "2026-12-22 23:12:40";
+inline constexpr const char* kFakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
 class PtySession {
 public:

@@ -3,6 +3,7 @@
 #include <sys/wait.h>
 
 #include <csignal>
+#include <cstdio>
 
 #include "tests/e2e/pty_session.hpp"
 
@@ -88,6 +89,230 @@ TEST(Terminal, EndOfInputEndsTheRunWithALine) {
     EXPECT_TRUE(exited_with(s.wait_exit(), 1));
     EXPECT_EQ(s.stderr_text(), "quorrinth: the input ended before the character was finished\n");
     EXPECT_EQ(s.stty(), s.stty_before());
+}
+
+}  // namespace quorrinth::e2e
+
+namespace quorrinth::e2e {
+
+namespace {
+
+bool killed(int status, int sig) { return status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == sig; }
+bool exited(int status, int code) { return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
+std::string read_file(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return "(no file " + path + ")";
+    std::string s;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+// Through the race menu to an elf of the Forgotten Realms, a Gold Elf.
+void to_elf_class_menu(PtySession& s, const std::string& name) {
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
+    s.type(name + "\r");
+    ASSERT_TRUE(s.wait_for_text(20, 15, "STRENGTH:       4"));
+    s.type("y");
+    ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
+    s.type("2");
+    ASSERT_TRUE(s.wait_for_text(20, 10, "What world is the elf from?"));
+    s.type("2");
+    ASSERT_TRUE(s.wait_for_text(20, 10, "1              Gold Elf"));
+    s.type("1");
+    ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
+}
+
+}  // namespace
+
+TEST(Screens, OnePassThroughScoresRaceWorldSubraceAndClass) {
+    PtySession s;
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
+    s.type("Ael\r");
+    ASSERT_TRUE(s.wait_for_text(20, 15, "STRENGTH:       4"));
+    s.type("n\x1b[A");  // same second: the same roll twice more
+    s.settle();
+    EXPECT_EQ(s.text_at(20, 16, 18), "INTELLIGENCE:   17");
+    s.type("y");
+    ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
+    EXPECT_EQ(s.text_at(28, 5, 5), "RACES");
+    EXPECT_EQ(s.fg(28, 5), 12);
+    EXPECT_EQ(s.text_at(25, 10, 7), "1=Dwarf");
+    EXPECT_EQ(s.text_at(25, 16, 7), "7=Human");
+    EXPECT_EQ(s.fg(25, 13), 6);
+    EXPECT_EQ(s.fg(15, 20), 3);
+    EXPECT_EQ(s.bg(15, 20), 0);
+    s.type("9\x1b[B" "2");  // '9' and an arrow are ignored
+    ASSERT_TRUE(s.wait_for_text(20, 10, "What world is the elf from?"));
+    EXPECT_EQ(s.fg(20, 10), 3);
+    EXPECT_EQ(s.text_at(20, 14, 23), "1              Greyhawk");
+    EXPECT_EQ(s.text_at(20, 16, 31), "2              Forgotten Realms");
+    EXPECT_EQ(s.fg(20, 14), 8);
+    EXPECT_EQ(s.fg(20, 16), 8);
+    s.type("2");
+    ASSERT_TRUE(s.wait_for_text(20, 10, "1              Gold Elf"));
+    EXPECT_EQ(s.text_at(20, 16, 22), "4              Sea Elf");
+    EXPECT_EQ(s.fg(20, 12), 6);
+    s.type("1");
+    ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
+    EXPECT_EQ(s.fg(20, 6), 8);   // Cleric: wisdom 6
+    EXPECT_EQ(s.fg(20, 10), 4);  // Thief: dexterity 13
+    EXPECT_EQ(s.fg(20, 14), 4);
+    EXPECT_EQ(s.fg(20, 18), 8);  // Ranger
+    EXPECT_EQ(s.text_at(20, 18, 21), "7              Ranger");
+    s.type("1");  // gray: ignored
+    s.settle();
+    EXPECT_EQ(s.text_at(20, 14, 25), "5              Magic-User");
+    s.signal(SIGTERM);
+    EXPECT_TRUE(killed(s.wait_exit(), SIGTERM));
+}
+
+TEST(Printing, WithoutLpTheSheetGoesToAFile) {
+    SessionOptions o;
+    o.lp = "";
+    PtySession s(o);
+    to_elf_class_menu(s, "Ael");
+    s.type("5");
+    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), read_file(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/elf-e2e.txt"));
+    EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");
+    EXPECT_EQ(s.fg(1, 6), 8);
+    EXPECT_EQ(s.text_at(1, 8, 47), "Sheet saved in Ael.txt (there is no lp command)");
+    EXPECT_EQ(s.stty(), s.stty_before());
+}
+
+TEST(Printing, AFailingLpLeavesTheSheetInAFile) {
+    SessionOptions o;
+    o.lp = "cat > /dev/null 2>&1; echo 'lp: Error - No default destination.' >&2; exit 1";
+    PtySession s(o);
+    to_elf_class_menu(s, "Ael");
+    s.type("5");
+    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), read_file(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/elf-e2e.txt"));
+    EXPECT_EQ(s.text_at(1, 8, 60), "Sheet saved in Ael.txt (lp: Error - No default destination.)");
+    EXPECT_EQ(s.stderr_text(), "");  // lp's own words never reach the terminal
+}
+
+TEST(Printing, ANameWithSlashesAndDotsGivesASafeFileName) {
+    SessionOptions o;
+    o.lp = "";
+    PtySession s(o);
+    to_elf_class_menu(s, "../x/..");
+    s.type("5");
+    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    const std::string sheet = read_file(s.cwd() + "/___x___.txt");
+    EXPECT_NE(sheet.find("NAME:        ../x/..\r\n"), std::string::npos);
+    EXPECT_EQ(s.text_at(1, 8, 26), "Sheet saved in ___x___.txt");
+}
+
+TEST(Signals, EachEndsTheRunWithTheTerminalAsBefore) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
+        PtySession s;
+        ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
+        s.type("Bob\ry");
+        ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
+        s.signal(sig);
+        EXPECT_TRUE(killed(s.wait_exit(), sig)) << sig;
+        EXPECT_EQ(s.stty(), s.stty_before()) << sig;
+        EXPECT_TRUE(s.cursor_visible()) << sig;
+        EXPECT_EQ(s.stderr_text(), "") << sig;
+    }
+}
+
+TEST(Signals, CtrlZSuspendsWithTheTerminalRestoredAndResumeRepaints) {
+    PtySession s;
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
+    s.type("Bob\ry");
+    ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
+    s.type("\x1a");
+    ASSERT_TRUE(s.wait_stopped());
+    EXPECT_EQ(s.stty(), s.stty_before());  // cooked while stopped
+    EXPECT_TRUE(s.cursor_visible());
+    const std::size_t before = s.raw_output().size();
+    s.resume();
+    ASSERT_TRUE(s.wait_until([&] { return s.raw_output().find("RACES", before) != std::string::npos; }));
+    s.settle();
+    EXPECT_NE(s.stty(), s.stty_before());  // raw again
+    EXPECT_EQ(s.text_at(15, 20, 27), "What race is the character?");
+    s.type("4");  // the keys work again
+    ASSERT_TRUE(s.wait_for_text(20, 10, "What world is the elf from?"));
+    s.type("\x03");
+    EXPECT_TRUE(killed(s.wait_exit(), SIGINT));
+    EXPECT_EQ(s.stty(), s.stty_before());
+}
+
+TEST(Signals, AResizeRepaints) {
+    PtySession s;
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
+    const std::size_t before = s.raw_output().size();
+    s.resize(100, 30);
+    ASSERT_TRUE(s.wait_until([&] { return s.raw_output().find("Press any key to begin", before) != std::string::npos; }));
+    s.settle();
+    EXPECT_EQ(s.text_at(26, 5, 9), "Quorrinth");
+    EXPECT_EQ(s.fg(26, 5), 13);
+    s.signal(SIGTERM);
+    s.wait_exit();
+}
+
+TEST(Terminal, ATooSmallTerminalIsRefusedBeforeAnythingIsDrawn) {
+    const std::pair<int, int> sizes[] = {{79, 25}, {80, 23}, {40, 10}};
+    for (const auto& [cols, rows] : sizes) {
+        SessionOptions o;
+        o.cols = cols;
+        o.rows = rows;
+        PtySession s(o);
+        EXPECT_TRUE(exited(s.wait_exit(), 1));
+        EXPECT_EQ(s.stderr_text(), "quorrinth: the terminal must be at least 80 columns by 24 rows; this one is " +
+                                       std::to_string(cols) + " by " + std::to_string(rows) + "\n");
+        EXPECT_EQ(s.raw_output(), "");
+        EXPECT_EQ(s.stty(), s.stty_before());
+    }
+}
+
+TEST(Terminal, A24RowTerminalIsEnough) {
+    SessionOptions o;
+    o.rows = 24;
+    PtySession s(o);
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
+    s.type("\x03");
+    EXPECT_TRUE(killed(s.wait_exit(), SIGINT));
+}
+
+TEST(Terminal, RedirectedStandardOutputGetsOnlyThePlainText) {
+    SessionOptions o;
+    o.stdout_to_pipe = true;
+    o.lp = "";
+    PtySession s(o);
+    to_elf_class_menu(s, "Ael");
+    EXPECT_EQ(s.row(23), std::string(80, ' '));  // the question went to the pipe
+    s.type("5");
+    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    const std::string out = s.stdout_text();
+    EXPECT_EQ(out.rfind(" \n\n\n\nDo you want to keep this score? Gold Elf Half", 0), std::string::npos);
+    EXPECT_EQ(out.rfind(" \n\n\n\nDo you want to keep this score? \n\n", 0), 0u) << out;
+    EXPECT_NE(out.find("Quorrinth Workshop"), std::string::npos);
+    EXPECT_EQ(s.text_at(1, 8, 22), "Sheet saved in Ael.txt");
+}
+
+TEST(Terminal, KeysPipedWithNoTerminalAtAll) {
+    // No terminal: standard input, output and error are pipes, and the
+    // program is in a session of its own without a controlling terminal.
+    char tmpl[] = "/tmp/quorrinth-notty-XXXXXX";
+    const std::string dir = mkdtemp(tmpl);
+    const std::string cmd = "cd " + dir + " && printf 'Ael\\ry22151' | PATH=/nonexistent TZ=UTC /usr/bin/setsid /usr/bin/faketime -f '" +
+                            std::string(kFrozenTime) + "' " + program_path() + " > out 2> err; echo $?";
+    FILE* p = popen(cmd.c_str(), "r");
+    char buf[64] = {};
+    ASSERT_NE(std::fgets(buf, sizeof buf, p), nullptr);
+    pclose(p);
+    EXPECT_STREQ(buf, "0\n");
+    EXPECT_EQ(read_file(dir + "/Ael.txt"), read_file(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/elf-e2e.txt"));
+    EXPECT_EQ(read_file(dir + "/err"), "");
+    EXPECT_EQ(read_file(dir + "/out").rfind(" \n\n\n\nDo you want", 0), 0u);
+    std::system(("rm -rf " + dir).c_str());
 }
 
 }  // namespace quorrinth::e2e
