@@ -302,8 +302,10 @@ TEST(Terminal, KeysPipedWithNoTerminalAtAll) {
     // program is in a session of its own without a controlling terminal.
     char tmpl[] = "/tmp/quorrinth-notty-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
-    const std::string cmd = "cd " + dir + " && printf 'Ael\\ry22151' | PATH=/nonexistent TZ=UTC /usr/bin/setsid /usr/bin/faketime -f '" +
-                            std::string(kFrozenTime) + "' " + program_path() + " > out 2> err; echo $?";
+    const std::string cmd = "cd " + dir + " && printf 'Ael\\ry22151' | PATH=/nonexistent TZ=UTC LD_PRELOAD=" +
+                            kFakeTimeLibrary + " FAKETIME='" + kFrozenTime +
+                            "' ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 /usr/bin/setsid " + program_path() +
+                            " > out 2> err; echo $?";
     FILE* p = popen(cmd.c_str(), "r");
     char buf[64] = {};
     ASSERT_NE(std::fgets(buf, sizeof buf, p), nullptr);

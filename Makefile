@@ -1,0 +1,35 @@
+# make run    builds the generator and starts it
+# make test   installs what the tests need, builds, runs the whole suite,
+#             then again with AddressSanitizer and UndefinedBehaviorSanitizer
+GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
+JOBS := $(shell nproc 2>/dev/null || echo 2)
+
+.PHONY: run build test unit sanitize fuzz bench install clean
+
+build:
+	cmake -S . -B build-run $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUORRINTH_TESTS=OFF >/dev/null
+	cmake --build build-run --parallel $(JOBS)
+
+run: build
+	./build-run/quorrinth
+
+test:
+	bash tests/setup.sh
+	cmake -S . -B build $(GENERATOR) >/dev/null
+	cmake --build build --parallel $(JOBS)
+	ctest --test-dir build --output-on-failure --parallel $(JOBS)
+	$(MAKE) --no-print-directory sanitize
+
+sanitize:
+	cmake -S . -B build-asan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQUORRINTH_SANITIZE=ON >/dev/null
+	cmake --build build-asan --parallel $(JOBS)
+	ctest --test-dir build-asan --output-on-failure --parallel $(JOBS)
+
+bench: build
+	python3 bench/bench.py build-run/quorrinth
+
+install: build
+	cmake --install build-run --prefix $(or $(PREFIX),/usr/local)
+
+clean:
+	rm -rf build build-run build-asan build-fuzz
