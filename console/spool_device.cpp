@@ -41,8 +41,12 @@ std::string sheet_file_name(std::string_view name, int n) {
         base += kept ? static_cast<char>(ch) : '_';
     }
     if (base.empty() || base[0] == '-') base.insert(base.begin(), '_');
-    if (n > 1) base += "-" + std::to_string(n);
-    return base + ".txt";
+    if (n > 1) {
+        base += '-';
+        base += std::to_string(n);
+    }
+    base += ".txt";
+    return base;
 }
 
 std::string save_sheet(const std::string& dir, std::string_view name, const std::string& bytes, std::string& error) {

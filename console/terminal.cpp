@@ -113,7 +113,8 @@ void Terminal::enter_raw() {
     raw.c_lflag &= ~static_cast<tcflag_t>(ECHO | ICANON | IEXTEN);
     raw.c_cc[VMIN] = 1;
     raw.c_cc[VTIME] = 0;
-    if (tcsetattr(tty_, TCSAFLUSH, &raw) == 0) raw_on_ = true;
+    // Keys typed before the program was ready stay queued for it.
+    if (tcsetattr(tty_, TCSADRAIN, &raw) == 0) raw_on_ = true;
 }
 
 void Terminal::leave_raw() {

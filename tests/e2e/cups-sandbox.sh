@@ -5,22 +5,32 @@
 #                               its device DIR/out/sheet.bin, the server
 #                               DIR/cups.sock (CUPS_SERVER)
 #   cups-sandbox.sh stop DIR    stops it
+# cupsd runs its filters as the user lp, who may not enter the folder the
+# tests are built in: the files live in a folder of their own under /tmp,
+# and DIR is a link to it.
 set -euo pipefail
 cmd=${1:?start or stop}
-dir=$(realpath -m "${2:?folder}")
+link=$(realpath -m -s "${2:?folder}")
 
 stop() {
-  if [[ -f $dir/cupsd.pid ]]; then
-    kill "$(cat "$dir/cupsd.pid")" 2>/dev/null || true
-    for _ in $(seq 50); do kill -0 "$(cat "$dir/cupsd.pid")" 2>/dev/null || break; sleep 0.1; done
-    rm -f "$dir/cupsd.pid"
+  [[ -L $link ]] || return 0
+  local real
+  real=$(readlink "$link")
+  if [[ -f $real/cupsd.pid ]]; then
+    kill "$(cat "$real/cupsd.pid")" 2>/dev/null || true
+    for _ in $(seq 50); do kill -0 "$(cat "$real/cupsd.pid")" 2>/dev/null || break; sleep 0.1; done
   fi
+  rm -rf "$real" "$link"
 }
 
 if [[ $cmd == stop ]]; then stop; exit 0; fi
 
 stop
-rm -rf "$dir"
+rm -rf "$link"
+dir=$(mktemp -d /tmp/quorrinth-cups.XXXXXX)
+chmod 0755 "$dir"
+mkdir -p "$(dirname "$link")"
+ln -s "$dir" "$link"
 mkdir -p "$dir"/{root/ppd,spool,tmp,cache,state,log,out}
 chmod 0777 "$dir/out"
 chmod 1777 "$dir/tmp"
