@@ -123,7 +123,10 @@ void SpoolDevice::begin(std::string_view title) {
     sigemptyset(&none);
     posix_spawnattr_setsigdefault(&attr, &all);
     posix_spawnattr_setsigmask(&attr, &none);
-    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    // A process group of its own: Ctrl-C or a hangup of the terminal
+    // while the sheet prints does not take the job down with it.
+    posix_spawnattr_setpgroup(&attr, 0);
+    posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
 
     std::string name = title_;
     std::vector<char*> argv = {const_cast<char*>("lp"), const_cast<char*>("-s"), const_cast<char*>("-o"),

@@ -90,6 +90,7 @@ void Terminal::start() {
     set_handler(SIGCONT, on_signal);
     set_handler(SIGWINCH, on_signal);
     signal(SIGPIPE, SIG_IGN);
+    signal(SIGXFSZ, SIG_IGN);  // a file size limit fails the write instead of killing
     if (keys_raw_ && tcgetattr(tty_, &saved_) == 0) {
         g_restore_fd = tty_;
         g_restore_termios = saved_;
@@ -124,8 +125,8 @@ void Terminal::leave_raw() {
     }
 }
 
-void Terminal::restore() {
-    if (!started_) return;
+int Terminal::restore() {
+    if (!started_) return 0;
     started_ = false;
     if (tty_ >= 0) {
         std::string out = kReset;
@@ -143,10 +144,23 @@ void Terminal::restore() {
     signal(SIGCONT, SIG_DFL);
     signal(SIGWINCH, SIG_DFL);
     for (int sig : kCrashSignals) signal(sig, SIG_DFL);
+    // With the default actions back, no more signals are recorded: take
+    // those that came meanwhile.
+    int late = 0;
+    unsigned char sigs[16];
+    ssize_t n;
+    while (g_signal_pipe[0] >= 0 && (n = ::read(g_signal_pipe[0], sigs, sizeof sigs)) > 0) {
+        for (ssize_t i = 0; i < n; ++i) {
+            for (int sig : kEndingSignals) {
+                if (sigs[i] == sig && late == 0) late = sig;
+            }
+        }
+    }
     for (int& fd : g_signal_pipe) {
         if (fd >= 0) ::close(fd);
         fd = -1;
     }
+    return late;
 }
 
 void Terminal::write_all(const std::string& bytes) {

@@ -31,7 +31,9 @@ public:
     // Raw keys, signal handlers, a cleared terminal.
     void start();
     // The terminal as it was found; the last screen stays visible.
-    void restore();
+    // Returns a signal that ends the run and arrived too late to be acted
+    // on, or 0.
+    int restore();
 
     // True when standard output is this terminal.
     bool stdout_is_terminal() const { return stdout_is_terminal_; }

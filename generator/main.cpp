@@ -1,5 +1,8 @@
 // quorrinth: generates one character at the terminal and prints its sheet.
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <array>
 
 #include <cerrno>
 #include <csignal>
@@ -35,8 +38,27 @@ private:
     bool failed_ = false;
 };
 
+// Standard input, output or error closed at start: /dev/null takes the
+// place, so that no file the program opens lands there. Returns which
+// of the three were closed.
+std::array<bool, 3> fill_closed_descriptors() {
+    std::array<bool, 3> closed{};
+    for (int fd = 0; fd < 3; ++fd) {
+        if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
+            closed[static_cast<std::size_t>(fd)] = true;
+            const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (null >= 0 && null != fd) {
+                dup2(null, fd);
+                ::close(null);
+            }
+        }
+    }
+    return closed;
+}
+
 int run() {
     using namespace quorrinth;
+    const std::array<bool, 3> closed = fill_closed_descriptors();
     Terminal terminal;
     if (auto problem = terminal.size_problem()) {
         std::fprintf(stderr, "%s\n", problem->c_str());
@@ -57,17 +79,22 @@ int run() {
     terminal.start();
     try {
         generate(context);
+        // A signal that came while the sheet printed ends the run now that
+        // the sheet is safe.
+        terminal.handle_signals();
     } catch (const RunEnd& end) {
         status = end.status;
         signal_number = end.signal;
         message = end.message;
     }
     console.present();
-    terminal.restore();
+    const int late = terminal.restore();
+    if (signal_number == 0) signal_number = late;
     if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
-    if (status == 0 && out.failed()) {
-        std::fprintf(stderr, "quorrinth: standard output could not be written\n");
-        status = 1;
+    if (closed[1] || out.failed()) {
+        std::fprintf(stderr, "quorrinth: standard output %s\n",
+                     closed[1] ? "was closed" : "could not be written");
+        if (status == 0) status = 1;
     }
     if (signal_number != 0) {
         std::signal(signal_number, SIG_DFL);

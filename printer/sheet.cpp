@@ -173,6 +173,7 @@ void printit(Context& c) {
     con.cprintf("\n\n\n\n\nPRINTING:     %s", c.record.name);
     con.printf("\n\n");
     con.textcolor(14);
+    con.present();  // the notice stands while the sheet prints
 
     c.printer.device().begin(c.record.name);
     print_rows(c, kHead);

@@ -30,6 +30,9 @@ struct SessionOptions {
     // When set, PATH holds only a folder of the session's own with this
     // shell script as `lp`, or no `lp` at all when it is empty.
     std::optional<std::string> lp;
+    // Shell words run before the program in the same process, such as
+    // "ulimit -f 1;" or "exec >&-;".
+    std::string wrap;
 };
 
 // The frozen time used end to end; its low 16 bits are 1000.

@@ -1,0 +1,273 @@
+// Bad input and hard ends, on the real program and terminal.
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+
+#include "tests/e2e/pty_session.hpp"
+
+namespace quorrinth::e2e {
+
+namespace {
+
+bool killed(int status, int sig) { return status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == sig; }
+bool exited(int status, int code) { return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
+std::string read_file(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return "(no file)";
+    std::string s;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+std::string golden() { return read_file(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/elf-e2e.txt"); }
+
+// A frozen time of the same year whose seed is `seed`.
+std::string time_with_seed(unsigned seed) {
+    const std::time_t t = static_cast<std::time_t>(27435) * 65536 + seed;
+    char buf[32];
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", std::gmtime(&t));
+    return buf;
+}
+
+// The first seed whose roll leaves a dwarf without a class.
+unsigned seed_without_dwarf_class() {
+    for (unsigned s = 0; s < 65536; ++s) {
+        std::uint32_t state = s;
+        int v[7];
+        for (int& x : v) {
+            state = state * 22695477u + 1u;
+            x = static_cast<int>((state >> 16) & 0x7FFF) % 16 + 3;
+        }
+        const int str = v[0], wis = v[2], dex = v[3], con = v[4] + 1;
+        if (wis < 9 && dex < 9 && (str < 9 || con < 7)) return s;
+    }
+    return 0;
+}
+
+// One screen of the run: the keys that reach it from the title, and a
+// text that shows it is drawn.
+struct Screen {
+    const char* name;
+    std::string keys;
+    int x, y;
+    std::string shows;
+};
+
+const Screen kScreens[] = {
+    {"title", "", 29, 22, "Press any key to begin"},
+    {"name", "A", 5, 12, "Input character's name: A"},
+    {"scores", "Ael\r", 1, 23, "Do you want to keep this score?"},
+    {"race", "Ael\ry", 15, 20, "What race is the character?"},
+    {"world", "Ael\ry2", 20, 10, "What world is the elf from?"},
+    {"subrace", "Ael\ry22", 20, 10, "1              Gold Elf"},
+    {"class", "Ael\ry221", 20, 14, "5              Magic-User"},
+};
+
+}  // namespace
+
+TEST(AtEveryScreen, CtrlCEndsTheRunWithTheTerminalAsBefore) {
+    for (const Screen& screen : kScreens) {
+        PtySession s;
+        ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin")) << screen.name;
+        s.type(screen.keys);
+        ASSERT_TRUE(s.wait_for_text(screen.x, screen.y, screen.shows)) << screen.name;
+        s.type("\x03");
+        EXPECT_TRUE(killed(s.wait_exit(), SIGINT)) << screen.name;
+        EXPECT_EQ(s.stty(), s.stty_before()) << screen.name;
+        EXPECT_TRUE(s.cursor_visible()) << screen.name;
+        EXPECT_EQ(s.text_at(screen.x, screen.y, screen.shows.size()), screen.shows) << "the last screen stays";
+    }
+}
+
+TEST(AtEveryScreen, EndOfInputEndsTheRunWithItsLine) {
+    for (const Screen& screen : kScreens) {
+        SessionOptions o;
+        o.keys_from_pipe = true;
+        PtySession s(o);
+        s.type(screen.keys);
+        ASSERT_TRUE(s.wait_for_text(screen.x, screen.y, screen.shows)) << screen.name;
+        s.close_keys();
+        EXPECT_TRUE(exited(s.wait_exit(), 1)) << screen.name;
+        EXPECT_EQ(s.stderr_text(), "quorrinth: the input ended before the character was finished\n") << screen.name;
+        EXPECT_EQ(s.stty(), s.stty_before()) << screen.name;
+    }
+}
+
+TEST(AtEveryScreen, KeysWithoutACodeAndHighBytesAreIgnored) {
+    // Arrows, function keys, Alt, Escape and bytes of 128 and above at
+    // every menu; the run goes on as if they were never typed.
+    const std::string noise = "\x1b[A\x1b[B\x1bOP\x1b[15~\x1b[1;5C\x1bx\xc3\xa9\xff\x80";
+    SessionOptions o;
+    o.lp = "";
+    PtySession s(o);
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
+    s.type(" ");  // leaves the title without starting the name
+    ASSERT_TRUE(s.wait_for_text(5, 12, "Input character's name: "));
+    s.type("\x1b[A\x1b[15~\x1bOPAel\r");
+    ASSERT_TRUE(s.wait_for_text(1, 23, "Do you want to keep this score?"));
+    s.type("y");
+    for (const char* key : {"2", "2", "1"}) {
+        s.settle(50);
+        s.type(noise);
+        s.settle(50);
+        s.type(key);
+    }
+    ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
+    s.type(noise + "5");
+    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), golden());
+}
+
+TEST(Names, LongControlAndUtf8Names) {
+    struct Case {
+        const char* what;
+        std::string typed;
+        std::string name;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"300 letters: 119 kept", std::string(300, 'n') + "\r", std::string(119, 'n'), std::string(119, 'n') + ".txt"},
+        {"only sequences and control bytes, then a letter", "\x1b[A\x01\x02\x1b[15~\x7f\x04Q\r", "Q", "Q.txt"},
+        {"utf-8", "Zo\xc3\xab\xe2\x98\x85\r", "Zo\xc3\xab\xe2\x98\x85", "Zo_____.txt"},
+    };
+    for (const Case& c : cases) {
+        SessionOptions o;
+        o.lp = "";
+        PtySession s(o);
+        ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
+        s.type(c.typed);
+        ASSERT_TRUE(s.wait_for_text(1, 23, "Do you want to keep this score?")) << c.what;
+        s.type("y221");
+        ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User")) << c.what;
+        s.type("5");
+        EXPECT_TRUE(exited(s.wait_exit(), 0)) << c.what;
+        const std::string sheet = read_file(s.cwd() + "/" + c.file);
+        EXPECT_NE(sheet.find("NAME:        " + c.name + "\r\n\r\nCLASS:"), std::string::npos) << c.what;
+        EXPECT_EQ(s.stty(), s.stty_before()) << c.what;
+    }
+}
+
+TEST(Names, AUtf8NameIsEchoedInItsCells) {
+    PtySession s;
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
+    s.type("Zo\xc3\xab" "x\x7f");
+    ASSERT_TRUE(s.wait_for_text(5, 12, "Input character's name: Zo\xc3\xab "));
+    EXPECT_EQ(s.cursor_x(), 32);
+    s.type("\x03");
+    s.wait_exit();
+}
+
+TEST(NoClass, TheNoticeAndOneKeyEndTheRunWithoutASheet) {
+    const std::string when = time_with_seed(seed_without_dwarf_class());
+    for (const bool by_key : {true, false}) {
+        SessionOptions o;
+        o.lp = "";
+        o.keys_from_pipe = !by_key;
+        o.argv = {program_path()};
+        o.env = {std::string("LD_PRELOAD=") + kFakeTimeLibrary, "FAKETIME=" + when};
+        PtySession s(o);
+        s.type("Ael\ry111");  // a dwarf of Greyhawk, a Gray Dwarf
+        ASSERT_TRUE(s.wait_for_text(20, 24, "No class is open to this character. Press any key to end."));
+        EXPECT_EQ(s.fg(20, 24), 12);
+        EXPECT_EQ(s.fg(20, 10), 8);
+        if (by_key) {
+            s.type("\x1b[A");
+        } else {
+            s.close_keys();
+        }
+        EXPECT_TRUE(exited(s.wait_exit(), 1));
+        EXPECT_EQ(s.stderr_text(), "");
+        EXPECT_EQ(s.stty(), s.stty_before());
+        EXPECT_EQ(access((s.cwd() + "/Ael.txt").c_str(), F_OK), -1) << "no sheet";
+    }
+}
+
+TEST(Printing, ASignalWhilePrintingEndsTheRunOnceTheSheetIsSafe) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SessionOptions o;
+        // An lp that takes its time before it reads the sheet.
+        o.lp = "LD_PRELOAD= /bin/sleep 1; exec /bin/cat > job";  // its clock not frozen
+        PtySession s(o);
+        ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
+        s.type("Ael\ry221");
+        ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
+        s.type("5");
+        ASSERT_TRUE(s.wait_for_text(1, 6, "PRINTING:"));
+        s.settle(200);
+        if (sig == SIGINT) {
+            s.type("\x03");  // to the terminal's foreground: the program, not lp
+        } else {
+            s.signal(sig);
+        }
+        EXPECT_TRUE(killed(s.wait_exit(), sig)) << sig;
+        usleep(1200000);
+        EXPECT_EQ(read_file(s.cwd() + "/job"), golden()) << sig;
+        EXPECT_EQ(s.stty(), s.stty_before()) << sig;
+    }
+}
+
+TEST(Printing, AFullDiskLeavesNoHalfSheetAndSaysSo) {
+    SessionOptions o;
+    o.lp = "";
+    o.wrap = "ulimit -f 1;";  // files of at most 512 bytes
+    PtySession s(o);
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
+    s.type("Ael\ry221");
+    ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
+    s.type("5");
+    EXPECT_TRUE(exited(s.wait_exit(), 1));
+    EXPECT_EQ(s.text_at(1, 8, 40), "The sheet could not be printed or saved.");
+    EXPECT_EQ(s.stderr_text(),
+              "quorrinth: the sheet could not be printed (there is no lp command) or saved (cannot write Ael.txt: File "
+              "too large)\n");
+    EXPECT_EQ(access((s.cwd() + "/Ael.txt").c_str(), F_OK), -1) << "no half sheet";
+    EXPECT_EQ(s.stty(), s.stty_before());
+}
+
+TEST(Printing, StandardOutputFullIsReportedAndTheSheetKept) {
+    SessionOptions o;
+    o.lp = "";
+    o.wrap = "exec >/dev/full;";
+    PtySession s(o);
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
+    s.type("Ael\ry221");
+    ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
+    s.type("5");
+    EXPECT_TRUE(exited(s.wait_exit(), 1));
+    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), golden());
+    EXPECT_EQ(s.stderr_text(), "quorrinth: standard output could not be written\n");
+}
+
+TEST(Printing, StandardOutputClosedIsReportedAndTheSheetKept) {
+    // On the real clock: the time library would itself take the closed
+    // descriptor. Scores are rolled again until a Thief is open to a human.
+    SessionOptions o;
+    o.lp = "";
+    o.argv = {"/bin/sh", "-c", "exec >&-; exec \"$0\"", program_path()};
+    PtySession s(o);
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
+    s.type("Ael\r");
+    for (int roll = 0;; ++roll) {
+        ASSERT_LT(roll, 40);
+        ASSERT_TRUE(s.wait_for_text(20, 18, "DEXTERITY:      "));
+        s.settle(50);
+        const std::string before = s.row(18);
+        if (std::stoi(s.text_at(36, 18, 2)) >= 9) break;
+        s.type("n");
+        s.wait_until([&] { return s.row(18) != before; }, 1500);
+    }
+    s.type("y713");
+    EXPECT_TRUE(exited(s.wait_exit(), 1));
+    EXPECT_NE(read_file(s.cwd() + "/Ael.txt").find("CLASS:       Thief\r\n"), std::string::npos);
+    EXPECT_EQ(s.stderr_text(), "quorrinth: standard output was closed\n");
+}
+
+}  // namespace quorrinth::e2e
