@@ -1,10 +1,11 @@
 # make run    builds the generator and starts it
 # make test   installs what the tests need, builds, runs the whole suite,
-#             then again with AddressSanitizer and UndefinedBehaviorSanitizer
+#             then again with AddressSanitizer and UndefinedBehaviorSanitizer,
+#             then a minute of fuzzing
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build test unit sanitize fuzz bench install clean
+.PHONY: run build test sanitize fuzz bench install clean
 
 build:
 	cmake -S . -B build-run $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUORRINTH_TESTS=OFF >/dev/null
@@ -19,11 +20,22 @@ test:
 	cmake --build build --parallel $(JOBS)
 	ctest --test-dir build --output-on-failure --parallel $(JOBS)
 	$(MAKE) --no-print-directory sanitize
+	$(MAKE) --no-print-directory fuzz
 
 sanitize:
 	cmake -S . -B build-asan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQUORRINTH_SANITIZE=ON >/dev/null
 	cmake --build build-asan --parallel $(JOBS)
 	ctest --test-dir build-asan --output-on-failure --parallel $(JOBS)
+
+# A minute of fuzzing from the seed corpus; new inputs go to build-fuzz/.
+FUZZ_SECONDS ?= 60
+fuzz:
+	CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+	  -DQUORRINTH_FUZZ=ON -DQUORRINTH_SANITIZE=ON -DQUORRINTH_TESTS=OFF >/dev/null
+	cmake --build build-fuzz --target fuzz_run --parallel $(JOBS)
+	mkdir -p build-fuzz/corpus
+	./build-fuzz/tests/fuzz/fuzz_run -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
+	  -max_len=4096 -print_final_stats=1 build-fuzz/corpus tests/fuzz/corpus
 
 bench: build
 	python3 bench/bench.py build-run/quorrinth
