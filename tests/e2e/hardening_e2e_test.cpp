@@ -7,27 +7,11 @@
 #include <cstdio>
 #include <ctime>
 
-#include "tests/e2e/pty_session.hpp"
+#include "tests/e2e/e2e_support.hpp"
 
 namespace quorrinth::e2e {
 
 namespace {
-
-bool killed(int status, int sig) { return status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == sig; }
-bool exited(int status, int code) { return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
-
-std::string read_file(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return "(no file)";
-    std::string s;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
-std::string golden() { return read_file(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/elf-e2e.txt"); }
 
 // A frozen time of the same year whose seed is `seed`.
 std::string time_with_seed(unsigned seed) {
@@ -123,7 +107,7 @@ TEST(AtEveryScreen, KeysWithoutACodeAndHighBytesAreIgnored) {
     ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
     s.type(noise + "5");
     EXPECT_TRUE(exited(s.wait_exit(), 0));
-    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), golden());
+    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
 }
 
 TEST(Names, LongControlAndUtf8Names) {
@@ -196,9 +180,7 @@ TEST(Printing, ASignalWhilePrintingEndsTheRunOnceTheSheetIsSafe) {
         // An lp that takes its time before it reads the sheet.
         o.lp = "LD_PRELOAD= /bin/sleep 1; exec /bin/cat > job";  // its clock not frozen
         PtySession s(o);
-        ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
-        s.type("Ael\ry221");
-        ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
+        to_elf_class_menu(s);
         s.type("5");
         ASSERT_TRUE(s.wait_for_text(1, 6, "PRINTING:"));
         s.settle(200);
@@ -209,7 +191,7 @@ TEST(Printing, ASignalWhilePrintingEndsTheRunOnceTheSheetIsSafe) {
         }
         EXPECT_TRUE(killed(s.wait_exit(), sig)) << sig;
         usleep(1200000);
-        EXPECT_EQ(read_file(s.cwd() + "/job"), golden()) << sig;
+        EXPECT_EQ(read_file(s.cwd() + "/job"), elf_sheet()) << sig;
         EXPECT_EQ(s.stty(), s.stty_before()) << sig;
     }
 }
@@ -219,9 +201,7 @@ TEST(Printing, AFullDiskLeavesNoHalfSheetAndSaysSo) {
     o.lp = "";
     o.wrap = "ulimit -f 1;";  // files of at most 512 bytes
     PtySession s(o);
-    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
-    s.type("Ael\ry221");
-    ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
+    to_elf_class_menu(s);
     s.type("5");
     EXPECT_TRUE(exited(s.wait_exit(), 1));
     EXPECT_EQ(s.text_at(1, 8, 40), "The sheet could not be printed or saved.");
@@ -237,12 +217,10 @@ TEST(Printing, StandardOutputFullIsReportedAndTheSheetKept) {
     o.lp = "";
     o.wrap = "exec >/dev/full;";
     PtySession s(o);
-    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
-    s.type("Ael\ry221");
-    ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
+    to_elf_class_menu(s);
     s.type("5");
     EXPECT_TRUE(exited(s.wait_exit(), 1));
-    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), golden());
+    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
     EXPECT_EQ(s.stderr_text(), "quorrinth: standard output could not be written\n");
 }
 

@@ -1,5 +1,7 @@
 #include "tests/e2e/pty_session.hpp"
 
+#include "console/screen.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -42,24 +44,6 @@ VTermScreenCallbacks make_callbacks() {
     return cb;
 }
 const VTermScreenCallbacks kCallbacks = make_callbacks();
-
-void append_utf8(std::string& out, uint32_t ch) {
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (ch >> 18));
-        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    }
-}
 
 [[noreturn]] void die(const char* what) {
     std::perror(what);
@@ -315,7 +299,7 @@ std::string PtySession::row(int y) const {
     for (int x = 0; x < cols; ++x) {
         VTermScreenCell cell{};
         vterm_screen_get_cell(screen_, VTermPos{y - 1, x}, &cell);
-        append_utf8(out, cell.chars[0] == 0 ? ' ' : cell.chars[0]);
+        quorrinth::append_utf8(out, cell.chars[0] == 0 ? U' ' : static_cast<char32_t>(cell.chars[0]));
     }
     return out;
 }

@@ -27,9 +27,10 @@ struct SessionOptions {
     bool keys_from_pipe = false;         // standard input a pipe instead of the terminal
     bool stdout_to_pipe = false;         // standard output a pipe instead of the terminal
     bool stderr_to_pipe = true;          // standard error captured apart
-    // When set, PATH holds only a folder of the session's own with this
-    // shell script as `lp`, or no `lp` at all when it is empty.
-    std::optional<std::string> lp;
+    // PATH holds only a folder of the session's own with this shell
+    // script as `lp`, or no `lp` at all when it is empty (so that no test
+    // prints on the machine's printer by chance); unset, the machine's PATH.
+    std::optional<std::string> lp = std::string();
     // Shell words run before the program in the same process, such as
     // "ulimit -f 1;" or "exec >&-;".
     std::string wrap;

@@ -8,22 +8,11 @@
 #include <cstdio>
 #include <thread>
 
-#include "tests/e2e/pty_session.hpp"
+#include "tests/e2e/e2e_support.hpp"
 
 namespace quorrinth::e2e {
 
 namespace {
-
-std::string read_file(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return "(no file " + path + ")";
-    std::string s;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
 
 std::string run(const std::string& cmd) {
     FILE* p = popen(cmd.c_str(), "r");
@@ -42,11 +31,10 @@ const std::string kServer = "CUPS_SERVER=" + kDir + "/cups.sock";
 TEST(Spool, TheSheetIsOneRawJobByteForByte) {
     std::remove((kDir + "/out/sheet.bin").c_str());
     SessionOptions o;
+    o.lp.reset();  // the machine's lp
     o.env = {kServer, "PRINTER=quorrinth-test"};
     PtySession s(o);
-    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
-    s.type("Ael\ry221");
-    ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
+    to_elf_class_menu(s);
     s.type("5");
     ASSERT_TRUE(WIFEXITED(s.wait_exit()));
     EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");
@@ -58,20 +46,19 @@ TEST(Spool, TheSheetIsOneRawJobByteForByte) {
     for (int i = 0; i < 100 && !run(pending).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(run(pending), "");
     EXPECT_EQ(read_file(kDir + "/out/sheet.bin"),
-              read_file(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/elf-e2e.txt"));
+              elf_sheet());
     EXPECT_NE(access((s.cwd() + "/Ael.txt").c_str(), F_OK), 0) << "no file when the spool took the sheet";
 }
 
 TEST(Spool, WithNoDefaultDestinationTheSheetFallsBackToAFile) {
     SessionOptions o;
+    o.lp.reset();
     o.env = {kServer, "PRINTER=", "LPDEST="};
     PtySession s(o);
-    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
-    s.type("Ael\ry221");
-    ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
+    to_elf_class_menu(s);
     s.type("5");
     ASSERT_TRUE(WIFEXITED(s.wait_exit()));
-    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), read_file(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/elf-e2e.txt"));
+    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
     EXPECT_EQ(s.text_at(1, 8, 23), "Sheet saved in Ael.txt ");
 }
 

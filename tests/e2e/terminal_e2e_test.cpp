@@ -5,14 +5,11 @@
 #include <csignal>
 #include <cstdio>
 
-#include "tests/e2e/pty_session.hpp"
+#include "tests/e2e/e2e_support.hpp"
 
 namespace quorrinth::e2e {
 
 namespace {
-
-bool killed_by(int status, int sig) { return status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == sig; }
-bool exited_with(int status, int code) { return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
 
 void to_title(PtySession& s) { ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin")) << s.row(22); }
 
@@ -49,7 +46,7 @@ TEST(Terminal, TitleScreenNameAndScoresInTheirCells) {
     EXPECT_EQ(s.cursor_x(), 33);
     EXPECT_EQ(s.cursor_y(), 23);
     s.signal(SIGTERM);
-    EXPECT_TRUE(killed_by(s.wait_exit(), SIGTERM));
+    EXPECT_TRUE(killed(s.wait_exit(), SIGTERM));
 }
 
 TEST(Terminal, IsAsBeforeAfterANormalEnd) {
@@ -61,7 +58,7 @@ TEST(Terminal, IsAsBeforeAfterANormalEnd) {
     ASSERT_TRUE(s.wait_for_text(20, 8, "3              Thief"));
     s.type("3");
     const int status = s.wait_exit();
-    EXPECT_TRUE(exited_with(status, 0)) << status;
+    EXPECT_TRUE(exited(status, 0)) << status;
     EXPECT_EQ(s.stty(), s.stty_before());
     EXPECT_TRUE(s.cursor_visible());
     EXPECT_EQ(s.text_at(1, 6, 18), "PRINTING:     Bob ");
@@ -72,7 +69,7 @@ TEST(Terminal, IsAsBeforeAfterCtrlC) {
     PtySession s;
     to_title(s);
     s.type("\x03");
-    EXPECT_TRUE(killed_by(s.wait_exit(), SIGINT));
+    EXPECT_TRUE(killed(s.wait_exit(), SIGINT));
     EXPECT_EQ(s.stty(), s.stty_before());
     EXPECT_TRUE(s.cursor_visible());
     EXPECT_EQ(s.text_at(26, 5, 9), "Quorrinth");  // the last screen stays
@@ -86,47 +83,10 @@ TEST(Terminal, EndOfInputEndsTheRunWithALine) {
     s.type("Bob\r");
     ASSERT_TRUE(s.wait_for_text(20, 15, "STRENGTH:       4"));
     s.close_keys();
-    EXPECT_TRUE(exited_with(s.wait_exit(), 1));
+    EXPECT_TRUE(exited(s.wait_exit(), 1));
     EXPECT_EQ(s.stderr_text(), "quorrinth: the input ended before the character was finished\n");
     EXPECT_EQ(s.stty(), s.stty_before());
 }
-
-}  // namespace quorrinth::e2e
-
-namespace quorrinth::e2e {
-
-namespace {
-
-bool killed(int status, int sig) { return status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == sig; }
-bool exited(int status, int code) { return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
-
-std::string read_file(const std::string& path) {
-    FILE* f = std::fopen(path.c_str(), "rb");
-    if (f == nullptr) return "(no file " + path + ")";
-    std::string s;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
-    std::fclose(f);
-    return s;
-}
-
-// Through the race menu to an elf of the Forgotten Realms, a Gold Elf.
-void to_elf_class_menu(PtySession& s, const std::string& name) {
-    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
-    s.type(name + "\r");
-    ASSERT_TRUE(s.wait_for_text(20, 15, "STRENGTH:       4"));
-    s.type("y");
-    ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
-    s.type("2");
-    ASSERT_TRUE(s.wait_for_text(20, 10, "What world is the elf from?"));
-    s.type("2");
-    ASSERT_TRUE(s.wait_for_text(20, 10, "1              Gold Elf"));
-    s.type("1");
-    ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
-}
-
-}  // namespace
 
 TEST(Screens, OnePassThroughScoresRaceWorldSubraceAndClass) {
     PtySession s;
@@ -174,10 +134,10 @@ TEST(Printing, WithoutLpTheSheetGoesToAFile) {
     SessionOptions o;
     o.lp = "";
     PtySession s(o);
-    to_elf_class_menu(s, "Ael");
+    to_elf_class_menu(s);
     s.type("5");
     EXPECT_TRUE(exited(s.wait_exit(), 0));
-    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), read_file(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/elf-e2e.txt"));
+    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
     EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");
     EXPECT_EQ(s.fg(1, 6), 8);
     EXPECT_EQ(s.text_at(1, 8, 47), "Sheet saved in Ael.txt (there is no lp command)");
@@ -188,10 +148,10 @@ TEST(Printing, AFailingLpLeavesTheSheetInAFile) {
     SessionOptions o;
     o.lp = "cat > /dev/null 2>&1; echo 'lp: Error - No default destination.' >&2; exit 1";
     PtySession s(o);
-    to_elf_class_menu(s, "Ael");
+    to_elf_class_menu(s);
     s.type("5");
     EXPECT_TRUE(exited(s.wait_exit(), 0));
-    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), read_file(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/elf-e2e.txt"));
+    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
     EXPECT_EQ(s.text_at(1, 8, 60), "Sheet saved in Ael.txt (lp: Error - No default destination.)");
     EXPECT_EQ(s.stderr_text(), "");  // lp's own words never reach the terminal
 }
@@ -286,7 +246,7 @@ TEST(Terminal, RedirectedStandardOutputGetsOnlyThePlainText) {
     o.stdout_to_pipe = true;
     o.lp = "";
     PtySession s(o);
-    to_elf_class_menu(s, "Ael");
+    to_elf_class_menu(s);
     EXPECT_EQ(s.row(23), std::string(80, ' '));  // the question went to the pipe
     s.type("5");
     EXPECT_TRUE(exited(s.wait_exit(), 0));
@@ -311,7 +271,7 @@ TEST(Terminal, KeysPipedWithNoTerminalAtAll) {
     ASSERT_NE(std::fgets(buf, sizeof buf, p), nullptr);
     pclose(p);
     EXPECT_STREQ(buf, "0\n");
-    EXPECT_EQ(read_file(dir + "/Ael.txt"), read_file(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/elf-e2e.txt"));
+    EXPECT_EQ(read_file(dir + "/Ael.txt"), elf_sheet());
     EXPECT_EQ(read_file(dir + "/err"), "");
     EXPECT_EQ(read_file(dir + "/out").rfind(" \n\n\n\nDo you want", 0), 0u);
     std::system(("rm -rf " + dir).c_str());

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+
+#include <csignal>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -87,6 +89,27 @@ TEST_F(SpoolTest, ANameIsNeverShellText) {
     print("$(touch pwned);x", kSheet);
     EXPECT_FALSE(fs::exists("pwned"));
     EXPECT_EQ(read_file("args"), "-s\n-o\nraw\n-t\n$(touch pwned);x\n");
+}
+
+TEST_F(SpoolTest, LpStartsWithDefaultSignalsAndNoneBlocked) {
+    // This process ignores SIGPIPE and here blocks SIGUSR1: lp must not inherit either.
+    sigset_t block;
+    sigemptyset(&block);
+    sigaddset(&block, SIGUSR1);
+    sigprocmask(SIG_BLOCK, &block, nullptr);
+    // exec, not a child: a shell may block signals while it waits for one.
+    stand_in_lp("exec /bin/grep -E '^Sig(Ign|Blk)' /proc/self/status > sigs");
+    print("Bob", kSheet);
+    sigprocmask(SIG_UNBLOCK, &block, nullptr);
+    // Signals 1 to 31; 32 and up include the C library's own.
+    std::istringstream sigs(read_file("sigs"));
+    std::string label, hex;
+    int seen = 0;
+    while (sigs >> label >> hex) {
+        EXPECT_EQ(std::stoull(hex, nullptr, 16) & 0x7FFFFFFFull, 0u) << label << " " << hex;
+        ++seen;
+    }
+    EXPECT_EQ(seen, 2);
 }
 
 TEST_F(SpoolTest, WithoutLpTheSheetGoesToAFile) {

@@ -1,0 +1,48 @@
+// What the end-to-end tests share: how a run ended, files, the way to a
+// screen.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tests/e2e/pty_session.hpp"
+
+namespace quorrinth::e2e {
+
+inline bool killed(int status, int sig) { return status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == sig; }
+inline bool exited(int status, int code) { return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
+
+inline std::string read_file(const std::string& path) {
+    FILE* f = std::fopen(path.c_str(), "rb");
+    if (f == nullptr) return "(no file " + path + ")";
+    std::string s;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) s.append(buf, n);
+    std::fclose(f);
+    return s;
+}
+
+// The sheet of the elf Magic-User "Ael" that the frozen clock makes.
+inline std::string elf_sheet() { return read_file(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/elf-e2e.txt"); }
+
+// From the title screen to the class menu of a Gold Elf of the Forgotten
+// Realms; with the frozen clock, '5' then makes the Magic-User "Ael".
+inline void to_elf_class_menu(PtySession& s, const std::string& name = "Ael") {
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
+    s.type(name + "\r");
+    ASSERT_TRUE(s.wait_for_text(20, 15, "STRENGTH:       4"));
+    s.type("y");
+    ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
+    s.type("2");
+    ASSERT_TRUE(s.wait_for_text(20, 10, "What world is the elf from?"));
+    s.type("2");
+    ASSERT_TRUE(s.wait_for_text(20, 10, "1              Gold Elf"));
+    s.type("1");
+    ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
+}
+
+}  // namespace quorrinth::e2e
