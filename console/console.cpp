@@ -83,17 +83,17 @@ void Console::present() {
     }
 }
 
-Key Console::peek_key(bool block) {
+Key Console::peek_key() {
     if (!have_peeked_) {
-        if (block) present();
-        if (!keys_.next(peeked_, block)) return Key::special();  // nothing waiting
+        present();  // the screen is shown before every wait for a key
+        keys_.next(peeked_, true);
         have_peeked_ = true;
     }
     return peeked_;
 }
 
 Key Console::read_key() {
-    const Key k = peek_key(true);
+    const Key k = peek_key();
     have_peeked_ = false;
     if (k.kind == Key::Kind::End) throw input_ended();
     return k;
@@ -114,7 +114,7 @@ bool Console::kbhit() {
 }
 
 void Console::wait_key() {
-    if (peek_key(true).kind == Key::Kind::End) throw input_ended();
+    if (peek_key().kind == Key::Kind::End) throw input_ended();
 }
 
 void Console::cscanf(char* storage, std::size_t size) {

@@ -7,6 +7,7 @@
 
 #include "console/display.hpp"
 #include "console/keys.hpp"
+#include "console/run_end.hpp"
 #include "console/screen.hpp"
 
 #if defined(__GNUC__)
@@ -50,7 +51,7 @@ public:
 
 private:
     Key read_key();
-    Key peek_key(bool block);
+    Key peek_key();  // waits for the next key and leaves it queued
 
     Screen screen_;
     KeySource& keys_;

@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -44,16 +43,6 @@ public:
 private:
     std::vector<Key> keys_;
     std::size_t pos_ = 0;
-};
-
-// How a run ends early: the input ended, a signal arrived, or the
-// character cannot be finished. The driver restores the terminal, writes
-// `message` (when there is one) on standard error and exits with
-// `status`, or dies by `signal` when it is not zero.
-struct RunEnd {
-    int status = 1;
-    std::string message;
-    int signal = 0;
 };
 
 }  // namespace quorrinth

@@ -12,6 +12,7 @@
 #include "console/display.hpp"
 #include "console/key_decoder.hpp"
 #include "console/keys.hpp"
+#include "console/run_end.hpp"
 
 namespace quorrinth {
 
