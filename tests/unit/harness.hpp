@@ -23,6 +23,9 @@ struct Harness {
           console(this->keys, nullptr, stdout_is_console ? nullptr : &out),
           printer(sink),
           c{record, console, clock, printer} {}
+    // The context refers to the harness's own members: never copied.
+    Harness(const Harness&) = delete;
+    Harness& operator=(const Harness&) = delete;
 
     const Screen& screen() const { return console.screen(); }
     std::string row(int y) const { return screen().row_text(y); }

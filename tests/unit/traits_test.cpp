@@ -3,13 +3,18 @@
 namespace quorrinth::test {
 
 namespace {
-Harness with_class(int class_, std::int64_t now) {
-    Harness h({}, now);
-    h.record.class_ = static_cast<std::int16_t>(class_);
-    h.record.type = 1;
-    h.record.racechr = "Human";
-    return h;
-}
+
+// A harness at `now` for a human of Greyhawk of the class.
+struct Character : Harness {
+    Character(int class_, std::int64_t now) : Harness({}, now) {
+        record.class_ = static_cast<std::int16_t>(class_);
+        record.type = 1;
+        record.racechr = "Human";
+    }
+};
+
+int alignment_number(std::int64_t seed) { return values_after(static_cast<std::uint16_t>(seed), 1)[0] % 9 + 1; }
+
 }  // namespace
 
 TEST(Traits, WorkedSeeds) {
@@ -25,7 +30,7 @@ TEST(Traits, WorkedSeeds) {
         {0, 2, "Armorer", "CE", "Brownie", "Dirty", "Male", "Waterdeep", "Very Stable"},
     };
     for (const Case& k : cases) {
-        Harness h = with_class(2, k.seed);
+        Character h(2, k.seed);
         h.record.type = static_cast<std::int16_t>(k.type);
         secondskill(h.c);
         align(h.c);
@@ -60,7 +65,7 @@ TEST(Traits, AlignmentByClass) {
         {1, 0, "CE"},    {3, 1000, "LG"}, {9, 0, "CE"},
     };
     for (const Case& k : cases) {
-        Harness h = with_class(k.class_, k.seed);
+        Character h(k.class_, k.seed);
         align(h.c);
         EXPECT_STREQ(h.record.alignment, k.alignment) << k.class_ << " " << k.seed;
     }
@@ -68,7 +73,7 @@ TEST(Traits, AlignmentByClass) {
 
 TEST(Traits, TheDruidAndPalladinDrawIsStillTaken) {
     for (int class_ : {7, 10}) {
-        Harness h = with_class(class_, 1000);
+        Character h(class_, 1000);
         align(h.c);
         EXPECT_EQ(h.c.random.next(), 14062);
     }
@@ -78,17 +83,14 @@ TEST(Traits, TheRangerRedrawsInTheNextSecondsUntilGood) {
     // Seed 0 gives alignment number 1, rejected; find how many seconds
     // on the first good one lies, and that the loop stops exactly there.
     std::int64_t good = 0;
-    while (values_after(static_cast<std::uint16_t>(good), 1)[0] % 9 + 1 != 2 &&
-           values_after(static_cast<std::uint16_t>(good), 1)[0] % 9 + 1 != 5 &&
-           values_after(static_cast<std::uint16_t>(good), 1)[0] % 9 + 1 != 8)
-        ++good;
+    while (alignment_number(good) != 2 && alignment_number(good) != 5 && alignment_number(good) != 8) ++good;
     ASSERT_GT(good, 0);
-    Harness h = with_class(8, 0);
+    Character h(8, 0);
     align(h.c);
     EXPECT_EQ(h.clock.now(), good);
     EXPECT_EQ(h.clock.sleeps(), good);
     const char* by_number[] = {"", "CE", "CG", "CN", "LE", "LG", "LN", "NE", "NG", "True Neutral"};
-    EXPECT_STREQ(h.record.alignment, by_number[values_after(static_cast<std::uint16_t>(good), 1)[0] % 9 + 1]);
+    EXPECT_STREQ(h.record.alignment, by_number[alignment_number(good)]);
 }
 
 TEST(Traits, RangerRunsOfRejectedSeedsAreShort) {
@@ -96,7 +98,7 @@ TEST(Traits, RangerRunsOfRejectedSeedsAreShort) {
     int run = 0;
     int longest = 0;
     for (unsigned s = 0; s < 65536 + 16; ++s) {
-        const int n = values_after(static_cast<std::uint16_t>(s), 1)[0] % 9 + 1;
+        const int n = alignment_number(s);
         run = (n == 2 || n == 5 || n == 8) ? 0 : run + 1;
         longest = std::max(longest, run);
     }
@@ -105,20 +107,20 @@ TEST(Traits, RangerRunsOfRejectedSeedsAreShort) {
 
 TEST(Traits, AHalflingDrawingHalflingDrawsAgainNextSecond) {
     const std::uint16_t seed = seed_giving(53, 27);  // "Halfling"
-    Harness h = with_class(2, seed);
+    Character h(2, seed);
     h.record.racechr = "Halfling";
     lang(h.c);
     EXPECT_EQ(h.clock.sleeps(), 1);
     EXPECT_STRNE(h.record.language, "Halfling");
-    Harness other = with_class(2, static_cast<std::int64_t>(seed) + 1);
+    Character other(2, static_cast<std::int64_t>(seed) + 1);
     lang(other.c);
     EXPECT_STREQ(h.record.language, other.record.language);
 
-    Harness gnome = with_class(2, seed_giving(53, 26));
+    Character gnome(2, seed_giving(53, 26));
     gnome.record.racechr = "Greyhawk Gnome";
     lang(gnome.c);
     EXPECT_STREQ(gnome.record.language, "Gnome");  // its own kind's language is allowed
-    Harness human = with_class(2, seed);
+    Character human(2, seed);
     lang(human.c);
     EXPECT_STREQ(human.record.language, "Halfling");
     EXPECT_EQ(human.clock.sleeps(), 0);
@@ -141,7 +143,7 @@ TEST(Traits, LanguageOnlyWithIntelligenceAbove7) {
         if (intelligence == 7) {
             EXPECT_STREQ(h.record.language, "None");
         } else {
-            Harness same = with_class(2, seed);
+            Character same(2, seed);
             lang(same.c);
             EXPECT_STREQ(h.record.language, same.record.language);
         }
@@ -155,22 +157,22 @@ TEST(Traits, SameSecondStepsShareOneValue) {
                               {"Dandyish", "Neurotic"}, {"Foppish", "Unstable"}, {"Non-descript", "Insane"},
                               {"Superabundant", "Maniacal"}};
     for (int v = 0; v < 10; ++v) {
-        Harness h = with_class(2, seed_giving(10, v));
+        Character h(2, seed_giving(10, v));
         appear(h.c);
         Sanity(h.c);
         EXPECT_STREQ(h.record.appearance, pairs[v][0]);
         EXPECT_STREQ(h.record.sanity, pairs[v][1]);
     }
     for (int v = 0; v < 12; ++v) {
-        Harness h = with_class(2, seed_giving(12, v));
+        Character h(2, seed_giving(12, v));
         Sex(h.c);
         Homeland(h.c);
         EXPECT_STREQ(h.record.sex, (v % 6) < 3 ? "Male" : "Female") << v;
     }
-    Harness w1 = with_class(2, seed_giving(12, 5));
+    Character w1(2, seed_giving(12, 5));
     Homeland(w1.c);
     EXPECT_STREQ(w1.record.homeland, "City of Greyhawk");
-    Harness w2 = with_class(2, seed_giving(12, 5));
+    Character w2(2, seed_giving(12, 5));
     w2.record.type = 2;
     Homeland(w2.c);
     EXPECT_STREQ(w2.record.homeland, "Thay");
