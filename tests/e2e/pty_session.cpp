@@ -28,6 +28,13 @@ namespace {
 
 constexpr int kAnsiToColour[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
+// The program's colour number (0-15) of a terminal colour; -2 for one it
+// never uses (an RGB or 256-colour value).
+int text_colour(const VTermColor& c) {
+    if (!VTERM_COLOR_IS_INDEXED(&c) || c.indexed.idx >= 16) return -2;
+    return kAnsiToColour[c.indexed.idx];
+}
+
 long now_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -312,17 +319,13 @@ std::string PtySession::text_at(int x, int y, std::size_t n) const {
 int PtySession::fg(int x, int y) const {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{y - 1, x - 1}, &cell);
-    if (VTERM_COLOR_IS_DEFAULT_FG(&cell.fg)) return -1;
-    if (!VTERM_COLOR_IS_INDEXED(&cell.fg)) return -2;
-    return cell.fg.indexed.idx < 16 ? kAnsiToColour[cell.fg.indexed.idx] : -2;
+    return VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? -1 : text_colour(cell.fg);
 }
 
 int PtySession::bg(int x, int y) const {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{y - 1, x - 1}, &cell);
-    if (VTERM_COLOR_IS_DEFAULT_BG(&cell.bg)) return -1;
-    if (!VTERM_COLOR_IS_INDEXED(&cell.bg)) return -2;
-    return cell.bg.indexed.idx < 16 ? kAnsiToColour[cell.bg.indexed.idx] : -2;
+    return VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ? -1 : text_colour(cell.bg);
 }
 
 int PtySession::cursor_x() const {
