@@ -9,31 +9,37 @@ namespace quorrinth {
 class Clock {
 public:
     virtual ~Clock() = default;
+    // The calendar time in whole seconds.
     virtual std::int64_t now() = 0;
-    // Sleeps until the clock has moved on to its next second.
-    virtual void sleep_until_next_second() = 0;
+    // Returns as soon as now() shows a second later than `second`,
+    // sleeping until then; it never skips a second.
+    virtual void sleep_past(std::int64_t second) = 0;
 };
 
-// The host's clock, read through the C library (so that a preloaded
-// time library can freeze or step it).
-class SystemClock final : public Clock {
-public:
-    // `sleep_ms` waits about that many milliseconds; the terminal passes one
-    // that also answers signals while it waits.
-    explicit SystemClock(std::function<void(int)> sleep_ms = {});
-    std::int64_t now() override;
-    void sleep_until_next_second() override;
-
-private:
-    std::function<void(int)> sleep_ms_;
+// A reading of a clock that has a finer grain than seconds.
+struct TimeOfDay {
+    std::int64_t seconds = 0;
+    long nanoseconds = 0;  // 0 to 999,999,999
 };
 
-// A clock that tests set by hand; each sleep moves it on by one second.
+// The wait of Clock::sleep_past for a host clock: `read` is the clock
+// that now() reads too, `sleep_ns` sleeps about that long (and may come
+// back early). It sleeps for the rest of the second as `read` tells it,
+// and again for a moment when it wakes while `read` still shows the old
+// second.
+void sleep_past_second(std::int64_t second, const std::function<TimeOfDay()>& read,
+                       const std::function<void(long)>& sleep_ns);
+
+// A clock that tests set by hand; each sleep moves it on to the second
+// after the one waited past.
 class SettableClock final : public Clock {
 public:
     explicit SettableClock(std::int64_t start = 0) : now_(start) {}
     std::int64_t now() override { return now_; }
-    void sleep_until_next_second() override { ++now_; ++sleeps_; }
+    void sleep_past(std::int64_t second) override {
+        if (now_ <= second) now_ = second + 1;
+        ++sleeps_;
+    }
     void set(std::int64_t t) { now_ = t; }
     int sleeps() const { return sleeps_; }
 

@@ -3,6 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <vector>
+
+#include "console/width.hpp"
 
 namespace quorrinth {
 
@@ -25,20 +28,6 @@ bool is_space(const Key& k) {
 }
 
 bool is_backspace(const Key& k) { return k.kind == Key::Kind::Char && (k.code == 127 || k.code == 8); }
-
-// The length of the last character of a word: a whole UTF-8 sequence, or
-// one byte where the tail is not one.
-std::size_t last_char_length(const char* word, std::size_t len) {
-    for (std::size_t n = 1; n <= 4 && n <= len; ++n) {
-        const auto lead = static_cast<unsigned char>(word[len - n]);
-        if ((lead & 0xC0) != 0x80) {
-            const std::size_t want = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3
-                                                                            : (lead & 0xF8) == 0xF0 ? 4 : 0;
-            return want == n ? n : 1;
-        }
-    }
-    return 1;
-}
 
 std::size_t utf8_length_of_lead(unsigned char b) {
     if ((b & 0xE0) == 0xC0) return 2;
@@ -70,6 +59,7 @@ void Console::printf(const char* format, ...) {
     const std::string text = vformat(format, args);
     va_end(args);
     if (output_ != nullptr) {
+        present();  // what the screen shows comes first
         output_->write(text);
     } else {
         screen_.write_plain(text);
@@ -83,10 +73,17 @@ void Console::present() {
     }
 }
 
+void Console::clrscr() {
+    present();  // what stood on the screen reaches it before it goes
+    screen_.clrscr();
+}
+
 Key Console::peek_key() {
     if (!have_peeked_) {
-        present();  // the screen is shown before every wait for a key
-        keys_.next(peeked_, true);
+        if (!keys_.next(peeked_, false)) {
+            present();  // the screen is shown before every wait for a key
+            keys_.next(peeked_, true);
+        }
         have_peeked_ = true;
     }
     return peeked_;
@@ -118,9 +115,25 @@ void Console::wait_key() {
 }
 
 void Console::cscanf(char* storage, std::size_t size) {
+    // Each character kept: where its bytes begin and where the cursor stood
+    // before its echo, so that Backspace takes it back whole, marks and all.
+    struct Kept {
+        std::size_t start;
+        int x, y;
+    };
+    std::vector<Kept> kept;
     std::size_t len = 0;
-    std::size_t dropping = 0;  // bytes of a character that did not fit
+    std::size_t awaited = 0;  // continuation bytes still to come
+    Kept partial{};           // the character being assembled
+    bool full = false;        // a character did not fit: the rest of the word is ignored
+    bool join_next = false;   // a joiner ties the next character to the last one
     storage[0] = '\0';
+
+    const auto finish_char = [&](char32_t ch) {
+        const bool joins = join_next || cell_width(ch) == 0;
+        join_next = ch == kZeroWidthJoiner;
+        if (!joins || kept.empty()) kept.push_back(partial);
+    };
     for (;;) {
         const Key k = read_key();
         if (is_space(k)) {
@@ -130,29 +143,43 @@ void Console::cscanf(char* storage, std::size_t size) {
         }
         if (k.kind != Key::Kind::Char) continue;
         if (is_backspace(k)) {
-            if (len > 0) {
-                len -= last_char_length(storage, len);
-                storage[len] = '\0';
-                screen_.erase_back();
+            if (awaited > 0) {  // a character not finished: it goes
+                len = partial.start;
+                awaited = 0;
+                screen_.erase_to(partial.x, partial.y);
+            } else if (!kept.empty()) {
+                len = kept.back().start;
+                screen_.erase_to(kept.back().x, kept.back().y);
+                kept.pop_back();
             }
-            dropping = 0;
+            storage[len] = '\0';
+            full = false;
+            join_next = false;
             continue;
         }
-        if (k.code < 0x20) continue;  // control bytes never enter the word
+        if (k.code < 0x20 || full) continue;  // control bytes never enter the word
         const bool continuation = (k.code & 0xC0) == 0x80;
-        if (continuation && dropping > 0) {
-            --dropping;
-            continue;
+        if (awaited > 0 && !continuation) {
+            kept.push_back(partial);  // a broken character shows as one unknown one
+            awaited = 0;
+            join_next = false;
         }
-        dropping = 0;
-        const std::size_t need = continuation ? 1 : utf8_length_of_lead(k.code);
-        if (len + need > size - 1) {
-            dropping = need - 1;  // the whole character is left out
-            continue;
+        if (awaited == 0) {
+            const std::size_t need = continuation ? 1 : utf8_length_of_lead(k.code);
+            if (len + need > size - 1) {
+                full = true;  // the whole character is left out, and the rest of the word
+                continue;
+            }
+            partial = Kept{len, screen_.x(), screen_.y()};
+            awaited = need;
         }
         storage[len++] = static_cast<char>(k.code);
         storage[len] = '\0';
         screen_.write(std::string_view(reinterpret_cast<const char*>(&k.code), 1));
+        if (--awaited == 0) {
+            std::size_t n = 0;
+            finish_char(decode_utf8(std::string_view(storage + partial.start, len - partial.start), n));
+        }
     }
 }
 

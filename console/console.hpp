@@ -28,7 +28,7 @@ public:
     void normvideo() { screen_.normvideo(); }
     void textcolor(int colour) { screen_.textcolor(colour); }
     void textbackground(int colour) { screen_.textbackground(colour); }
-    void clrscr() { screen_.clrscr(); }
+    void clrscr();
     void clreol() { screen_.clreol(); }
     void gotoxy(int x, int y) { screen_.gotoxy(x, y); }
     void cprintf(const char* format, ...) QUORRINTH_PRINTF(2, 3);
@@ -36,9 +36,10 @@ public:
 
     // Reads one word into `storage` ("%s"): whitespace keys before it are
     // skipped, the word ends at the next one, which is used up. Every key
-    // taken is echoed. Backspace takes back the last character; keys
-    // without a character code and control bytes never enter the word;
-    // at most size-1 bytes are kept, the rest of a longer word ignored.
+    // taken is echoed. Backspace takes back the last character with its
+    // marks; keys without a character code and control bytes never enter
+    // the word; at most size-1 bytes are kept: once a character does not
+    // fit, the rest of the word is ignored until a Backspace.
     void cscanf(char* storage, std::size_t size);
 
     int getch();   // next key's code, without echo; 0 for a key without one
@@ -46,12 +47,17 @@ public:
     void wait_key();  // blocks until a key is waiting, without reading it
 
     const Screen& screen() const { return screen_; }
-    // Shows the screen now (before a wait, or at the end of the run).
+    // Shows what the run has written, when anything has changed since the
+    // last time. It happens before every wait, before the screen is
+    // cleared, before standard output goes elsewhere, and at the end.
     void present();
 
 private:
     Key read_key();
-    Key peek_key();  // waits for the next key and leaves it queued
+    // Waits for the next key and leaves it queued; a key already waiting is
+    // taken before the screen is shown, so that keys typed ahead cost one
+    // showing, not one each.
+    Key peek_key();
 
     Screen screen_;
     KeySource& keys_;

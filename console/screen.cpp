@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/width.hpp"
+
 namespace quorrinth {
 
 namespace {
@@ -11,14 +13,17 @@ constexpr char32_t kReplacement = 0xFFFD;
 Screen::Screen() { cells_.fill(Cell{}); }
 
 void Screen::clrscr() {
-    cells_.fill(Cell{U' ', fg_, bg_});
+    cells_.fill(blank());
     x_ = y_ = 1;
-    pending_left_ = 0;
+    pending_left_ = pending_len_ = 0;
+    last_x_ = last_y_ = 0;
+    join_next_ = false;
     ++version_;
 }
 
 void Screen::clreol() {
-    for (int x = x_; x <= kCols; ++x) cells_[index(x, y_)] = Cell{U' ', fg_, bg_};
+    split_wide(x_, y_);
+    for (int x = x_; x <= kCols; ++x) cell(x, y_) = blank();
     ++version_;
 }
 
@@ -26,6 +31,7 @@ void Screen::gotoxy(int x, int y) {
     if (x < 1 || x > kCols || y < 1 || y > kRows) return;  // off the screen: ignored
     x_ = x;
     y_ = y;
+    last_x_ = last_y_ = 0;
     ++version_;
 }
 
@@ -39,14 +45,20 @@ void Screen::write_plain(std::string_view bytes) {
     ++version_;
 }
 
-void Screen::erase_back() {
-    if (x_ > 1) {
-        --x_;
-    } else if (y_ > 1) {
-        --y_;
-        x_ = kCols;
+void Screen::erase_to(int x, int y) {
+    if (x < 1 || x > kCols || y < 1 || y > kRows) return;
+    const int from = index(x, y);
+    const int to = index(x_, y_);
+    if (from < to) {
+        split_wide(x, y);
+        split_wide((to - 1) % kCols + 1, (to - 1) / kCols + 1);
+        std::fill(cells_.begin() + from, cells_.begin() + to, blank());
     }
-    cells_[index(x_, y_)] = Cell{U' ', fg_, bg_};
+    x_ = x;
+    y_ = y;
+    pending_left_ = pending_len_ = 0;
+    last_x_ = last_y_ = 0;
+    join_next_ = false;
     ++version_;
 }
 
@@ -97,20 +109,68 @@ void Screen::put_char(char32_t ch, bool plain) {
     if (ch == U'\n') {
         if (plain) x_ = 1;
         line_down();
+        last_x_ = last_y_ = 0;
         return;
     }
     if (ch == U'\r') {
         x_ = 1;
+        last_x_ = last_y_ = 0;
         return;
     }
-    if (ch < 0x20 || ch == 0x7F) ch = kReplacement;  // nothing else moves the cursor
-    Cell& cell = cells_[index(x_, y_)];
-    if (plain) {
-        cell.ch = ch;  // standard output has no colour of its own
-    } else {
-        cell = Cell{ch, fg_, bg_};
+    const std::string control = visible_control(ch);
+    if (!control.empty()) {
+        for (char c : control) put_cell(static_cast<unsigned char>(c), plain);
+        return;
     }
-    if (++x_ > kCols) {
+    if (join_next_ || cell_width(ch) == 0) {
+        join_next_ = ch == kZeroWidthJoiner;
+        join_last(ch);
+        return;
+    }
+    put_cell(ch, plain);
+}
+
+void Screen::join_last(char32_t mark) {
+    if (last_x_ == 0) return;  // nothing to join: not shown
+    for (char32_t& m : cell(last_x_, last_y_).marks) {
+        if (m == 0) {
+            m = mark;
+            return;
+        }
+    }
+}
+
+// Writing over one half of a wide character blanks the other half.
+void Screen::split_wide(int x, int y) {
+    Cell& c = cell(x, y);
+    if (c.wide_right() && x > 1) {
+        Cell& left = cell(x - 1, y);
+        left = Cell{U' ', left.fg, left.bg};
+        c.ch = U' ';
+    } else if (!c.wide_right() && x < kCols && cell(x + 1, y).wide_right()) {
+        Cell& right = cell(x + 1, y);
+        right = Cell{U' ', right.fg, right.bg};
+    }
+}
+
+void Screen::put_cell(char32_t ch, bool plain) {
+    join_next_ = false;
+    const int width = cell_width(ch) == 2 ? 2 : 1;
+    if (width == 2 && x_ == kCols) {  // it does not fit: on at the next row
+        x_ = 1;
+        line_down();
+    }
+    for (int i = 0; i < width; ++i) {
+        split_wide(x_ + i, y_);
+        Cell& c = cell(x_ + i, y_);
+        const char32_t shown = i == 0 ? ch : kWideRight;
+        // Standard output has no colour of its own.
+        c = plain ? Cell{shown, c.fg, c.bg} : Cell{shown, fg_, bg_};
+    }
+    last_x_ = x_;
+    last_y_ = y_;
+    x_ += width;
+    if (x_ > kCols) {
         x_ = 1;
         line_down();
     }
@@ -126,31 +186,22 @@ void Screen::line_down() {
 
 void Screen::scroll() {
     std::copy(cells_.begin() + kCols, cells_.end(), cells_.begin());
-    std::fill(cells_.end() - kCols, cells_.end(), Cell{U' ', fg_, bg_});
+    std::fill(cells_.end() - kCols, cells_.end(), blank());
+    if (last_y_ > 0) --last_y_;
+    if (last_y_ == 0) last_x_ = 0;
 }
 
 std::string Screen::row_text(int y) const {
     std::string out;
-    for (int x = 1; x <= kCols; ++x) append_utf8(out, at(x, y).ch);
-    return out;
-}
-
-void append_utf8(std::string& out, char32_t ch) {
-    if (ch < 0x80) {
-        out += static_cast<char>(ch);
-    } else if (ch < 0x800) {
-        out += static_cast<char>(0xC0 | (ch >> 6));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else if (ch < 0x10000) {
-        out += static_cast<char>(0xE0 | (ch >> 12));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (ch >> 18));
-        out += static_cast<char>(0x80 | ((ch >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((ch >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (ch & 0x3F));
+    for (int x = 1; x <= kCols; ++x) {
+        const Cell& c = at(x, y);
+        if (c.wide_right()) continue;
+        append_utf8(out, c.ch);
+        for (char32_t m : c.marks) {
+            if (m != 0) append_utf8(out, m);
+        }
     }
+    return out;
 }
 
 }  // namespace quorrinth

@@ -1,6 +1,6 @@
 // The 80x25 colour text screen held in memory: characters with their
 // foreground and background, one cursor and the current colours. It is
-// the source of truth; the terminal is painted from it.
+// the source of truth; each host shows it.
 #pragma once
 
 #include <array>
@@ -8,17 +8,26 @@
 #include <string>
 #include <string_view>
 
+#include "console/visible.hpp"
+
 namespace quorrinth {
 
 // Sixteen text colours, 0 black to 15 white; kDefaultColour is the
-// host terminal's own colour, the one found at start-up.
+// host's own colour, the one found at start-up.
 constexpr std::int8_t kDefaultColour = -1;
+
+// What the right half of a wide character holds in place of a character.
+constexpr char32_t kWideRight = 0;
 
 struct Cell {
     char32_t ch = U' ';
     std::int8_t fg = kDefaultColour;
     std::int8_t bg = kDefaultColour;
+    // Combining marks (and the rest of a joined emoji sequence) drawn on
+    // the character; 0 where there is none. More are not shown.
+    std::array<char32_t, 3> marks{};
     bool operator==(const Cell&) const = default;
+    bool wide_right() const { return ch == kWideRight; }
 };
 
 class Screen {
@@ -36,31 +45,42 @@ public:
     void gotoxy(int x, int y);
 
     // Console output: "\n" one row down in the same column, "\r" to column
-    // 1, wrap after column 80, scroll below row 25. UTF-8 sequences make
-    // one cell; a byte that is not part of one shows as U+FFFD.
+    // 1, wrap after column 80, scroll below row 25. A UTF-8 character takes
+    // the cells its width gives (a wide one that would cross the last
+    // column goes on at the next row; a combining mark joins the cell
+    // before); a byte that is not part of one shows as U+FFFD, and a
+    // control character in its visible form.
     void write(std::string_view bytes);
     // Standard output shown on the console: "\n" goes to column 1 of the
     // next row, and the cells written keep their colours.
     void write_plain(std::string_view bytes);
-    // Backspace: the cursor one cell back (to column 80 of the row above
-    // from column 1) and that cell blanked.
-    void erase_back();
+    // Takes back what was written since the cursor stood at (x, y): those
+    // cells blanked in the current colours, the cursor back there.
+    void erase_to(int x, int y);
 
     const Cell& at(int x, int y) const { return cells_[index(x, y)]; }
     int x() const { return x_; }
     int y() const { return y_; }
     std::int8_t fg() const { return fg_; }
     std::int8_t bg() const { return bg_; }
-    std::string row_text(int y) const;  // the row as UTF-8
+    // The row as UTF-8: each character with its marks, the right half of
+    // a wide character left out.
+    std::string row_text(int y) const;
+    // Changes whenever a cell, the cursor or the colours may have changed.
     std::uint64_t version() const { return version_; }
 
 private:
     static int index(int x, int y) { return (y - 1) * kCols + (x - 1); }
+    Cell& cell(int x, int y) { return cells_[index(x, y)]; }
     void put_byte(unsigned char b, bool plain);
     void put_char(char32_t ch, bool plain);
+    void put_cell(char32_t ch, bool plain);
+    void join_last(char32_t mark);
+    void split_wide(int x, int y);
     void flush_pending(bool plain);
     void line_down();
     void scroll();
+    Cell blank() const { return Cell{U' ', fg_, bg_}; }
 
     std::array<Cell, kCols * kRows> cells_;
     int x_ = 1;
@@ -72,9 +92,11 @@ private:
     char32_t pending_ = 0;
     int pending_left_ = 0;
     int pending_len_ = 0;
+    // The cell of the last character written, which a combining mark
+    // joins (0 when there is none); a joiner ties the next one to it too.
+    int last_x_ = 0;
+    int last_y_ = 0;
+    bool join_next_ = false;
 };
-
-// Encodes one code point as UTF-8.
-void append_utf8(std::string& out, char32_t ch);
 
 }  // namespace quorrinth

@@ -15,10 +15,20 @@ struct Context {
     Clock& clock;
     Printer& printer;
     Random random{};
+    std::int64_t seeded_second = 0;  // the clock's second at the last reseed
 
     // Seeds the generator with the low 16 bits of the clock's seconds.
-    void reseed() { random.seed(static_cast<std::uint16_t>(clock.now() & 0xFFFF)); }
+    void reseed() {
+        seeded_second = clock.now();
+        random.seed(static_cast<std::uint16_t>(seeded_second & 0xFFFF));
+    }
     int draw(int n) { return random.draw(n); }
+    // Waits until the clock has moved past the second of the last reseed,
+    // with what the run has written shown first.
+    void wait_for_next_second() {
+        console.present();
+        clock.sleep_past(seeded_second);
+    }
 };
 
 }  // namespace quorrinth

@@ -28,7 +28,7 @@ void align(Context& c) {
         if (cls >= 0 && cls <= 10 && kFixed[cls] != 0) number = kFixed[cls];
         if (cls != kRanger || kRangerKeeps[number]) break;
         // Within one second every new seed replays the same rejected value.
-        c.clock.sleep_until_next_second();
+        c.wait_for_next_second();
     }
     if (cls == kAssassin) number = kAssassinNumbers[c.draw(3)];
     c.record.alignment = kAlignments[number - 1];

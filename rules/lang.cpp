@@ -27,7 +27,7 @@ void lang(Context& c) {
             c.record.language = candidate;
             return;
         }
-        c.clock.sleep_until_next_second();
+        c.wait_for_next_second();
     }
 }
 

@@ -26,7 +26,9 @@ public:
         now_ += step_;
         return t;
     }
-    void sleep_until_next_second() override { ++now_; }
+    void sleep_past(std::int64_t second) override {
+        if (now_ <= second) now_ = second + 1;
+    }
 
 private:
     std::int64_t now_;

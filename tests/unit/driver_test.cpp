@@ -101,11 +101,54 @@ TEST(NameEntry, KeepsAtMost119BytesAndIgnoresTheRest) {
     EXPECT_EQ(h.console.getch(), 'y');
 }
 
-TEST(NameEntry, AUtf8LetterThatDoesNotFitIsLeftOutWhole) {
-    Harness h(std::string(118, 'a') + "\xC3\xA9" "b\r");
+TEST(NameEntry, OnceACharacterDoesNotFitTheRestOfTheWordIsIgnored) {
+    const std::string a118(118, 'a');
+    const NameCase cases[] = {
+        {"a letter after one that did not fit", a118 + "\xC3\xA9" "b\r", a118, ""},
+        {"backspace makes room again", a118 + "\xC3\xA9" "b\x7f" "cde\r", std::string(117, 'a') + "cd", ""},
+        {"a wide letter at the end", a118 + "\xE7\x8C\xAB" "b\r", a118, ""},
+        {"the next word is not ignored", a118 + "\xC3\xA9 y", a118, "y"},
+    };
+    for (const NameCase& nc : cases) {
+        Harness h(nc.keys);
+        title(h.c);
+        name_entry(h.c);
+        EXPECT_EQ(std::string(h.record.name), nc.name) << nc.what;
+        std::string rest;
+        while (!h.keys.exhausted()) rest += static_cast<char>(h.console.getch());
+        EXPECT_EQ(rest, nc.left_over) << nc.what;
+    }
+}
+
+TEST(NameEntry, WideLettersAndMarksAreEchoedWholeAndTakenBackWhole) {
+    // U+732B (two cells), e with two acute accents (one cell), then x.
+    Harness h("\xE7\x8C\xAB" "e\xCC\x81\xCC\x81" "x");
     title(h.c);
-    name_entry(h.c);
-    EXPECT_EQ(std::string(h.record.name), std::string(118, 'a') + "b");
+    h.run_until_end(name_entry);
+    const Screen& s = h.screen();
+    EXPECT_EQ(s.at(29, 12).ch, U'\u732B');
+    EXPECT_TRUE(s.at(30, 12).wide_right());
+    EXPECT_EQ(s.at(31, 12).ch, U'e');
+    EXPECT_EQ(s.at(31, 12).marks[1], U'\u0301');
+    EXPECT_EQ(s.at(32, 12).ch, U'x');
+    EXPECT_EQ(s.x(), 33);
+
+    Harness back("\xE7\x8C\xAB" "e\xCC\x81\xCC\x81" "\x7f" "o\r");
+    title(back.c);
+    name_entry(back.c);
+    EXPECT_STREQ(back.record.name, "\xE7\x8C\xAB" "o");  // the e went with both its marks
+}
+
+TEST(NameEntry, BackspaceAfterAWideLetterThatWrappedGoesBackToIt) {
+    // 50 letters from column 29 fill row 12 to column 78; a wide letter
+    // fits at 79-80, the next one goes on at row 13.
+    Harness h(std::string(50, 'a') + "\xE7\x8C\xAB\xE7\x8C\xAB\x7f\x7f");
+    title(h.c);
+    h.run_until_end(name_entry);
+    EXPECT_EQ(h.screen().x(), 79);
+    EXPECT_EQ(h.screen().y(), 12);
+    EXPECT_EQ(h.screen().at(79, 12).ch, U' ');
+    EXPECT_EQ(h.screen().at(1, 13).ch, U' ');
 }
 
 TEST(NameEntry, TwoLineEndsOnStandardOutputThenABlackScreen) {

@@ -43,7 +43,9 @@ class TickingClock final : public Clock {
 public:
     explicit TickingClock(std::int64_t t) : t_(t) {}
     std::int64_t now() override { return t_++; }
-    void sleep_until_next_second() override { ++t_; }
+    void sleep_past(std::int64_t second) override {
+        if (t_ <= second) t_ = second + 1;
+    }
 
 private:
     std::int64_t t_;

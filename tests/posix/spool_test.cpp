@@ -1,4 +1,4 @@
-#include "console/spool_device.hpp"
+#include "posix/spool_device.hpp"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "tests/e2e/e2e_support.hpp"
+#include "tests/posix/e2e/e2e_support.hpp"
 
 namespace quorrinth::e2e {
 

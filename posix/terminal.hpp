@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "console/display.hpp"
+#include "console/front_buffer.hpp"
 #include "console/key_decoder.hpp"
 #include "console/keys.hpp"
 #include "console/run_end.hpp"
@@ -42,8 +43,8 @@ public:
 
     void present(const Screen& screen) override;
     bool next(Key& key, bool block) override;
-    // Waits about `ms` milliseconds, answering signals meanwhile.
-    void pause(int ms);
+    // Waits about `ns` nanoseconds, answering signals meanwhile.
+    void pause(long ns);
     // Acts on a signal that has arrived (throws RunEnd for the ones that
     // end the run).
     void handle_signals();
@@ -67,6 +68,7 @@ private:
     bool input_ended_ = false;
     termios saved_{};
     const Screen* last_ = nullptr;
+    FrontBuffer front_;  // what the terminal shows
     int rows_ = 25;
     KeyDecoder decoder_;
     std::vector<Key> queue_;

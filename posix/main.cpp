@@ -9,10 +9,10 @@
 #include <cstdio>
 #include <string_view>
 
-#include "console/clock.hpp"
 #include "console/console.hpp"
-#include "console/spool_device.hpp"
-#include "console/terminal.hpp"
+#include "posix/spool_device.hpp"
+#include "posix/system_clock.hpp"
+#include "posix/terminal.hpp"
 #include "generator/driver.hpp"
 
 namespace {
@@ -67,7 +67,7 @@ int run() {
     StandardOutput out;
     Console console(terminal, terminal.has_display() ? &terminal : nullptr,
                     terminal.stdout_is_terminal() ? nullptr : &out);
-    SystemClock clock([&terminal](int ms) { terminal.pause(ms); });
+    SystemClock clock([&terminal](long ns) { terminal.pause(ns); });
     SpoolDevice device;
     Printer printer(device);
     Record record;

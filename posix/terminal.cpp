@@ -1,4 +1,4 @@
-#include "console/terminal.hpp"
+#include "posix/terminal.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -9,7 +9,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "console/renderer.hpp"
+#include "posix/renderer.hpp"
 
 namespace quorrinth {
 
@@ -101,7 +101,8 @@ void Terminal::start() {
     if (tty_ >= 0) {
         winsize ws{};
         if (ioctl(tty_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) rows_ = ws.ws_row < 25 ? ws.ws_row : 25;
-        write_all("\x1b[0m\x1b[2J\x1b[H");
+        write_all(kClearTerminal);
+        front_.clear();
     }
 }
 
@@ -184,14 +185,19 @@ void Terminal::write_all(const std::string& bytes) {
 
 void Terminal::present(const Screen& screen) {
     last_ = &screen;
-    write_all(render(screen, rows_));
+    const std::string bytes = render(screen, front_.take(screen, rows_), rows_);
+    if (!bytes.empty()) write_all(bytes);
 }
 
+// What the terminal shows is not known (a resize, a resume): it is
+// cleared and painted again, in one write.
 void Terminal::repaint() {
     if (tty_ < 0) return;
     winsize ws{};
     if (ioctl(tty_, TIOCGWINSZ, &ws) == 0 && ws.ws_row > 0) rows_ = ws.ws_row < 25 ? ws.ws_row : 25;
-    if (last_ != nullptr) write_all("\x1b[0m\x1b[2J" + render(*last_, rows_));
+    if (last_ == nullptr) return;
+    front_.clear();
+    write_all(kClearTerminal + render(*last_, front_.take(*last_, rows_), rows_));
 }
 
 void Terminal::suspend() {
@@ -283,7 +289,8 @@ bool Terminal::next(Key& key, bool block) {
     }
 }
 
-void Terminal::pause(int ms) {
+void Terminal::pause(long ns) {
+    const int ms = static_cast<int>((ns + 999'999) / 1'000'000);  // never shorter than asked
     pollfd p{g_signal_pipe[0], POLLIN, 0};
     if (g_signal_pipe[0] < 0) {
         poll(nullptr, 0, ms);

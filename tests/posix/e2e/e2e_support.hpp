@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/e2e/pty_session.hpp"
+#include "tests/posix/e2e/pty_session.hpp"
 
 namespace quorrinth::e2e {
 

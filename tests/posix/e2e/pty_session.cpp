@@ -1,4 +1,4 @@
-#include "tests/e2e/pty_session.hpp"
+#include "tests/posix/e2e/pty_session.hpp"
 
 #include "console/screen.hpp"
 

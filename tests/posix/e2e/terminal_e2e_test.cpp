@@ -5,7 +5,7 @@
 #include <csignal>
 #include <cstdio>
 
-#include "tests/e2e/e2e_support.hpp"
+#include "tests/posix/e2e/e2e_support.hpp"
 
 namespace quorrinth::e2e {
 

@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <thread>
 
-#include "tests/e2e/e2e_support.hpp"
+#include "tests/posix/e2e/e2e_support.hpp"
 
 namespace quorrinth::e2e {
 

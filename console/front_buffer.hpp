@@ -1,0 +1,50 @@
+// What a host shows, kept beside the screen model: each host compares the
+// model with it and sends only the cells that changed.
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "console/screen.hpp"
+
+namespace quorrinth {
+
+// Cells `x0` to `x1` of row `y` that changed, a wide character always
+// whole in one span.
+struct Span {
+    int y;
+    int x0;
+    int x1;
+    bool operator==(const Span&) const = default;
+};
+
+struct Changes {
+    std::vector<Span> spans;  // row by row, left to right
+    bool cursor_moved = false;
+    bool empty() const { return spans.empty() && !cursor_moved; }
+};
+
+class FrontBuffer {
+public:
+    FrontBuffer() { clear(); }
+
+    // The host shows a blank screen in its own colours, the cursor at the
+    // top left: at start, and after it cleared its content because it was
+    // unknown (a resize, a resume).
+    void clear();
+    // Where the model differs from what is shown, on its first `rows` rows
+    // (a host may have fewer than 25); afterwards those cells and the
+    // cursor count as shown.
+    Changes take(const Screen& back, int rows = Screen::kRows);
+
+    const Cell& at(int x, int y) const { return cells_[static_cast<std::size_t>((y - 1) * Screen::kCols + x - 1)]; }
+    int cursor_x() const { return cursor_x_; }
+    int cursor_y() const { return cursor_y_; }
+
+private:
+    std::array<Cell, Screen::kCols * Screen::kRows> cells_;
+    int cursor_x_ = 1;
+    int cursor_y_ = 1;
+};
+
+}  // namespace quorrinth

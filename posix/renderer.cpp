@@ -1,0 +1,135 @@
+#include "posix/renderer.hpp"
+
+#include <algorithm>
+#include <array>
+
+namespace quorrinth {
+
+namespace {
+
+// Text colours in their own order (blue is 1) to the terminal's (red is 1).
+constexpr std::array<int, 16> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+// A gap of unchanged cells up to this wide is written over rather than
+// jumped: it costs no more than a cursor move.
+constexpr int kLongestBridge = 4;
+
+void append_number(std::string& out, int n) { out += std::to_string(n); }
+
+void append_sgr(std::string& out, std::int8_t fg, std::int8_t bg) {
+    out += "\x1b[0";
+    if (fg != kDefaultColour) {
+        const int a = kAnsi[static_cast<std::size_t>(fg)];
+        out += ';';
+        append_number(out, a < 8 ? 30 + a : 90 + a - 8);
+    }
+    if (bg != kDefaultColour) {
+        const int a = kAnsi[static_cast<std::size_t>(bg)];
+        out += ';';
+        append_number(out, a < 8 ? 40 + a : 100 + a - 8);
+    }
+    out += 'm';
+}
+
+bool plain_ascii(const Cell& c) { return c.ch >= 0x20 && c.ch < 0x7F && c.marks[0] == 0; }
+
+// What the terminal is known to show while the bytes are made.
+class Painter {
+public:
+    Painter(const Screen& screen, std::string& out) : screen_(screen), out_(out) {}
+
+    void move(int x, int y) {
+        if (y == y_ && x == x_) return;
+        out_ += "\x1b[";
+        if (y == y_ && x_ > 0 && x > x_) {
+            if (x - x_ > 1) append_number(out_, x - x_);
+            out_ += 'C';
+        } else {
+            append_number(out_, y);
+            if (x > 1) {
+                out_ += ';';
+                append_number(out_, x);
+            }
+            out_ += 'H';
+        }
+        x_ = x;
+        y_ = y;
+    }
+
+    // Reaches (x, y): across a short gap on the same row by writing the
+    // cells that stand there (they are unchanged), otherwise by a move.
+    void reach(int x, int y) {
+        if (y == y_ && x_ > 0 && x > x_ && x - x_ <= kLongestBridge) {
+            bool bridgeable = true;
+            for (int i = x_; i < x && bridgeable; ++i) {
+                const Cell& c = screen_.at(i, y);
+                bridgeable = plain_ascii(c) && colours_known_ && c.fg == fg_ && c.bg == bg_;
+            }
+            if (bridgeable) {
+                for (int i = x_; i < x; ++i) out_ += static_cast<char>(screen_.at(i, y).ch);
+                x_ = x;
+                return;
+            }
+        }
+        move(x, y);
+    }
+
+    void cell(int x, int y) {
+        const Cell& c = screen_.at(x, y);
+        if (c.wide_right()) return;
+        reach(x, y);
+        if (!colours_known_ || c.fg != fg_ || c.bg != bg_) {
+            append_sgr(out_, c.fg, c.bg);
+            fg_ = c.fg;
+            bg_ = c.bg;
+            colours_known_ = true;
+        }
+        append_utf8(out_, c.ch);
+        for (char32_t m : c.marks) {
+            if (m != 0) append_utf8(out_, m);
+        }
+        if (plain_ascii(c) && x < Screen::kCols) {
+            ++x_;
+        } else {
+            // After the last column the terminal waits to wrap; after
+            // another character it may have measured it otherwise than we
+            // do. Either way the next cell is reached by a move.
+            x_ = 0;
+        }
+    }
+
+    void finish() {
+        if (colours_known_ && (fg_ != kDefaultColour || bg_ != kDefaultColour)) out_ += "\x1b[0m";
+    }
+
+private:
+    const Screen& screen_;
+    std::string& out_;
+    int x_ = 0;  // the terminal's cursor; 0 where it is not known
+    int y_ = 0;
+    bool colours_known_ = false;
+    std::int8_t fg_ = kDefaultColour;
+    std::int8_t bg_ = kDefaultColour;
+};
+
+}  // namespace
+
+int ansi_colour(int colour) { return kAnsi[static_cast<std::size_t>(colour & 15)]; }
+
+std::string render(const Screen& screen, const Changes& changes, int rows) {
+    std::string out;
+    if (changes.empty()) return out;
+    rows = std::clamp(rows, 1, Screen::kRows);
+    const bool hide = changes.spans.size() > 1;  // no cursor flitting about while painting
+    if (hide) out += "\x1b[?25l";
+    Painter painter(screen, out);
+    for (const Span& span : changes.spans) {
+        for (int x = span.x0; x <= span.x1; ++x) painter.cell(x, span.y);
+    }
+    painter.finish();
+    painter.move(screen.x(), std::min(screen.y(), rows));
+    if (hide) out += "\x1b[?25h";
+    return out;
+}
+
+}  // namespace quorrinth

@@ -1,0 +1,196 @@
+#include "posix/renderer.hpp"
+
+#include <gtest/gtest.h>
+#include <vterm.h>
+
+#include <random>
+
+namespace quorrinth {
+
+namespace {
+
+constexpr int kAnsiToColour[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+
+// A real terminal emulator fed the renderer's bytes.
+class Emulator {
+public:
+    explicit Emulator(int rows) : vt_(vterm_new(rows, Screen::kCols)), rows_(rows) {
+        vterm_set_utf8(vt_, 1);
+        screen_ = vterm_obtain_screen(vt_);
+        vterm_screen_reset(screen_, 1);
+    }
+    ~Emulator() { vterm_free(vt_); }
+    Emulator(const Emulator&) = delete;
+    Emulator& operator=(const Emulator&) = delete;
+
+    void feed(const std::string& bytes) { vterm_input_write(vt_, bytes.data(), bytes.size()); }
+    void resize(int rows) {
+        rows_ = rows;
+        vterm_set_size(vt_, rows, Screen::kCols);
+    }
+    int rows() const { return rows_; }
+
+    // The cell as the model would hold it.
+    Cell at(int x, int y) const {
+        VTermScreenCell c{};
+        vterm_screen_get_cell(screen_, VTermPos{y - 1, x - 1}, &c);
+        Cell out;
+        out.ch = c.chars[0] == 0 ? U' ' : static_cast<char32_t>(c.chars[0]);
+        if (c.chars[0] == static_cast<uint32_t>(-1)) out.ch = kWideRight;
+        for (std::size_t i = 1; i < VTERM_MAX_CHARS_PER_CELL && i <= out.marks.size() && c.chars[i] != 0; ++i)
+            out.marks[i - 1] = static_cast<char32_t>(c.chars[i]);
+        out.fg = colour(c.fg, VTERM_COLOR_IS_DEFAULT_FG(&c.fg));
+        out.bg = colour(c.bg, VTERM_COLOR_IS_DEFAULT_BG(&c.bg));
+        return out;
+    }
+    int cursor_x() const { return cursor().col + 1; }
+    int cursor_y() const { return cursor().row + 1; }
+
+private:
+    static std::int8_t colour(const VTermColor& c, bool is_default) {
+        if (is_default) return kDefaultColour;
+        if (!VTERM_COLOR_IS_INDEXED(&c) || c.indexed.idx >= 16) return -2;
+        return static_cast<std::int8_t>(kAnsiToColour[c.indexed.idx]);
+    }
+    VTermPos cursor() const {
+        VTermPos pos{};
+        vterm_state_get_cursorpos(vterm_obtain_state(vt_), &pos);
+        return pos;
+    }
+
+    VTerm* vt_;
+    VTermScreen* screen_;
+    int rows_;
+};
+
+// The right half of a wide character is read back as such or as the
+// blank libvterm keeps there; a blank's colours are what they are.
+bool same_cell(const Cell& model, const Cell& shown) {
+    if (model.wide_right()) return true;  // its left half is compared
+    return model == shown;
+}
+
+void expect_shows(const Screen& model, const Emulator& e, const std::string& when) {
+    for (int y = 1; y <= e.rows(); ++y) {
+        for (int x = 1; x <= Screen::kCols; ++x) {
+            const Cell shown = e.at(x, y);
+            ASSERT_TRUE(same_cell(model.at(x, y), shown))
+                << when << ": cell " << x << "," << y << " model U+" << std::hex
+                << static_cast<unsigned>(model.at(x, y).ch) << " fg " << std::dec << int(model.at(x, y).fg) << " bg "
+                << int(model.at(x, y).bg) << ", shown U+" << std::hex << static_cast<unsigned>(shown.ch) << " fg "
+                << std::dec << int(shown.fg) << " bg " << int(shown.bg);
+        }
+    }
+    EXPECT_EQ(e.cursor_x(), model.x()) << when;
+    EXPECT_EQ(e.cursor_y(), std::min(model.y(), e.rows())) << when;
+}
+
+// Text that libvterm measures as the model does: ASCII, Latin-1, CJK
+// ideographs (two cells) and the combining diacritics.
+std::string random_text(std::mt19937& rng) {
+    std::string out;
+    const int n = std::uniform_int_distribution<int>(1, 12)(rng);
+    for (int i = 0; i < n; ++i) {
+        const int kind = std::uniform_int_distribution<int>(0, 9)(rng);
+        char32_t ch;
+        if (kind < 6) {
+            ch = static_cast<char32_t>(std::uniform_int_distribution<int>(0x20, 0x7E)(rng));
+        } else if (kind < 7) {
+            ch = static_cast<char32_t>(std::uniform_int_distribution<int>(0xA1, 0xFF)(rng));
+        } else if (kind < 9) {
+            ch = static_cast<char32_t>(std::uniform_int_distribution<int>(0x4E00, 0x9FA5)(rng));
+        } else {
+            ch = static_cast<char32_t>(std::uniform_int_distribution<int>(0x300, 0x36F)(rng));
+        }
+        append_utf8(out, ch);
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(Renderer, MapsTheSixteenColoursToTheTerminals) {
+    // blue, green, cyan, red, magenta, brown, light gray and their bright forms
+    const int expected[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+    for (int c = 0; c < 16; ++c) EXPECT_EQ(ansi_colour(c), expected[c]) << c;
+}
+
+TEST(Renderer, AnEchoedLetterIsOneMoveOneColourAndTheLetter) {
+    Screen s;
+    FrontBuffer f;
+    s.textcolor(4);
+    s.textbackground(0);
+    s.gotoxy(29, 12);
+    f.take(s);
+    s.write("A");
+    EXPECT_EQ(render(s, f.take(s)), "\x1b[12;29H\x1b[0;31;40mA\x1b[0m");
+    EXPECT_EQ(render(s, f.take(s)), "");  // nothing changed, nothing sent
+    s.gotoxy(1, 1);
+    EXPECT_EQ(render(s, f.take(s)), "\x1b[1H");
+}
+
+TEST(Renderer, CrossesShortGapsAndJumpsLongOnes) {
+    Screen s;
+    FrontBuffer f;
+    s.write("abcdefghij");
+    f.take(s);
+    s.gotoxy(1, 1);
+    s.write("X");
+    s.gotoxy(4, 1);
+    s.write("Y");
+    s.gotoxy(10, 1);
+    s.write("Z");
+    s.gotoxy(11, 1);
+    EXPECT_EQ(render(s, f.take(s)), "\x1b[?25l\x1b[1H\x1b[0mXbcY\x1b[5CZ\x1b[?25h");
+}
+
+// Random changes to the model, each followed by a present whose bytes go
+// to a real terminal emulator: it shows the model, cell for cell.
+TEST(Renderer, AnEmulatorFedTheChangesShowsTheModel) {
+    for (unsigned seed = 1; seed <= 40; ++seed) {
+        std::mt19937 rng(seed);
+        Screen s;
+        FrontBuffer f;
+        Emulator e(25);
+        e.feed(kClearTerminal);
+        const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        for (int step = 0; step < 60; ++step) {
+            const int action = pick(0, 99);
+            if (action < 50) {
+                s.gotoxy(pick(1, 80), pick(1, 25));
+                s.write(random_text(rng));
+            } else if (action < 62) {
+                s.textcolor(pick(0, 15));
+                if (pick(0, 3) == 0) s.textbackground(pick(0, 15));
+                if (pick(0, 5) == 0) s.normvideo();
+            } else if (action < 66) {
+                s.clrscr();
+            } else if (action < 72) {
+                s.gotoxy(pick(1, 80), pick(1, 25));
+                s.clreol();
+            } else if (action < 78) {
+                s.gotoxy(pick(1, 80), 25);
+                s.write("\n" + random_text(rng));  // scrolls
+            } else if (action < 84) {
+                s.gotoxy(pick(1, 80), pick(1, 25));
+                s.write_plain(random_text(rng) + "\n");
+            } else if (action < 90) {
+                const int x = s.x();
+                const int y = s.y();
+                s.write(random_text(rng));
+                s.erase_to(x, y);
+            } else if (action < 95) {
+                e.resize(e.rows() == 25 ? 24 : 25);  // the host repaints all it has
+                f.clear();
+                e.feed(kClearTerminal);
+            } else {
+                s.gotoxy(pick(1, 80), pick(1, 25));  // the cursor alone
+            }
+            e.feed(render(s, f.take(s, e.rows()), e.rows()));
+            expect_shows(s, e, "seed " + std::to_string(seed) + " step " + std::to_string(step));
+            if (::testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+}  // namespace quorrinth

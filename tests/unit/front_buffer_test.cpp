@@ -1,0 +1,46 @@
+#include "console/front_buffer.hpp"
+
+#include <gtest/gtest.h>
+
+namespace quorrinth {
+
+TEST(FrontBuffer, GivesOnlyTheCellsThatChangedAndThenNone) {
+    Screen s;
+    FrontBuffer f;
+    EXPECT_TRUE(f.take(s).empty());  // a blank model on a blank host
+    s.gotoxy(10, 3);
+    s.write("ab");
+    s.gotoxy(14, 3);
+    s.write("c");
+    s.gotoxy(1, 7);
+    s.textcolor(4);
+    s.write(" ");  // a blank in another colour is a change
+    Changes c = f.take(s);
+    EXPECT_EQ(c.spans, (std::vector<Span>{{3, 10, 11}, {3, 14, 14}, {7, 1, 1}}));
+    EXPECT_TRUE(c.cursor_moved);
+    EXPECT_EQ(f.at(10, 3).ch, U'a');
+    EXPECT_TRUE(f.take(s).empty());
+    s.gotoxy(5, 5);
+    c = f.take(s);
+    EXPECT_TRUE(c.spans.empty());
+    EXPECT_TRUE(c.cursor_moved);
+}
+
+TEST(FrontBuffer, KeepsWideCharactersWholeAndLeavesRowsTheHostLacks) {
+    Screen s;
+    FrontBuffer f;
+    s.write("\xE7\x8C\xAB");
+    f.take(s);
+    s.gotoxy(2, 1);
+    s.write("x");  // the left half goes blank, the right half holds x
+    EXPECT_EQ(f.take(s).spans, (std::vector<Span>{{1, 1, 2}}));
+
+    s.gotoxy(1, 25);
+    s.write("z");
+    EXPECT_TRUE(f.take(s, 24).spans.empty());
+    EXPECT_EQ(f.take(s, 25).spans, (std::vector<Span>{{25, 1, 1}}));
+    f.clear();
+    EXPECT_EQ(f.take(s).spans.size(), 2u);  // after a clear, all that is not blank
+}
+
+}  // namespace quorrinth
