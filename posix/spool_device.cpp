@@ -1,5 +1,7 @@
 #include "posix/spool_device.hpp"
 
+#include "posix/file_maker.hpp"
+
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -18,8 +20,6 @@ namespace quorrinth {
 
 namespace {
 
-constexpr int kMostSaveAttempts = 1000;
-
 void close_fd(int& fd) {
     if (fd >= 0) ::close(fd);
     fd = -1;
@@ -32,55 +32,6 @@ std::string first_line(const std::string& text) {
 }
 
 }  // namespace
-
-std::string sheet_file_name(std::string_view name, int n) {
-    std::string base;
-    for (unsigned char ch : name) {
-        const bool kept = (ch >= 'a' && ch <= 'z') || (ch >= 'A' && ch <= 'Z') || (ch >= '0' && ch <= '9') ||
-                          ch == '-' || ch == '_';
-        base += kept ? static_cast<char>(ch) : '_';
-    }
-    if (base.empty() || base[0] == '-') base.insert(base.begin(), '_');
-    if (n > 1) {
-        base += '-';
-        base += std::to_string(n);
-    }
-    base += ".txt";
-    return base;
-}
-
-std::string save_sheet(const std::string& dir, std::string_view name, const std::string& bytes, std::string& error) {
-    for (int n = 1; n <= kMostSaveAttempts; ++n) {
-        const std::string file = sheet_file_name(name, n);
-        const std::string path = dir.empty() ? file : dir + "/" + file;
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0644);
-        if (fd < 0) {
-            if (errno == EEXIST) continue;
-            error = "cannot create " + file + ": " + std::strerror(errno);
-            return {};
-        }
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t w = ::write(fd, bytes.data() + done, bytes.size() - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) {
-                error = "cannot write " + file + ": " + std::strerror(w < 0 ? errno : ENOSPC);
-                ::close(fd);
-                ::unlink(path.c_str());  // a half sheet is no sheet
-                return {};
-            }
-            done += static_cast<std::size_t>(w);
-        }
-        if (::close(fd) != 0) {
-            error = "cannot write " + file + ": " + std::strerror(errno);
-            ::unlink(path.c_str());
-            return {};
-        }
-        return file;
-    }
-    error = "no free file name for the sheet";
-    return {};
-}
 
 SpoolDevice::~SpoolDevice() { stop_job(); }
 
@@ -193,14 +144,14 @@ PrintOutcome SpoolDevice::finish() {
     stop_job();
     if (!failed_) return {};
     PrintOutcome outcome;
-    std::string error;
-    const std::string file = save_sheet("", title_, bytes_, error);
-    if (file.empty()) {
+    PosixFileMaker files;
+    const KeptSheet kept = keep_sheet(files, {""}, '/', title_, bytes_);
+    if (!kept.kept()) {
         outcome.ok = false;
         outcome.notice = "The sheet could not be printed or saved.";
-        outcome.error = "quorrinth: the sheet could not be printed (" + reason_ + ") or saved (" + error + ")";
+        outcome.error = "quorrinth: the sheet could not be printed (" + reason_ + ") or saved (" + kept.reason + ")";
     } else {
-        outcome.notice = "Sheet saved in " + file + " (" + reason_ + ")";
+        outcome.notice = "Sheet saved in " + kept.path + " (" + reason_ + ")";
     }
     return outcome;
 }

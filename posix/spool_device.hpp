@@ -35,13 +35,4 @@ private:
     std::string reason_;
 };
 
-// The file name for a sheet: letters, digits, '-' and '_' kept, every
-// other byte '_', never starting with '-' or '.'; `n` above 1 adds "-n".
-std::string sheet_file_name(std::string_view name, int n);
-
-// Writes `bytes` to a new file for `name` in `dir`, never overwriting or
-// following a link. Returns the file's name, or an empty text and the
-// reason in `error`.
-std::string save_sheet(const std::string& dir, std::string_view name, const std::string& bytes, std::string& error);
-
 }  // namespace quorrinth

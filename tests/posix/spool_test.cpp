@@ -63,17 +63,6 @@ const std::string kSheet = " \r\n\r\nNAME:        Bob\r\n\x01\xff\x80 end\r\n";
 
 }  // namespace
 
-TEST(SheetFileName, SafeNames) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"Bob", "Bob.txt"},          {"../../etc/passwd", "______etc_passwd.txt"},
-        {"-rf", "_-rf.txt"},         {".hidden", "_hidden.txt"},
-        {"a/b", "a_b.txt"},          {"Zo\xC3\xAB", "Zo__.txt"},
-        {"Mary-Jo_2", "Mary-Jo_2.txt"}, {"$(rm)", "__rm_.txt"},
-    };
-    for (const auto& [name, file] : cases) EXPECT_EQ(sheet_file_name(name, 1), file) << name;
-    EXPECT_EQ(sheet_file_name("Bob", 2), "Bob-2.txt");
-}
-
 TEST_F(SpoolTest, TheSpoolGetsOneRawJobTitledWithTheName) {
     stand_in_lp("printf '%s\\n' \"$@\" > args; exec /bin/cat > job");
     const PrintOutcome out = print("Bob", kSheet);
