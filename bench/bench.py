@@ -1,10 +1,15 @@
 #!/usr/bin/env python3
-"""Figures for the real binary on a pseudo-terminal, with their targets.
+"""Figures for the real binary on a pseudo-terminal, each beside its target.
 
     python3 bench/bench.py [path/to/quorrinth]
 
-Prints figures; it is not a test and fails only when it cannot measure.
+Every figure is the program's own: times are the minimum of many runs where
+they are short, memory and CPU are read from the program's own process, and
+bytes and writes are what the program sends to its terminal. It is not a
+test: it fails only when it cannot measure.
 """
+import fcntl
+import importlib
 import os
 import pty
 import re
@@ -14,26 +19,35 @@ import struct
 import subprocess
 import sys
 import tempfile
-import time
-import fcntl
 import termios
+import time
 
+HERE = os.path.dirname(os.path.abspath(__file__))
 BINARY = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-run/quorrinth")
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+FROZEN = "2026-12-22 23:12:40"  # its low 16 bits are 1000
 CLK_TCK = os.sysconf("SC_CLK_TCK")
+BASE_ENV = {"TZ": "UTC", "TERM": "xterm-256color", "LANG": "C.UTF-8"}
+
+
+def report(label, value, target=""):
+    print(f"  {label:<58} {value:>14}   {target}")
+
+
+def set_size(fd, rows=25, cols=80):
+    fcntl.ioctl(fd, termios.TIOCSWINSZ, struct.pack("HHHH", rows, cols, 0, 0))
 
 
 class Session:
-    """The program on a pseudo-terminal of 80 x 25."""
+    """The program on a pseudo-terminal of 80 x 25, its output counted."""
 
     def __init__(self, argv, env=None, cwd=None):
-        self.started = time.monotonic()
         self.pid, self.fd = pty.fork()
         if self.pid == 0:
             if cwd:
                 os.chdir(cwd)
-            os.execve(argv[0], argv, {**os.environ, "TZ": "UTC", **(env or {})})
-        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+            os.execve(argv[0], argv, {**os.environ, **BASE_ENV, **(env or {})})
+        set_size(self.fd)
         self.out = b""
 
     def read(self, seconds):
@@ -42,9 +56,20 @@ class Session:
             ready, _, _ = select.select([self.fd], [], [], max(0, end - time.monotonic()))
             if ready:
                 try:
-                    self.out += os.read(self.fd, 65536)
+                    data = os.read(self.fd, 65536)
                 except OSError:
                     return
+                if not data:
+                    return
+                self.out += data
+
+    def settle(self, quiet=0.25):
+        """Reads until the program has sent nothing for `quiet` seconds."""
+        while True:
+            before = len(self.out)
+            self.read(quiet)
+            if len(self.out) == before:
+                return
 
     def wait_for(self, text, seconds=10):
         end = time.monotonic() + seconds
@@ -53,75 +78,177 @@ class Session:
                 shown = re.sub(rb"\x1b\[[0-9;?]*[A-Za-z]", b" ", self.out[-3000:]).decode(errors="replace")
                 raise SystemExit(f"bench: '{text}' never appeared; last seen: {' '.join(shown.split())[-300:]}")
             self.read(0.01)
-        return time.monotonic() - self.started
 
     def type(self, keys):
         os.write(self.fd, keys.encode())
 
-    def cpu_seconds(self, pid=None):
-        """CPU time used so far (user and system), from the scheduler."""
-        with open(f"/proc/{pid or self.pid}/schedstat") as f:
-            return int(f.read().split()[0]) / 1e9
-
     def end(self):
         self.read(0.2)
-        _, status, usage = os.wait4(self.pid, 0)
-        self.read(0.05)
-        return status, usage
+        _, status = os.waitpid(self.pid, 0)
+        return status
 
 
-def row(label, value, target=""):
-    print(f"  {label:<52} {value:>14}   {target}")
+def cpu_ms(pid):
+    """CPU time the process has used so far (user and system)."""
+    with open(f"/proc/{pid}/stat") as f:
+        fields = f.read().rsplit(")", 1)[1].split()
+    return (int(fields[11]) + int(fields[12])) * 1000 / CLK_TCK
 
 
-def idle_and_startup():
+def peak_rss_kib(pid):
+    """The process's own peak resident memory since its exec."""
+    with open(f"/proc/{pid}/status") as f:
+        return int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
+
+
+def write_calls(log, fd_pattern):
+    """Write calls in an strace log to the terminal the program opened."""
+    text = open(log).read()
+    tty = re.findall(r'openat\(AT_FDCWD, "/dev/tty", [^)]*\) = (\d+)', text)
+    return len(re.findall(rf"^(?:\d+\s+)?write\({tty[0]},", text, re.M)) if tty else 0
+
+
+# --- start-up ------------------------------------------------------------
+
+TIMER = r"""
+import os, sys, time
+runs, argv = int(sys.argv[1]), sys.argv[2:]
+true_argv = ["/bin/true"]
+null = os.open("/dev/null", os.O_RDONLY)
+best = {"program": 1e9, "true": 1e9}
+env = dict(os.environ)
+for _ in range(runs):
+    for name, args in (("program", argv), ("true", true_argv)):
+        t0 = time.perf_counter_ns()
+        pid = os.posix_spawn(args[0], args, env, file_actions=[(os.POSIX_SPAWN_DUP2, null, 0)])
+        os.waitpid(pid, 0)
+        best[name] = min(best[name], time.perf_counter_ns() - t0)
+print("TIMES", best["program"], best["true"], flush=True)
+"""
+
+
+def startup():
+    """Start-up to the end of the title screen, as a ratio to /bin/true: the
+    program runs with its standard input at its end, on the terminal, so it
+    draws the title screen and ends. Runs interleave, the minimum counts."""
+    s = Session([sys.executable, "-c", TIMER, "150", BINARY])
+    while b"TIMES" not in s.out:
+        s.read(0.05)
+        if os.waitpid(s.pid, os.WNOHANG) != (0, 0):
+            break
+    s.settle(0.05)
+    m = re.search(rb"TIMES (\d+) (\d+)", s.out)
+    if not m:
+        raise SystemExit("bench: the start-up timer gave nothing")
+    program, true = int(m.group(1)) / 1e6, int(m.group(2)) / 1e6
+    ratio = program / true
+    report("start-up to the title screen drawn (minimum of 150)", f"{program:.2f} ms", f"(/bin/true: {true:.2f} ms)")
+    report("  as a ratio to /bin/true", f"{ratio:.2f}x", verdict(ratio <= 1.5, "at most 1.5x"))
+
+
+def verdict(met, target):
+    return f"(target: {target}: {'met' if met else 'NOT MET'})"
+
+
+# --- the title screen and the name ---------------------------------------
+
+def idle_and_typing(folder):
+    strace = shutil.which("strace")
+    log = os.path.join(folder, "typing.log")
     s = Session([BINARY])
-    start = s.wait_for("Press any key to begin")
-    before = s.cpu_seconds()
+    s.wait_for("Press any key to begin")
+    s.settle(0.1)
+    before = cpu_ms(s.pid)
     s.read(10)
-    idle = s.cpu_seconds() - before
-    with open(f"/proc/{s.pid}/status") as f:
-        hwm = int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
+    idle = cpu_ms(s.pid) - before
+    rss = peak_rss_kib(s.pid)
     s.type("\x03")
     s.end()
-    row("peak memory (resident) at the title screen", f"{hwm / 1024:.1f} MiB", "(target: small)")
-    row("start-up to title screen drawn", f"{start * 1000:.1f} ms", "(target: instant, under 100 ms)")
-    row("CPU while waiting 10 s at the title screen", f"{idle * 1000:.2f} ms", "(target: under 5 ms)")
+    report("CPU while waiting 10 s at the title screen", f"{idle:.2f} ms", verdict(idle < 5, "under 5 ms"))
+    report("peak memory (resident) at the title screen", f"{rss / 1024:.2f} MiB", verdict(rss <= 4096, "at most 4 MB"))
 
-
-def writes_and_memory(folder):
-    """A whole run under strace: write calls to the terminal per screen."""
-    strace = shutil.which("strace")
-    log = os.path.join(folder, "strace.log")
-    argv = [strace, "-f", "-qq", "-e", "trace=openat,write", "-o", log, BINARY] if strace else [BINARY]
-    env = {"LD_PRELOAD": FAKETIME, "FAKETIME": "2026-12-22 23:12:40", "PATH": folder}
-    s = Session(argv, env, folder)
-    for wait, keys in [("Press any key", "A"), ("Input character", "el\r"), ("keep this score", "y"),
-                       ("What race", "2"), ("What world", "2"), ("Gold Elf", "1"), ("Magic-User", "5")]:
-        s.wait_for(wait)
-        s.read(0.05)
-        s.type(keys)
+    argv = [strace, "-qq", "-e", "trace=openat,write", "-o", log, BINARY] if strace else [BINARY]
+    s = Session(argv)
+    s.wait_for("Press any key to begin")
+    s.settle()
+    s.type("A")
+    s.wait_for("Input character's name")
+    s.settle()
+    writes0 = write_calls(log, None) if strace else 0
+    mark = len(s.out)
+    s.type("b")
+    s.settle()
+    one = len(s.out) - mark
+    writes1 = write_calls(log, None) if strace else 0
+    mark = len(s.out)
+    s.type("c" * 40)
+    s.settle()
+    burst = len(s.out) - mark
+    writes2 = write_calls(log, None) if strace else 0
+    s.type("\x03")
     s.end()
-    screens = s.out.count(b"\x1b[?25l")
+    report("bytes sent for one echoed letter", f"{one}", verdict(one <= 32, "at most 32"))
+    report("bytes sent for 40 letters typed ahead, in all", f"{burst}", verdict(burst <= 1280, "at most 1,280"))
     if strace:
-        text = open(log).read()
-        tty = re.findall(r'openat\(AT_FDCWD, "/dev/tty", [^)]*\) = (\d+)', text)
-        writes = len(re.findall(rf"^\d+\s+write\({tty[0]},", text, re.M)) if tty else 0
-        row("write calls to the terminal per screen drawn",
-            f"{(writes - 2) / screens:.2f}", f"(target: 1; {writes} in all for {screens} screens, start and end)")
-    else:
-        row("write calls per screen", "no strace", "")
-    # Again without strace, for the program's own memory and CPU time.
+        report("  write calls for the one letter", f"{writes1 - writes0}", verdict(writes1 - writes0 == 1, "1"))
+        report("  write calls for the 40 letters", f"{writes2 - writes1}", verdict(writes2 - writes1 == 1, "1"))
+
+
+# --- a whole run ---------------------------------------------------------
+
+RUN = [("Press any key", "A"), ("Input character", "el\r"), ("keep this score", "y"),
+       ("What race", "2"), ("What world", "2"), ("Gold Elf", "1"), ("Magic-User", "5")]
+
+
+def whole_run(folder):
+    """A whole run, screen by screen: write calls per screen, and the
+    program's memory and CPU up to printing (a stand-in lp keeps it alive
+    long enough to read them)."""
+    bin_dir = os.path.join(folder, "bin")
+    os.makedirs(bin_dir, exist_ok=True)
+    lp = os.path.join(bin_dir, "lp")
+    with open(lp, "w") as f:
+        f.write("#!/bin/sh\n/bin/sleep 0.3\nexec /bin/cat > /dev/null\n")
+    os.chmod(lp, 0o755)
+    env = {"LD_PRELOAD": FAKETIME, "FAKETIME": FROZEN, "PATH": bin_dir}
+    strace = shutil.which("strace")
+    if strace:
+        log = os.path.join(folder, "run.log")
+        s = Session([strace, "-qq", "-e", "trace=openat,write", "-o", log, BINARY], env, folder)
+        for wait, keys in RUN:
+            s.wait_for(wait)
+            s.settle(0.1)
+            s.type(keys)
+        s.end()
+        writes = write_calls(log, None)
+        screens = len(RUN) + 1  # and the printing notice
+        report("write calls to the terminal for a whole run", f"{writes}",
+               f"({screens} screens; a present before a clear, the start and the end are writes of their own)")
+
     s = Session([BINARY], env, folder)
-    s.type("Bo\ry2215")
-    _, usage = s.end()
-    row("peak memory (resident) of a whole run", f"{usage.ru_maxrss / 1024:.1f} MiB", "(target: small)")
-    row("CPU time of a whole run", f"{(usage.ru_utime + usage.ru_stime) * 1000:.1f} ms", "")
+    for wait, keys in RUN:
+        s.wait_for(wait)
+        s.settle(0.05)
+        s.type(keys)
+    s.wait_for("PRINTING")
+    s.read(0.1)
+    rss = peak_rss_kib(s.pid)
+    cpu = cpu_ms(s.pid)
+    s.end()
+    report("peak memory (resident) of a whole run", f"{rss / 1024:.2f} MiB", verdict(rss <= 4096, "at most 4 MB"))
+    report("CPU time of a whole run, keys and screens included", f"{cpu:.1f} ms", "")
 
 
-def ranger_wait(folder):
-    """A Ranger whose first alignment seeds are rejected: the redraw sleeps
-    into the next seconds instead of spinning."""
+# --- the wait for the next second -----------------------------------------
+
+def first_value(seed):
+    return ((seed * 22695477 + 1) & 0xFFFFFFFF) >> 16 & 0x7FFF
+
+
+def next_second_wait(folder):
+    """A Ranger whose alignment the first second rejects and the next one
+    allows: how long after the next second begins the run ends. The clock
+    starts at a whole second and runs."""
 
     def values(seed, n):
         state, out = seed, []
@@ -130,42 +257,36 @@ def ranger_wait(folder):
             out.append((state >> 16) & 0x7FFF)
         return out
 
-    def rejected(seed):
-        return values(seed, 1)[0] % 9 + 1 not in (2, 5, 8)
+    def keeps(seed):
+        return first_value(seed) % 9 + 1 in (2, 5, 8)
 
-    best = None
-    for seed in range(65536 - 8):
-        v = values(seed, 7)
-        s = [x % 16 + 3 for x in v]
-        if s[0] >= 13 and s[1] >= 13 and s[2] >= 14 and s[4] >= 14 and rejected(seed):
-            run = 1
-            while rejected(seed + run):
-                run += 1
-            if best is None or run > best[1]:
-                best = (seed, run)
-    seed, run = best
+    seed = next(s for s in range(65535)
+                if (lambda v: v[0] >= 13 and v[1] >= 13 and v[2] >= 14 and v[4] >= 14)([x % 16 + 3 for x in values(s, 7)])
+                and not keeps(s) and keeps(s + 1))
     start = 27435 * 65536 + seed
     stamp = time.strftime("%Y-%m-%d %H:%M:%S", time.gmtime(start))
     env = {"LD_PRELOAD": FAKETIME, "FAKETIME": "@" + stamp, "PATH": folder}
-    s = Session([BINARY], env, folder)
-    began = time.monotonic()
-    s.type("R\ry71")  # typed ahead, before the title screen is drawn
-    s.wait_for("8              Ranger")
-    s.read(0.05)
-    before = s.cpu_seconds()
-    s.type("8")
-    last = before
-    while True:  # the CPU time of the wait, sampled until the run ends
-        try:
-            last = s.cpu_seconds()
-        except (FileNotFoundError, ProcessLookupError):
-            break
-        s.read(0.05)
-        if os.waitpid(s.pid, os.WNOHANG) != (0, 0):
-            break
-    row(f"Ranger alignment, {run} rejected seconds first: wall time", f"{time.monotonic() - began:.1f} s", "")
-    row("  CPU time from the class key to the end of the run", f"{(last - before) * 1000:.2f} ms",
-        "(target: under 5 ms)")
+    best = None
+    for _ in range(5):
+        began = time.monotonic()  # the program's clock shows `start` from here on
+        s = Session([BINARY], env, folder)
+        s.type("R\ry718")  # typed ahead: the whole run falls in its first second
+        while os.waitpid(s.pid, os.WNOHANG) == (0, 0):
+            s.read(0.002)
+        ended = time.monotonic()
+        past = (ended - began - 1.0) * 1000
+        best = past if best is None else min(best, past)
+        os.remove(os.path.join(folder, "R.txt")) if os.path.exists(os.path.join(folder, "R.txt")) else None
+    report("Ranger, first second rejected: the run ends after the next", f"{best:.1f} ms",
+           verdict(best < 100, "under 100 ms past the second"))
+
+
+def hosts():
+    """Figures the other hosts add, where their builds exist."""
+    sys.path.insert(0, HERE)
+    for module in ("windows_bench", "web_bench"):
+        if os.path.exists(os.path.join(HERE, module + ".py")):
+            importlib.import_module(module).measure(report)
 
 
 def main():
@@ -173,9 +294,11 @@ def main():
         raise SystemExit(f"bench: no program at {BINARY}")
     print(f"quorrinth benchmark: {BINARY}")
     with tempfile.TemporaryDirectory() as folder:
-        idle_and_startup()
-        writes_and_memory(folder)
-        ranger_wait(folder)
+        startup()
+        idle_and_typing(folder)
+        whole_run(folder)
+        next_second_wait(folder)
+    hosts()
 
 
 if __name__ == "__main__":

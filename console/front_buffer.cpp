@@ -9,20 +9,48 @@ void FrontBuffer::clear() {
     cursor_x_ = cursor_y_ = 1;
 }
 
+const Marks& FrontBuffer::marks(int x, int y) const {
+    static constexpr Marks kNone{};
+    return at(x, y).marked && marks_ ? (*marks_)[index(x, y)] : kNone;
+}
+
+bool FrontBuffer::shows(const Screen& back, int x, int y) const {
+    const Cell& c = back.at(x, y);
+    return c == at(x, y) && (!c.marked || back.marks(x, y) == marks(x, y));
+}
+
+bool FrontBuffer::row_shows(const Screen& back, int y) const {
+    const Cell* b = back.row(y);
+    const Cell* f = &cells_[index(1, y)];
+    for (int i = 0; i < Screen::kCols; ++i) {
+        if (!(b[i] == f[i]) || b[i].marked) return false;
+    }
+    return true;
+}
+
+void FrontBuffer::show(const Screen& back, int x, int y) {
+    const Cell& c = back.at(x, y);
+    cells_[index(x, y)] = c;
+    if (c.marked) {
+        if (!marks_) marks_ = std::make_unique<MarkPlane>();
+        (*marks_)[index(x, y)] = back.marks(x, y);
+    }
+}
+
 Changes FrontBuffer::take(const Screen& back, int rows) {
     rows = std::clamp(rows, 0, Screen::kRows);
     Changes changes;
     for (int y = 1; y <= rows; ++y) {
-        Cell* shown = &cells_[static_cast<std::size_t>((y - 1) * Screen::kCols)];
+        if (row_shows(back, y)) continue;
         int x = 1;
         while (x <= Screen::kCols) {
-            if (back.at(x, y) == shown[x - 1]) {
+            if (shows(back, x, y)) {
                 ++x;
                 continue;
             }
             int x0 = x;
             if (back.at(x0, y).wide_right() && x0 > 1) --x0;  // from the left half
-            while (x <= Screen::kCols && !(back.at(x, y) == shown[x - 1])) ++x;
+            while (x <= Screen::kCols && !shows(back, x, y)) ++x;
             int x1 = x - 1;
             if (x1 < Screen::kCols && back.at(x1 + 1, y).wide_right()) ++x1;  // to the right half
             x = x1 + 1;
@@ -31,7 +59,7 @@ Changes FrontBuffer::take(const Screen& back, int rows) {
             } else {
                 changes.spans.push_back(Span{y, x0, x1});
             }
-            for (int i = x0; i <= x1; ++i) shown[i - 1] = back.at(i, y);
+            for (int i = x0; i <= x1; ++i) show(back, i, y);
         }
     }
     changes.cursor_moved = back.x() != cursor_x_ || back.y() != cursor_y_;

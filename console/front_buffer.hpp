@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <vector>
 
 #include "console/screen.hpp"
@@ -37,12 +38,19 @@ public:
     // cursor count as shown.
     Changes take(const Screen& back, int rows = Screen::kRows);
 
-    const Cell& at(int x, int y) const { return cells_[static_cast<std::size_t>((y - 1) * Screen::kCols + x - 1)]; }
+    const Cell& at(int x, int y) const { return cells_[index(x, y)]; }
+    const Marks& marks(int x, int y) const;
     int cursor_x() const { return cursor_x_; }
     int cursor_y() const { return cursor_y_; }
 
 private:
+    static std::size_t index(int x, int y) { return static_cast<std::size_t>((y - 1) * Screen::kCols + x - 1); }
+    bool shows(const Screen& back, int x, int y) const;
+    bool row_shows(const Screen& back, int y) const;
+    void show(const Screen& back, int x, int y);
+
     std::array<Cell, Screen::kCols * Screen::kRows> cells_;
+    std::unique_ptr<MarkPlane> marks_;  // made when the first marked cell is shown
     int cursor_x_ = 1;
     int cursor_y_ = 1;
 };

@@ -10,7 +10,10 @@ namespace {
 constexpr char32_t kReplacement = 0xFFFD;
 }
 
-Screen::Screen() { cells_.fill(Cell{}); }
+const Marks& Screen::marks(int x, int y) const {
+    static constexpr Marks kNone{};
+    return at(x, y).marked && marks_ ? (*marks_)[static_cast<std::size_t>(index(x, y))] : kNone;
+}
 
 void Screen::clrscr() {
     cells_.fill(blank());
@@ -36,7 +39,13 @@ void Screen::gotoxy(int x, int y) {
 }
 
 void Screen::write(std::string_view bytes) {
-    for (unsigned char b : bytes) put_byte(b, false);
+    for (unsigned char b : bytes) {
+        if (b >= 0x20 && b < 0x7F && pending_left_ == 0 && !join_next_) {
+            put_narrow(b, fg_, bg_);  // the common case, taken short
+        } else {
+            put_byte(b, false);
+        }
+    }
     ++version_;
 }
 
@@ -117,9 +126,8 @@ void Screen::put_char(char32_t ch, bool plain) {
         last_x_ = last_y_ = 0;
         return;
     }
-    const std::string control = visible_control(ch);
-    if (!control.empty()) {
-        for (char c : control) put_cell(static_cast<unsigned char>(c), plain);
+    if (ch < 0x20 || (ch >= 0x7F && ch <= 0x9F)) {
+        for (char c : visible_control(ch)) put_cell(static_cast<unsigned char>(c), plain);
         return;
     }
     if (join_next_ || cell_width(ch) == 0) {
@@ -132,7 +140,14 @@ void Screen::put_char(char32_t ch, bool plain) {
 
 void Screen::join_last(char32_t mark) {
     if (last_x_ == 0) return;  // nothing to join: not shown
-    for (char32_t& m : cell(last_x_, last_y_).marks) {
+    if (!marks_) marks_ = std::make_unique<MarkPlane>();
+    Cell& c = cell(last_x_, last_y_);
+    Marks& marks = (*marks_)[static_cast<std::size_t>(index(last_x_, last_y_))];
+    if (!c.marked) {
+        marks = Marks{};
+        c.marked = true;
+    }
+    for (char32_t& m : marks) {
         if (m == 0) {
             m = mark;
             return;
@@ -150,6 +165,18 @@ void Screen::split_wide(int x, int y) {
     } else if (!c.wide_right() && x < kCols && cell(x + 1, y).wide_right()) {
         Cell& right = cell(x + 1, y);
         right = Cell{U' ', right.fg, right.bg};
+    }
+}
+
+void Screen::put_narrow(char32_t ch, std::int8_t fg, std::int8_t bg) {
+    Cell& c = cell(x_, y_);
+    if (c.wide_right() || (x_ < kCols && cell(x_ + 1, y_).wide_right())) split_wide(x_, y_);
+    c = Cell{ch, fg, bg};
+    last_x_ = x_;
+    last_y_ = y_;
+    if (++x_ > kCols) {
+        x_ = 1;
+        line_down();
     }
 }
 
@@ -187,6 +214,7 @@ void Screen::line_down() {
 void Screen::scroll() {
     std::copy(cells_.begin() + kCols, cells_.end(), cells_.begin());
     std::fill(cells_.end() - kCols, cells_.end(), blank());
+    if (marks_) std::copy(marks_->begin() + kCols, marks_->end(), marks_->begin());
     if (last_y_ > 0) --last_y_;
     if (last_y_ == 0) last_x_ = 0;
 }
@@ -197,7 +225,7 @@ std::string Screen::row_text(int y) const {
         const Cell& c = at(x, y);
         if (c.wide_right()) continue;
         append_utf8(out, c.ch);
-        for (char32_t m : c.marks) {
+        for (char32_t m : marks(x, y)) {
             if (m != 0) append_utf8(out, m);
         }
     }

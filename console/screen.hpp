@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,19 +24,23 @@ struct Cell {
     char32_t ch = U' ';
     std::int8_t fg = kDefaultColour;
     std::int8_t bg = kDefaultColour;
-    // Combining marks (and the rest of a joined emoji sequence) drawn on
-    // the character; 0 where there is none. More are not shown.
-    std::array<char32_t, 3> marks{};
+    bool marked = false;  // has marks, which are kept beside the cells
     bool operator==(const Cell&) const = default;
     bool wide_right() const { return ch == kWideRight; }
 };
+
+// Combining marks (and the rest of a joined emoji sequence) drawn on a
+// character; 0 where there is none. More are not shown. Few cells ever
+// have any, so they live apart and the cells stay small.
+using Marks = std::array<char32_t, 3>;
+using MarkPlane = std::array<Marks, 80 * 25>;
 
 class Screen {
 public:
     static constexpr int kCols = 80;
     static constexpr int kRows = 25;
 
-    Screen();
+    Screen() = default;
 
     void textcolor(int colour) { fg_ = static_cast<std::int8_t>(colour & 15); }
     void textbackground(int colour) { bg_ = static_cast<std::int8_t>(colour & 15); }
@@ -59,6 +64,9 @@ public:
     void erase_to(int x, int y);
 
     const Cell& at(int x, int y) const { return cells_[index(x, y)]; }
+    const Cell* row(int y) const { return &cells_[index(1, y)]; }  // its 80 cells
+    // The marks on a cell; all 0 when it has none.
+    const Marks& marks(int x, int y) const;
     int x() const { return x_; }
     int y() const { return y_; }
     std::int8_t fg() const { return fg_; }
@@ -75,6 +83,7 @@ private:
     void put_byte(unsigned char b, bool plain);
     void put_char(char32_t ch, bool plain);
     void put_cell(char32_t ch, bool plain);
+    void put_narrow(char32_t ch, std::int8_t fg, std::int8_t bg);
     void join_last(char32_t mark);
     void split_wide(int x, int y);
     void flush_pending(bool plain);
@@ -83,6 +92,7 @@ private:
     Cell blank() const { return Cell{U' ', fg_, bg_}; }
 
     std::array<Cell, kCols * kRows> cells_;
+    std::unique_ptr<MarkPlane> marks_;  // made when the first mark is written
     int x_ = 1;
     int y_ = 1;
     std::int8_t fg_ = kDefaultColour;

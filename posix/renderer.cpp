@@ -31,7 +31,7 @@ void append_sgr(std::string& out, std::int8_t fg, std::int8_t bg) {
     out += 'm';
 }
 
-bool plain_ascii(const Cell& c) { return c.ch >= 0x20 && c.ch < 0x7F && c.marks[0] == 0; }
+bool plain_ascii(const Cell& c) { return c.ch >= 0x20 && c.ch < 0x7F && !c.marked; }
 
 // What the terminal is known to show while the bytes are made.
 class Painter {
@@ -84,9 +84,15 @@ public:
             bg_ = c.bg;
             colours_known_ = true;
         }
-        append_utf8(out_, c.ch);
-        for (char32_t m : c.marks) {
-            if (m != 0) append_utf8(out_, m);
+        if (c.ch < 0x80) {
+            out_ += static_cast<char>(c.ch);
+        } else {
+            append_utf8(out_, c.ch);
+        }
+        if (c.marked) {
+            for (char32_t m : screen_.marks(x, y)) {
+                if (m != 0) append_utf8(out_, m);
+            }
         }
         if (plain_ascii(c) && x < Screen::kCols) {
             ++x_;
@@ -119,6 +125,7 @@ int ansi_colour(int colour) { return kAnsi[static_cast<std::size_t>(colour & 15)
 std::string render(const Screen& screen, const Changes& changes, int rows) {
     std::string out;
     if (changes.empty()) return out;
+    out.reserve(64 + changes.spans.size() * 16);
     rows = std::clamp(rows, 1, Screen::kRows);
     const bool hide = changes.spans.size() > 1;  // no cursor flitting about while painting
     if (hide) out += "\x1b[?25l";

@@ -30,15 +30,17 @@ public:
     }
     int rows() const { return rows_; }
 
-    // The cell as the model would hold it.
-    Cell at(int x, int y) const {
+    // The cell as the model would hold it, and its marks.
+    Cell at(int x, int y, Marks& marks) const {
         VTermScreenCell c{};
         vterm_screen_get_cell(screen_, VTermPos{y - 1, x - 1}, &c);
         Cell out;
         out.ch = c.chars[0] == 0 ? U' ' : static_cast<char32_t>(c.chars[0]);
         if (c.chars[0] == static_cast<uint32_t>(-1)) out.ch = kWideRight;
-        for (std::size_t i = 1; i < VTERM_MAX_CHARS_PER_CELL && i <= out.marks.size() && c.chars[i] != 0; ++i)
-            out.marks[i - 1] = static_cast<char32_t>(c.chars[i]);
+        marks = Marks{};
+        for (std::size_t i = 1; i < VTERM_MAX_CHARS_PER_CELL && i <= marks.size() && c.chars[i] != 0; ++i)
+            marks[i - 1] = static_cast<char32_t>(c.chars[i]);
+        out.marked = marks[0] != 0;
         out.fg = colour(c.fg, VTERM_COLOR_IS_DEFAULT_FG(&c.fg));
         out.bg = colour(c.bg, VTERM_COLOR_IS_DEFAULT_BG(&c.bg));
         return out;
@@ -63,18 +65,18 @@ private:
     int rows_;
 };
 
-// The right half of a wide character is read back as such or as the
-// blank libvterm keeps there; a blank's colours are what they are.
-bool same_cell(const Cell& model, const Cell& shown) {
-    if (model.wide_right()) return true;  // its left half is compared
-    return model == shown;
+// The right half of a wide character is compared through its left half.
+bool same_cell(const Screen& model, int x, int y, const Cell& shown, const Marks& marks) {
+    if (model.at(x, y).wide_right()) return true;
+    return model.at(x, y) == shown && model.marks(x, y) == marks;
 }
 
 void expect_shows(const Screen& model, const Emulator& e, const std::string& when) {
     for (int y = 1; y <= e.rows(); ++y) {
         for (int x = 1; x <= Screen::kCols; ++x) {
-            const Cell shown = e.at(x, y);
-            ASSERT_TRUE(same_cell(model.at(x, y), shown))
+            Marks marks;
+            const Cell shown = e.at(x, y, marks);
+            ASSERT_TRUE(same_cell(model, x, y, shown, marks))
                 << when << ": cell " << x << "," << y << " model U+" << std::hex
                 << static_cast<unsigned>(model.at(x, y).ch) << " fg " << std::dec << int(model.at(x, y).fg) << " bg "
                 << int(model.at(x, y).bg) << ", shown U+" << std::hex << static_cast<unsigned>(shown.ch) << " fg "

@@ -129,7 +129,7 @@ TEST(NameEntry, WideLettersAndMarksAreEchoedWholeAndTakenBackWhole) {
     EXPECT_EQ(s.at(29, 12).ch, U'\u732B');
     EXPECT_TRUE(s.at(30, 12).wide_right());
     EXPECT_EQ(s.at(31, 12).ch, U'e');
-    EXPECT_EQ(s.at(31, 12).marks[1], U'\u0301');
+    EXPECT_EQ(s.marks(31, 12)[1], U'\u0301');
     EXPECT_EQ(s.at(32, 12).ch, U'x');
     EXPECT_EQ(s.x(), 33);
 

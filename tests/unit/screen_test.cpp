@@ -115,14 +115,14 @@ TEST(Screen, CombiningMarksAndJoinedEmojiStayInTheCellBefore) {
     Screen s;
     s.write("e\xCC\x81\xCC\x81x");  // e and two acute accents, then x
     EXPECT_EQ(s.at(1, 1).ch, U'e');
-    EXPECT_EQ(s.at(1, 1).marks[0], U'\u0301');
-    EXPECT_EQ(s.at(1, 1).marks[1], U'\u0301');
+    EXPECT_EQ(s.marks(1, 1)[0], U'\u0301');
+    EXPECT_EQ(s.marks(1, 1)[1], U'\u0301');
     EXPECT_EQ(s.at(2, 1).ch, U'x');
     EXPECT_EQ(s.x(), 3);
     s.gotoxy(1, 2);
     s.write("\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB!");  // woman, joiner, laptop: one wide cell
     EXPECT_EQ(s.at(1, 2).ch, U'\U0001F469');
-    EXPECT_EQ(s.at(1, 2).marks[1], U'\U0001F4BB');
+    EXPECT_EQ(s.marks(1, 2)[1], U'\U0001F4BB');
     EXPECT_EQ(s.at(3, 2).ch, U'!');
     s.gotoxy(1, 3);
     s.write("\xCC\x81");  // a mark with nothing before it is not shown
