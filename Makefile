@@ -1,14 +1,20 @@
-# make run    builds the generator and starts it
-# make test   installs what the tests need, builds, runs the whole suite,
-#             then again with AddressSanitizer and UndefinedBehaviorSanitizer,
-#             then a minute of fuzzing
+# make run      builds the generator and starts it
+# make test     installs what the tests need, builds, runs the whole suite
+#               (the Debian package installed and run included), then again
+#               with AddressSanitizer and UndefinedBehaviorSanitizer, then a
+#               minute of fuzzing
+# make package  the Debian package from the release build, and the Windows
+#               archive where the Windows build is (build-windows/quorrinth.exe)
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build test sanitize fuzz bench install clean
+.PHONY: run build test sanitize fuzz bench install package clean
+
+WINDOWS_EXE := $(CURDIR)/build-windows/quorrinth.exe
 
 build:
-	cmake -S . -B build-run $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUORRINTH_TESTS=OFF >/dev/null
+	cmake -S . -B build-run $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUORRINTH_TESTS=OFF \
+	  -DQUORRINTH_WINDOWS_EXE=$(WINDOWS_EXE) >/dev/null
 	cmake --build build-run --parallel $(JOBS)
 
 run: build
@@ -16,7 +22,8 @@ run: build
 
 test:
 	bash tests/setup.sh
-	cmake -S . -B build $(GENERATOR) >/dev/null
+	$(MAKE) --no-print-directory package
+	cmake -S . -B build $(GENERATOR) -DQUORRINTH_PACKAGE_DIR=$(CURDIR)/build-run >/dev/null
 	cmake --build build --parallel $(JOBS)
 	ctest --test-dir build --output-on-failure --parallel $(JOBS)
 	$(MAKE) --no-print-directory sanitize
@@ -42,6 +49,11 @@ bench: build
 
 install: build
 	cmake --install build-run --prefix $(or $(PREFIX),/usr/local)
+
+package: build
+	cmake --build build-run --target package
+	@if [ -f $(WINDOWS_EXE) ]; then cmake --build build-run --target windows_zip; \
+	else echo "no Windows archive: there is no Windows build (build-windows/quorrinth.exe)"; fi
 
 clean:
 	rm -rf build build-run build-asan build-fuzz

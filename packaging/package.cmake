@@ -1,0 +1,54 @@
+# The packages a user installs: a Debian package of the POSIX build, made
+# by CPack from what `cmake --install` lays out, and an archive of the
+# Windows build's program. Both carry the project's version.
+
+# The Debian package: the program as Debian places games, depending only on
+# what the binary links (the C library: the C++ runtime is inside it).
+find_program(QUORRINTH_DPKG dpkg)
+if(QUORRINTH_DPKG)
+  execute_process(COMMAND ${QUORRINTH_DPKG} --print-architecture
+    OUTPUT_VARIABLE QUORRINTH_DEB_ARCH OUTPUT_STRIP_TRAILING_WHITESPACE)
+else()
+  set(QUORRINTH_DEB_ARCH amd64)
+endif()
+set(QUORRINTH_DEB_PREFIX /usr)
+set(QUORRINTH_DEB_FILE quorrinth_${PROJECT_VERSION}_${QUORRINTH_DEB_ARCH}.deb)
+
+set(CPACK_GENERATOR DEB)
+set(CPACK_PACKAGE_NAME quorrinth)
+set(CPACK_PACKAGE_VENDOR "The Quorrinth developers")
+set(CPACK_PACKAGE_CONTACT "Quorrinth maintainers <maintainers@users.noreply.c-seed-ddcbb82c.example>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "random character generator for fantasy role-playing games")
+set(CPACK_PACKAGE_DESCRIPTION "\
+Quorrinth makes one character for a fantasy role-playing game at a colour
+terminal: the game master types the name, rolls the ability scores until a
+roll pleases, and picks the race, the campaign world, the subrace and a class
+that the scores allow. Skills, alignment, languages, looks, spells, gold,
+armor, hit points and weapons are drawn at random, and the character sheet
+goes to the printer through lp, or to a file when there is no printer.")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_PACKAGING_INSTALL_PREFIX ${QUORRINTH_DEB_PREFIX})
+set(CPACK_DEBIAN_FILE_NAME ${QUORRINTH_DEB_FILE})
+set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${QUORRINTH_DEB_ARCH})
+set(CPACK_DEBIAN_PACKAGE_SECTION games)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
+set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+include(CPack)
+
+# The Windows archive: the program and a README with the line ends of
+# Windows, from the Windows build's quorrinth.exe (see `make package`).
+set(QUORRINTH_WINDOWS_EXE "" CACHE FILEPATH "The Windows build's quorrinth.exe, for the windows_zip target")
+set(QUORRINTH_WINDOWS_ZIP quorrinth-${PROJECT_VERSION}-windows-x86_64.zip)
+set(windows_stage ${PROJECT_BINARY_DIR}/windows-zip)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${windows_stage}/README.txt
+  @ONLY NEWLINE_STYLE CRLF)
+add_custom_target(windows_zip
+  COMMAND ${CMAKE_COMMAND} -E copy ${QUORRINTH_WINDOWS_EXE} ${windows_stage}/quorrinth.exe
+  COMMAND ${CMAKE_COMMAND} -E rm -f ${PROJECT_BINARY_DIR}/${QUORRINTH_WINDOWS_ZIP}
+  COMMAND ${CMAKE_COMMAND} -E chdir ${windows_stage}
+    ${CMAKE_COMMAND} -E tar cf ${PROJECT_BINARY_DIR}/${QUORRINTH_WINDOWS_ZIP} --format=zip quorrinth.exe README.txt
+  COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/windows/check-zip.sh ${PROJECT_BINARY_DIR}/${QUORRINTH_WINDOWS_ZIP}
+  COMMENT "Packing ${QUORRINTH_WINDOWS_ZIP}"
+  VERBATIM)
