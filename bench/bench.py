@@ -26,7 +26,6 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 BINARY = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else "build-run/quorrinth")
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 FROZEN = "2026-12-22 23:12:40"  # its low 16 bits are 1000
-CLK_TCK = os.sysconf("SC_CLK_TCK")
 BASE_ENV = {"TZ": "UTC", "TERM": "xterm-256color", "LANG": "C.UTF-8"}
 
 
@@ -89,10 +88,10 @@ class Session:
 
 
 def cpu_ms(pid):
-    """CPU time the process has used so far (user and system)."""
-    with open(f"/proc/{pid}/stat") as f:
-        fields = f.read().rsplit(")", 1)[1].split()
-    return (int(fields[11]) + int(fields[12])) * 1000 / CLK_TCK
+    """CPU time the process has used so far (user and system), from the
+    scheduler's own count in nanoseconds."""
+    with open(f"/proc/{pid}/schedstat") as f:
+        return int(f.read().split()[0]) / 1e6
 
 
 def peak_rss_kib(pid):
@@ -236,7 +235,7 @@ def whole_run(folder):
     cpu = cpu_ms(s.pid)
     s.end()
     report("peak memory (resident) of a whole run", f"{rss / 1024:.2f} MiB", verdict(rss <= 4096, "at most 4 MB"))
-    report("CPU time of a whole run, keys and screens included", f"{cpu:.1f} ms", "")
+    report("CPU time of a whole run up to printing", f"{cpu:.2f} ms", "")
 
 
 # --- the wait for the next second -----------------------------------------
