@@ -119,6 +119,32 @@ def writes_and_memory(folder):
     row("CPU time of a whole run", f"{(usage.ru_utime + usage.ru_stime) * 1000:.1f} ms", "")
 
 
+def spool_writes(folder):
+    """A whole run printing to a stand-in lp, under strace: the write calls
+    that hand the sheet to the spool."""
+    strace = shutil.which("strace")
+    if not strace:
+        row("write calls into the spool per sheet", "no strace", "")
+        return
+    spool = os.path.join(folder, "spool")
+    os.makedirs(spool, exist_ok=True)
+    lp = os.path.join(spool, "lp")
+    with open(lp, "w") as f:
+        f.write('#!/bin/sh\n/bin/readlink /proc/self/fd/0 > "$0.pipe"\nexec /bin/cat > "$0.job"\n')
+    os.chmod(lp, 0o755)
+    log = os.path.join(spool, "strace.log")
+    env = {"LD_PRELOAD": FAKETIME, "FAKETIME": "2026-12-22 23:12:40", "PATH": spool}
+    s = Session([strace, "-f", "-qq", "-y", "-e", "trace=write", "-o", log, BINARY], env, folder)
+    s.type("Bo\ry2215")
+    s.end()
+    if not os.path.exists(lp + ".pipe"):
+        raise SystemExit("bench: the stand-in lp never ran")
+    pipe = open(lp + ".pipe").read().strip()  # pipe:[inode], lp's standard input
+    writes = len(re.findall(rf"write\(\d+<{re.escape(pipe)}>", open(log).read()))
+    size = os.path.getsize(lp + ".job")
+    row("write calls into the spool per sheet", f"{writes}", f"(target: 1; the sheet is {size} bytes)")
+
+
 def ranger_wait(folder):
     """A Ranger whose first alignment seeds are rejected: the redraw sleeps
     into the next seconds instead of spinning."""
@@ -175,6 +201,7 @@ def main():
     with tempfile.TemporaryDirectory() as folder:
         idle_and_startup()
         writes_and_memory(folder)
+        spool_writes(folder)
         ranger_wait(folder)
 
 
