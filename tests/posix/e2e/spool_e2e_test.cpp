@@ -68,8 +68,8 @@ SessionOptions on_the_spool(const Folder& home) {
     return o;
 }
 
-void wait_for_jobs() {
-    const std::string pending = kServer + " lpstat -W not-completed -o 2>&1";
+void wait_for_jobs(const std::string& queue) {
+    const std::string pending = kServer + " lpstat -W not-completed -o " + queue + " 2>&1";
     for (int i = 0; i < 200 && !run(pending).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(run(pending), "");
 }
@@ -132,7 +132,7 @@ TEST(Spool, AnOfficePrinterPrintsTheSheetOnOnePage) {
     EXPECT_EQ(s.text_at(1, 8, 14), "To hear of new") << notice(s);  // no file line: the spool took it
     EXPECT_EQ(s.stderr_text(), "");
     EXPECT_NE(access((home.path + "/Ael.txt").c_str(), F_OK), 0) << "no file when the spool took the sheet";
-    wait_for_jobs();
+    wait_for_jobs("quorrinth-office");
 
     // A PDF inside the driver's printer job language.
     const std::string job = read_file(device);
@@ -191,7 +191,8 @@ TEST(Spool, ALinePrinterGetsTheSheetByteForByte) {
     close(printer);
     close(listener);
     EXPECT_EQ(got, elf_sheet());
-    wait_for_jobs();
+    wait_for_jobs("quorrinth-line");
+    run(kServer + " cancel -a quorrinth-line 2>&1");  // a job left over would call again
 }
 
 TEST(Spool, ASheetTheSpoolRefusesIsKeptInAFileWithItsReason) {
