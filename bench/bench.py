@@ -238,6 +238,34 @@ def whole_run(folder):
     report("CPU time of a whole run up to printing", f"{cpu:.2f} ms", "")
 
 
+# --- printing ----------------------------------------------------------
+
+def spool_writes(folder):
+    """A whole run printing to a stand-in lp, under strace: the write calls
+    that hand the sheet to the spool."""
+    strace = shutil.which("strace")
+    if not strace:
+        report("write calls into the spool per sheet", "no strace", "")
+        return
+    spool = os.path.join(folder, "spool")
+    os.makedirs(spool, exist_ok=True)
+    lp = os.path.join(spool, "lp")
+    with open(lp, "w") as f:
+        f.write('#!/bin/sh\n/bin/readlink /proc/self/fd/0 > "$0.pipe"\nexec /bin/cat > "$0.job"\n')
+    os.chmod(lp, 0o755)
+    log = os.path.join(spool, "strace.log")
+    env = {"LD_PRELOAD": FAKETIME, "FAKETIME": FROZEN, "PATH": spool}
+    s = Session([strace, "-f", "-qq", "-y", "-e", "trace=write", "-o", log, BINARY], env, folder)
+    s.type("Bo\ry2215")
+    s.end()
+    if not os.path.exists(lp + ".pipe"):
+        raise SystemExit("bench: the stand-in lp never ran")
+    pipe = open(lp + ".pipe").read().strip()  # pipe:[inode], lp's standard input
+    writes = len(re.findall(rf"write\(\d+<{re.escape(pipe)}>", open(log).read()))
+    size = os.path.getsize(lp + ".job")
+    report("write calls into the spool per sheet", f"{writes}", verdict(writes == 1, "1") + f" ({size} bytes)")
+
+
 # --- the wait for the next second -----------------------------------------
 
 def first_value(seed):
@@ -296,6 +324,7 @@ def main():
         startup()
         idle_and_typing(folder)
         whole_run(folder)
+        spool_writes(folder)
         next_second_wait(folder)
     hosts()
 

@@ -44,7 +44,7 @@ KeptSheet keep_sheet(FileMaker& files, const std::vector<std::string>& folders, 
                      std::string_view bytes, bool device_names_reserved) {
     KeptSheet kept;
     for (const std::string& folder : folders) {
-        std::string reason = "no free file name";
+        std::string reason = "no free file name in " + (folder.empty() ? std::string("the current folder") : folder);
         for (int n = 1; n <= kMostNames; ++n) {
             const std::string file = sheet_file_name(name, n, device_names_reserved);
             std::string path = folder.empty() ? file : folder;
@@ -60,7 +60,8 @@ KeptSheet keep_sheet(FileMaker& files, const std::vector<std::string>& folders, 
             }
             if (made == FileMaker::Made::Failed) break;
         }
-        kept.reason = reason;
+        if (!kept.reason.empty()) kept.reason += "; ";
+        kept.reason += reason;
     }
     return kept;
 }

@@ -30,7 +30,7 @@ public:
 
 struct KeptSheet {
     std::string path;    // the file the sheet is in; empty when none took it
-    std::string reason;  // why not, when none took it
+    std::string reason;  // why not, when none took it: each folder's reason, joined by "; "
     bool kept() const { return !path.empty(); }
 };
 

@@ -68,7 +68,16 @@ int run() {
     Console console(terminal, terminal.has_display() ? &terminal : nullptr,
                     terminal.stdout_is_terminal() ? nullptr : &out);
     SystemClock clock([&terminal](long ns) { terminal.pause(ns); });
-    SpoolDevice device;
+    // The wait for the spool hears of signals as the wait for a key does.
+    SpoolDevice device({[&terminal] { return terminal.signal_fd(); },
+                        [&terminal] {
+                            try {
+                                terminal.handle_signals();
+                            } catch (const RunEnd& end) {
+                                return end.signal;
+                            }
+                            return 0;
+                        }});
     Printer printer(device);
     Record record;
     Context context{record, console, clock, printer};
@@ -90,7 +99,13 @@ int run() {
     console.present();
     const int late = terminal.restore();
     if (signal_number == 0) signal_number = late;
-    if (!message.empty()) std::fprintf(stderr, "%s\n", message.c_str());
+    if (!message.empty()) {
+        std::fputs(message.c_str(), stderr);
+        if (message.back() != '\n') std::fputc('\n', stderr);
+    }
+    // Without a screen, where the sheet went is told here.
+    if (!terminal.has_display() && !device.outcome().report.empty())
+        std::fprintf(stderr, "%s\n", device.outcome().report.c_str());
     if (closed[1] || out.failed()) {
         std::fprintf(stderr, "quorrinth: standard output %s\n",
                      closed[1] ? "was closed" : "could not be written");

@@ -234,6 +234,8 @@ void Terminal::handle_signals() {
     }
 }
 
+int Terminal::signal_fd() const { return g_signal_pipe[0]; }
+
 bool Terminal::fill(int timeout_ms) {
     pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {g_signal_pipe[0], POLLIN, 0}};
     const int r = poll(fds, g_signal_pipe[0] >= 0 ? 2 : 1, timeout_ms);

@@ -48,6 +48,8 @@ public:
     // Acts on a signal that has arrived (throws RunEnd for the ones that
     // end the run).
     void handle_signals();
+    // Turns readable when a signal has arrived; -1 before start().
+    int signal_fd() const;
 
     // Figures for the benchmark: write calls made to the terminal.
     long writes() const { return writes_; }

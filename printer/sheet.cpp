@@ -2,6 +2,7 @@
 // as text rows to the printer. The hit points and the weapons are drawn
 // while it prints and are not kept.
 #include <cstdio>
+#include <string>
 
 #include "rules/steps.hpp"
 
@@ -191,7 +192,12 @@ void printit(Context& c) {
         con.gotoxy(1, 8);
         con.cprintf("%s\r\n", outcome.notice.c_str());
     }
-    if (!outcome.ok) throw RunEnd{1, outcome.error, 0};
+    // A sheet that no file took follows its line on standard error, once
+    // the terminal is given back.
+    std::string message = outcome.error;
+    if (!outcome.sheet.empty()) message += "\n" + outcome.sheet;
+    if (outcome.signal != 0) throw RunEnd{128 + outcome.signal, message, outcome.signal};
+    if (!outcome.ok) throw RunEnd{1, message, 0};
 }
 
 }  // namespace quorrinth

@@ -6,9 +6,11 @@
 #include <csignal>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 namespace quorrinth {
@@ -24,52 +26,92 @@ std::string read_file(const fs::path& p) {
     return s.str();
 }
 
+// Keeps an environment variable for the length of a test.
+class SavedVariable {
+public:
+    explicit SavedVariable(const char* name) : name_(name) {
+        if (const char* v = std::getenv(name)) value_ = v;
+    }
+    ~SavedVariable() {
+        if (value_) {
+            setenv(name_, value_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> value_;
+};
+
 // A temporary directory that is the current one, with a PATH of its own
-// holding stand-in commands.
+// holding stand-in commands, and a home and temporary folder of its own.
 class SpoolTest : public ::testing::Test {
 protected:
     void SetUp() override {
         char tmpl[] = "/tmp/quorrinth-spool-XXXXXX";
         dir_ = mkdtemp(tmpl);
         fs::create_directory(dir_ / "bin");
+        fs::create_directory(dir_ / "home");
+        fs::create_directory(dir_ / "tmp");
         old_cwd_ = fs::current_path();
         fs::current_path(dir_);
-        old_path_ = std::getenv("PATH") ? std::getenv("PATH") : "";
         setenv("PATH", (dir_ / "bin").c_str(), 1);
+        setenv("HOME", (dir_ / "home").c_str(), 1);
+        setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
     }
     void TearDown() override {
-        setenv("PATH", old_path_.c_str(), 1);
         fs::current_path(old_cwd_);
         fs::remove_all(dir_);
     }
-    void stand_in_lp(const std::string& script) {
+    // An lp that runs `script` with sh, or a file of exactly `text`.
+    void stand_in_lp(const std::string& script) { lp_file("#!/bin/sh\n" + script + "\n", fs::perms::owner_all); }
+    void lp_file(const std::string& text, fs::perms perms) {
         const fs::path lp = dir_ / "bin" / "lp";
-        std::ofstream(lp) << "#!/bin/sh\n" << script << "\n";
-        fs::permissions(lp, fs::perms::owner_all);
+        std::ofstream(lp) << text;
+        fs::permissions(lp, perms);
     }
-    PrintOutcome print(const std::string& title, const std::string& bytes) {
-        SpoolDevice device;
+    static PrintOutcome print(SpoolDevice& device, const std::string& title, const std::string& bytes) {
         device.begin(title);
         for (unsigned char b : bytes) device.put(b);
         return device.finish();
     }
+    static PrintOutcome print(const std::string& title, const std::string& bytes) {
+        SpoolDevice device;
+        return print(device, title, bytes);
+    }
+    // The current folder deleted: no file can be made there.
+    void lose_current_folder() {
+        fs::create_directory(dir_ / "gone");
+        fs::current_path(dir_ / "gone");
+        fs::remove(dir_ / "gone");
+    }
 
     fs::path dir_;
     fs::path old_cwd_;
-    std::string old_path_;
+    SavedVariable path_{"PATH"};
+    SavedVariable home_{"HOME"};
+    SavedVariable tmpdir_{"TMPDIR"};
 };
 
-const std::string kSheet = " \r\n\r\nNAME:        Bob\r\n\x01\xff\x80 end\r\n";
+const std::string kSheet = " \r\n\r\nNAME:        Bob\xc2\x9b\r\n\x01\xff\x80 end\r\n";
+
+bool process_gone(const std::string& pid_text) {
+    const pid_t pid = static_cast<pid_t>(std::stol(pid_text));
+    return kill(pid, 0) != 0 && errno == ESRCH;
+}
 
 }  // namespace
 
-TEST_F(SpoolTest, TheSpoolGetsOneRawJobTitledWithTheName) {
+TEST_F(SpoolTest, TheSpoolGetsOnePlainTextJobTitledWithTheName) {
     stand_in_lp("printf '%s\\n' \"$@\" > args; exec /bin/cat > job");
     const PrintOutcome out = print("Bob", kSheet);
     EXPECT_TRUE(out.ok);
     EXPECT_EQ(out.notice, "");
+    EXPECT_EQ(out.signal, 0);
     EXPECT_EQ(read_file("job"), kSheet);
-    EXPECT_EQ(read_file("args"), "-s\n-o\nraw\n-t\nBob\n");
+    EXPECT_EQ(read_file("args"), "-s\n-t\nBob\n-o\ndocument-format=text/plain\n-o\ncpi=12\n");
     EXPECT_FALSE(fs::exists("Bob.txt"));
 }
 
@@ -77,7 +119,7 @@ TEST_F(SpoolTest, ANameIsNeverShellText) {
     stand_in_lp("printf '%s\\n' \"$@\" > args; exec /bin/cat > /dev/null");
     print("$(touch pwned);x", kSheet);
     EXPECT_FALSE(fs::exists("pwned"));
-    EXPECT_EQ(read_file("args"), "-s\n-o\nraw\n-t\n$(touch pwned);x\n");
+    EXPECT_EQ(read_file("args"), "-s\n-t\n$(touch pwned);x\n-o\ndocument-format=text/plain\n-o\ncpi=12\n");
 }
 
 TEST_F(SpoolTest, LpStartsWithDefaultSignalsAndNoneBlocked) {
@@ -101,19 +143,42 @@ TEST_F(SpoolTest, LpStartsWithDefaultSignalsAndNoneBlocked) {
     EXPECT_EQ(seen, 2);
 }
 
-TEST_F(SpoolTest, WithoutLpTheSheetGoesToAFile) {
-    const PrintOutcome out = print("Bob", kSheet);
-    EXPECT_TRUE(out.ok);
-    EXPECT_EQ(read_file("Bob.txt"), kSheet);
-    EXPECT_EQ(out.notice, "Sheet saved in Bob.txt (there is no lp command)");
-}
-
-TEST_F(SpoolTest, AFailingLpLeavesTheSheetInAFileWithItsReason) {
-    stand_in_lp("/bin/cat > /dev/null; echo 'lp: Error - No default destination.' >&2; echo more >&2; exit 1");
-    const PrintOutcome out = print("Bob", kSheet);
-    EXPECT_TRUE(out.ok);
-    EXPECT_EQ(read_file("Bob.txt"), kSheet);
-    EXPECT_EQ(out.notice, "Sheet saved in Bob.txt (lp: Error - No default destination.)");
+TEST_F(SpoolTest, AFailedJobLeavesTheSheetInAFileWithWhatHappened) {
+    struct Case {
+        const char* what;
+        std::optional<std::string> lp;  // the whole file; none: no lp at all
+        fs::perms perms;
+        std::string reason;
+    };
+    const std::string sh = "#!/bin/sh\n/bin/cat > /dev/null\n";
+    const fs::perms x = fs::perms::owner_all;
+    const Case cases[] = {
+        {"no lp", std::nullopt, x, "there is no lp command"},
+        {"an interpreter that is missing", "#!/nonexistent/sh\n", x,
+         "cannot start " + (dir_ / "bin" / "lp").string() + ": its interpreter is missing"},
+        {"an lp that cannot be run", sh, fs::perms::owner_read | fs::perms::owner_write,
+         "cannot start lp: Permission denied"},
+        {"lp's own status 127", sh + "echo \"/usr/bin/env: 'python9': No such file or directory\" >&2; exit 127", x,
+         "lp status 127: /usr/bin/env: 'python9': No such file or directory"},
+        {"the last error, not a warning after it",
+         sh + "echo 'lp: Error - first' >&2; echo 'lp: Error - No default destination.' >&2\n"
+              "echo 'lp: Warning - mode option ignored.' >&2; echo >&2; exit 1",
+         x, "lp status 1: lp: Error - No default destination."},
+        {"nothing said", sh + "exit 3", x, "lp status 3"},
+        {"killed", sh + "kill -9 $$", x, "lp killed by signal 9 (Killed)"},
+        {"escape sequences said", sh + "printf 'lp: \\033]0;owned\\007 \\302\\233bad\\n' >&2; exit 2", x,
+         "lp status 2: lp: ^[]0;owned^G M-^[bad"},
+    };
+    for (const Case& c : cases) {
+        fs::remove(dir_ / "bin" / "lp");
+        fs::remove("Bob.txt");
+        if (c.lp) lp_file(*c.lp, c.perms);
+        const PrintOutcome out = print("Bob", kSheet);
+        EXPECT_TRUE(out.ok) << c.what;
+        EXPECT_EQ(read_file("Bob.txt"), kSheet) << c.what;
+        EXPECT_EQ(out.notice, "Sheet saved in Bob.txt (" + c.reason + ")") << c.what;
+        EXPECT_EQ(out.report, "quorrinth: the sheet was saved in Bob.txt (" + c.reason + ")") << c.what;
+    }
 }
 
 TEST_F(SpoolTest, AnLpThatGoesAwayEarlyLosesNothing) {
@@ -122,6 +187,71 @@ TEST_F(SpoolTest, AnLpThatGoesAwayEarlyLosesNothing) {
     const PrintOutcome out = print("Bob", big);
     EXPECT_TRUE(out.ok);
     EXPECT_EQ(read_file("Bob.txt"), big);
+    EXPECT_EQ(out.notice, "Sheet saved in Bob.txt (lp ended before it took the whole sheet)");
+}
+
+TEST_F(SpoolTest, TheWaitIsForLpNotForAChildHoldingItsOutput) {
+    stand_in_lp("/bin/sleep 30 & echo $! > child; exec /bin/cat > job");
+    SpoolDevice device({}, 5000);
+    const PrintOutcome out = print(device, "Bob", kSheet);
+    EXPECT_EQ(out.notice, "") << "the spool took it";
+    EXPECT_EQ(read_file("job"), kSheet);
+    kill(static_cast<pid_t>(std::stol(read_file("child"))), SIGKILL);
+}
+
+TEST_F(SpoolTest, ASpoolThatDoesNotAnswerIsEndedAtTheBound) {
+    for (const char* lp : {"echo $$ > pid; exec /bin/sleep 30",
+                           "trap '' TERM; echo $$ > pid; /bin/sleep 30; /bin/sleep 30"}) {
+        stand_in_lp(lp);
+        fs::remove("Bob.txt");
+        SpoolDevice device({}, 300);
+        const PrintOutcome out = print(device, "Bob", kSheet);
+        EXPECT_EQ(out.notice, "Sheet saved in Bob.txt (the print spool did not answer)") << lp;
+        EXPECT_EQ(read_file("Bob.txt"), kSheet) << lp;
+        EXPECT_TRUE(process_gone(read_file("pid"))) << lp;
+    }
+}
+
+TEST_F(SpoolTest, ASignalWhileLpWorksGivesItAGrace) {
+    struct Case {
+        const char* what;
+        int signal;  // what the watch says came: 0 for one that does not end the run
+        const char* lp;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"a signal that does not end the run", 0, "/bin/sleep 0.3; exec /bin/cat > job", ""},
+        {"lp finishes within the grace", SIGTERM, "/bin/sleep 0.3; exec /bin/cat > job", ""},
+        {"lp does not finish", SIGTERM, "echo $$ > pid; exec /bin/sleep 30",
+         "Sheet saved in Bob.txt (the run ended before lp had finished)"},
+    };
+    for (const Case& c : cases) {
+        stand_in_lp(c.lp);
+        int p[2];
+        ASSERT_EQ(pipe(p), 0);
+        const unsigned char came = static_cast<unsigned char>(c.signal);
+        ASSERT_EQ(write(p[1], &came, 1), 1);  // it came before the wait began
+        int taken = 0;
+        SignalWatch watch{[&] { return p[0]; },
+                          [&] {
+                              unsigned char sig = 0;
+                              ++taken;
+                              return read(p[0], &sig, 1) == 1 ? static_cast<int>(sig) : 0;
+                          }};
+        SpoolDevice device(watch, 30000, 1500);
+        const PrintOutcome out = print(device, "Bob", kSheet);
+        close(p[0]);
+        close(p[1]);
+        EXPECT_EQ(taken, 1) << c.what;
+        EXPECT_EQ(out.signal, c.signal) << c.what;
+        EXPECT_EQ(out.notice, c.notice) << c.what;
+        EXPECT_EQ(read_file(c.notice.empty() ? "job" : "Bob.txt"), kSheet) << c.what;
+        if (!c.notice.empty()) {
+            EXPECT_TRUE(process_gone(read_file("pid"))) << c.what;
+        }
+        fs::remove("job");
+        fs::remove("Bob.txt");
+    }
 }
 
 TEST_F(SpoolTest, FilesAreNeverOverwrittenAndLinksNeverFollowed) {
@@ -134,16 +264,45 @@ TEST_F(SpoolTest, FilesAreNeverOverwrittenAndLinksNeverFollowed) {
     EXPECT_EQ(read_file("Bob-3.txt"), kSheet);
 }
 
-TEST_F(SpoolTest, ASheetThatCannotBeKeptIsReported) {
-    // The current directory is gone: no file can be made there.
-    fs::create_directory(dir_ / "gone");
-    fs::current_path(dir_ / "gone");
-    fs::remove(dir_ / "gone");
-    const PrintOutcome out = print("Bob", kSheet);
+TEST_F(SpoolTest, TheSheetGoesHomeThenToTheTemporaryFolderThenToStandardError) {
+    const std::string odd_home = (dir_ / "h\x1b[2Jome").string();  // shown, never acted on
+    fs::create_directory(odd_home);
+    const std::string gone = (dir_ / "gone-too").string();
+    struct Case {
+        std::optional<std::string> home, tmpdir;
+        std::string kept;  // the file; empty: none took it
+    };
+    const Case cases[] = {
+        {odd_home, std::nullopt, odd_home + "/Bob.txt"},
+        {gone, std::nullopt, (dir_ / "tmp" / "Bob.txt").string()},
+        {std::nullopt, std::nullopt, (dir_ / "tmp" / "Bob.txt").string()},
+        {gone, gone, ""},
+    };
+    lose_current_folder();
+    for (const Case& c : cases) {
+        if (c.home) setenv("HOME", c.home->c_str(), 1);
+        if (!c.home) unsetenv("HOME");
+        if (c.tmpdir) setenv("TMPDIR", c.tmpdir->c_str(), 1);
+        const PrintOutcome out = print("Bob", kSheet);
+        setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
+        if (!c.kept.empty()) {
+            EXPECT_TRUE(out.ok) << c.kept;
+            EXPECT_EQ(read_file(c.kept), kSheet);
+            fs::remove(c.kept);
+            std::string shown = c.kept;
+            if (c.home == odd_home) shown.replace(shown.find('\x1b'), 1, "^[");
+            EXPECT_EQ(out.notice, "Sheet saved in " + shown + " (there is no lp command)");
+            continue;
+        }
+        EXPECT_FALSE(out.ok);
+        EXPECT_EQ(out.notice, "The sheet could not be printed or saved: it is on standard error.");
+        EXPECT_EQ(out.error, "quorrinth: the sheet could not be printed (there is no lp command) or saved (cannot "
+                             "create Bob.txt: No such file or directory; cannot create " +
+                                 gone + "/Bob.txt: No such file or directory; cannot create " + gone +
+                                 "/Bob.txt: No such file or directory); here it is:");
+        EXPECT_EQ(out.sheet, " \r\n\r\nNAME:        BobM-^[\r\n^A\xEF\xBF\xBD\xEF\xBF\xBD end\r\n");
+    }
     fs::current_path(dir_);
-    EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.error.rfind("quorrinth: the sheet could not be printed (there is no lp command) or saved (cannot create Bob.txt", 0), 0u)
-        << out.error;
 }
 
 }  // namespace quorrinth

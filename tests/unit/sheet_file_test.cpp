@@ -59,7 +59,8 @@ TEST(KeepSheet, TakesTheFirstFreeNameInTheFirstFolderThatTakesIt) {
     m.broken = {"Bob", "/home", "/tmp"};
     const KeptSheet none = keep_sheet(m, {"", "/home/u", "/tmp"}, '/', "Bob", "sheet");
     EXPECT_FALSE(none.kept());
-    EXPECT_EQ(none.reason, "cannot create /tmp/Bob.txt: Read-only file system");
+    EXPECT_EQ(none.reason, "cannot create Bob.txt: Read-only file system; cannot create /home/u/Bob.txt: Read-only "
+                           "file system; cannot create /tmp/Bob.txt: Read-only file system");
 }
 
 }  // namespace quorrinth

@@ -1,10 +1,22 @@
 #!/usr/bin/env bash
-# A print spool of the tests' own: cupsd on a socket in DIR, with a raw
-# queue whose device is a file, touching nothing of the machine's.
-#   cups-sandbox.sh start DIR   starts it; the queue is "quorrinth-test",
-#                               its device DIR/out/sheet.bin, the server
-#                               DIR/cups.sock (CUPS_SERVER)
-#   cups-sandbox.sh stop DIR    stops it
+# A print spool of the tests' own: cupsd on a socket in DIR with three
+# queues, touching nothing of the machine's.
+#   cups-sandbox.sh start DIR       starts it; the server is DIR/cups.sock
+#                                   (CUPS_SERVER; its path also in DIR/server)
+#   cups-sandbox.sh stop DIR        stops it
+#   cups-sandbox.sh no-default DIR  leaves the server without a default
+#                                   destination, every queue still there
+#   cups-sandbox.sh default DIR     makes quorrinth-office the default again
+# The queues:
+#   quorrinth-office  the server's default: an office printer, the generic
+#                     PDF printer driver of cups-filters on the device file
+#                     DIR/out/office.bin (PDF inside printer job language)
+#   quorrinth-line    a line printer: a raw queue without a driver on
+#                     socket://127.0.0.1:PORT, PORT in DIR/line.port; a test
+#                     listens there before it prints (the backend retries
+#                     only every 30 s)
+#   quorrinth-test    a driver that only takes raw jobs, so it refuses
+#                     plain text; its device DIR/out/sheet.bin
 # cupsd runs its filters as the user lp, who may not enter the folder the
 # tests are built in: the files live in a folder of their own under /tmp,
 # and DIR is a link to it.
@@ -23,7 +35,27 @@ stop() {
   rm -rf "$real" "$link"
 }
 
+office() {
+  lpadmin -p quorrinth-office -E -v "file://$dir/out/office.bin" \
+    -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd
+  cupsenable quorrinth-office
+  cupsaccept quorrinth-office
+}
+
 if [[ $cmd == stop ]]; then stop; exit 0; fi
+if [[ $cmd == no-default || $cmd == default ]]; then
+  dir=$(readlink "$link")
+  export CUPS_SERVER=$dir/cups.sock
+  if [[ $cmd == no-default ]]; then
+    # cupsd has no way to clear its default but to delete that queue; it
+    # comes back at once, no longer the default.
+    lpadmin -x quorrinth-office
+    office
+  else
+    lpadmin -d quorrinth-office
+  fi
+  exit 0
+fi
 
 stop
 rm -rf "$link"
@@ -103,7 +135,24 @@ for _ in $(seq 100); do
   [[ -S $dir/cups.sock ]] && lpstat -r >/dev/null 2>&1 && break
   sleep 0.1
 done
+echo "$dir/cups.sock" > "$dir/server"
 lpadmin -p quorrinth-test -E -v "file://$dir/out/sheet.bin" -P "$dir/raw.ppd"
 cupsenable quorrinth-test
 cupsaccept quorrinth-test
-lpstat -p quorrinth-test >/dev/null
+
+# A port on 127.0.0.1 that nothing uses now, for the line printer.
+in_use() {
+  local hex
+  hex=$(printf ':%04X ' "$1")
+  grep -q "$hex" /proc/net/tcp /proc/net/tcp6 2>/dev/null
+}
+port=$((30000 + RANDOM % 30000))
+while in_use "$port"; do port=$((30000 + RANDOM % 30000)); done
+echo "$port" > "$dir/line.port"
+lpadmin -p quorrinth-line -E -v "socket://127.0.0.1:$port"
+cupsenable quorrinth-line
+cupsaccept quorrinth-line
+
+office
+lpadmin -d quorrinth-office
+lpstat -p quorrinth-test -p quorrinth-line -p quorrinth-office >/dev/null

@@ -200,14 +200,16 @@ TEST(Printing, AFullDiskLeavesNoHalfSheetAndSaysSo) {
     SessionOptions o;
     o.lp = "";
     o.wrap = "ulimit -f 1;";  // files of at most 512 bytes
+    o.env = {"HOME=/nonexistent/home", "TMPDIR=/nonexistent/tmp"};
     PtySession s(o);
     to_elf_class_menu(s);
     s.type("5");
     EXPECT_TRUE(exited(s.wait_exit(), 1));
-    EXPECT_EQ(s.text_at(1, 8, 40), "The sheet could not be printed or saved.");
+    EXPECT_EQ(s.text_at(1, 8, 65), "The sheet could not be printed or saved: it is on standard error.");
     EXPECT_EQ(s.stderr_text(),
               "quorrinth: the sheet could not be printed (there is no lp command) or saved (cannot write Ael.txt: File "
-              "too large)\n");
+              "too large; cannot create /nonexistent/home/Ael.txt: No such file or directory; cannot create "
+              "/nonexistent/tmp/Ael.txt: No such file or directory); here it is:\n" + elf_sheet());
     EXPECT_EQ(access((s.cwd() + "/Ael.txt").c_str(), F_OK), -1) << "no half sheet";
     EXPECT_EQ(s.stty(), s.stty_before());
 }

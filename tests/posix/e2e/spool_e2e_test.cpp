@@ -1,12 +1,24 @@
-// The sheet through the machine's print spool: a cupsd of the tests' own
-// with a raw queue whose device is a file (see cups-sandbox.sh).
+// The sheet through the print spool: a cupsd of the tests' own (see
+// cups-sandbox.sh) with an office printer as its default, a line printer
+// on a socket, and a queue that refuses plain text; and where the sheet
+// goes when the spool hangs or fails and folders refuse the file.
+#include <arpa/inet.h>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <thread>
+#include <vector>
 
 #include "tests/posix/e2e/e2e_support.hpp"
 
@@ -23,43 +35,263 @@ std::string run(const std::string& cmd) {
     return out;
 }
 
+std::string trimmed(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
 const std::string kDir = QUORRINTH_CUPS_DIR;
+const std::string kSandbox = std::string("bash ") + QUORRINTH_SOURCE_DIR + "/tests/posix/e2e/cups-sandbox.sh ";
 const std::string kServer = "CUPS_SERVER=" + kDir + "/cups.sock";
+
+// A folder of the test's own, gone at the end.
+struct Folder {
+    Folder() {
+        char tmpl[] = "/tmp/quorrinth-spool-e2e-XXXXXX";
+        path = mkdtemp(tmpl);
+    }
+    ~Folder() {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+// The machine's own lp on the sandbox's server, its default destination
+// the server's: no variable and no user setting of the machine choose one.
+SessionOptions on_the_spool(const Folder& home) {
+    SessionOptions o;
+    o.lp.reset();
+    o.cwd = home.path;
+    o.env = {kServer, "HOME=" + home.path};
+    o.wrap = "unset PRINTER LPDEST;";  // set but empty, they would name a destination
+    return o;
+}
+
+void wait_for_jobs(const std::string& queue) {
+    const std::string pending = kServer + " lpstat -W not-completed -o " + queue + " 2>&1";
+    for (int i = 0; i < 200 && !run(pending).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(run(pending), "");
+}
+
+// The line under the printing notice, whole when it wraps.
+std::string notice(const PtySession& s) {
+    std::string text = s.row(8);
+    if (s.text_at(1, 9, 14) != "To hear of new") text += s.row(9);
+    return trimmed(text);
+}
+
+// The spool's text filter embeds a font without a map to characters: the
+// text tools read each glyph as its character code less 29. Read back,
+// with '=' and '&' (which come out as blanks) taken for blanks.
+std::string read_glyphs(const std::string& text) {
+    std::string out;
+    for (unsigned char ch : text) {
+        out += ch == ' ' || ch == '\n' ? static_cast<char>(ch) : static_cast<char>(ch + 29);
+    }
+    return out;
+}
+
+// The lines of `text` that are not blank, without their trailing blanks.
+std::vector<std::string> lines_of(const std::string& text, const std::string& line_end) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        const std::size_t end = std::min(text.find(line_end, start), text.size());
+        std::string line = trimmed(text.substr(start, end - start));
+        if (line.find_first_not_of(' ') != std::string::npos) lines.push_back(line);
+        start = end + line_end.size();
+    }
+    return lines;
+}
+
+// While a test runs, the sandbox's server has no default destination.
+struct NoDefault {
+    NoDefault() { run(kSandbox + "no-default " + kDir + " 2>&1"); }
+    ~NoDefault() { run(kSandbox + "default " + kDir + " 2>&1"); }
+};
+
+// While a test runs, the sandbox's cupsd is stopped: it takes connections
+// and never answers.
+struct StoppedServer {
+    StoppedServer() : pid(std::stoi(read_file(kDir + "/cupsd.pid"))) { kill(pid, SIGSTOP); }
+    ~StoppedServer() { kill(pid, SIGCONT); }
+    pid_t pid;
+};
 
 }  // namespace
 
-TEST(Spool, TheSheetIsOneRawJobByteForByte) {
-    std::remove((kDir + "/out/sheet.bin").c_str());
-    SessionOptions o;
-    o.lp.reset();  // the machine's lp
-    o.env = {kServer, "PRINTER=quorrinth-test"};
-    PtySession s(o);
+TEST(Spool, AnOfficePrinterPrintsTheSheetOnOnePage) {
+    const std::string device = kDir + "/out/office.bin";
+    std::remove(device.c_str());
+    Folder home;
+    PtySession s(on_the_spool(home));
     to_elf_class_menu(s);
     s.type("5");
-    ASSERT_TRUE(WIFEXITED(s.wait_exit()));
-    EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");
-    EXPECT_EQ(s.text_at(1, 8, 14), "To hear of new");  // no file line: the spool took it
+    ASSERT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_EQ(s.text_at(1, 8, 14), "To hear of new") << notice(s);  // no file line: the spool took it
     EXPECT_EQ(s.stderr_text(), "");
+    EXPECT_NE(access((home.path + "/Ael.txt").c_str(), F_OK), 0) << "no file when the spool took the sheet";
+    wait_for_jobs("quorrinth-office");
 
-    // Wait for the spool to finish the job, at most ten seconds.
-    const std::string pending = kServer + " lpstat -W not-completed -o quorrinth-test 2>&1";
-    for (int i = 0; i < 100 && !run(pending).empty(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(run(pending), "");
-    EXPECT_EQ(read_file(kDir + "/out/sheet.bin"),
-              elf_sheet());
-    EXPECT_NE(access((s.cwd() + "/Ael.txt").c_str(), F_OK), 0) << "no file when the spool took the sheet";
+    // A PDF inside the driver's printer job language.
+    const std::string job = read_file(device);
+    const std::size_t pdf = job.find("%PDF");
+    const std::size_t end = job.rfind("%%EOF");
+    ASSERT_NE(pdf, std::string::npos) << job.substr(0, 200);
+    ASSERT_NE(end, std::string::npos);
+    const std::string file = home.path + "/sheet.pdf";
+    FILE* f = std::fopen(file.c_str(), "wb");
+    std::fwrite(job.data() + pdf, 1, end + 5 - pdf, f);
+    std::fclose(f);
+    EXPECT_NE(run("pdfinfo " + file).find("\nPages:           1\n"), std::string::npos);
+
+    std::string sheet = elf_sheet();
+    for (char& ch : sheet) {
+        if (ch == '=' || ch == '&') ch = ' ';
+    }
+    std::string text = read_glyphs(run("pdftotext -layout " + file + " - | tr -d '\\f'"));
+    EXPECT_EQ(lines_of(text, "\n"), lines_of(sheet, "\r\n"));
 }
 
-TEST(Spool, WithNoDefaultDestinationTheSheetFallsBackToAFile) {
-    SessionOptions o;
-    o.lp.reset();
-    o.env = {kServer, "PRINTER=", "LPDEST="};
+TEST(Spool, ALinePrinterGetsTheSheetByteForByte) {
+    // The network printer: a listener on the queue's port, there before the job.
+    const int port = std::stoi(read_file(kDir + "/line.port"));
+    const int listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    const int on = 1;
+    setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, &on, sizeof on);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_port = htons(static_cast<std::uint16_t>(port));
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&addr), sizeof addr), 0) << std::strerror(errno);
+    ASSERT_EQ(listen(listener, 1), 0);
+
+    Folder home;
+    SessionOptions o = on_the_spool(home);
+    o.wrap += " export PRINTER=quorrinth-line;";
     PtySession s(o);
     to_elf_class_menu(s);
     s.type("5");
-    ASSERT_TRUE(WIFEXITED(s.wait_exit()));
-    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
-    EXPECT_EQ(s.text_at(1, 8, 23), "Sheet saved in Ael.txt ");
+    ASSERT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_EQ(s.text_at(1, 8, 14), "To hear of new");
+
+    pollfd p{listener, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 20000), 1) << "the spool never called";
+    const int printer = accept(listener, nullptr, nullptr);
+    std::string got;
+    char buf[4096];
+    for (;;) {
+        pollfd q{printer, POLLIN, 0};
+        if (poll(&q, 1, 10000) != 1) break;
+        const ssize_t n = read(printer, buf, sizeof buf);
+        if (n <= 0) break;
+        got.append(buf, static_cast<std::size_t>(n));
+    }
+    close(printer);
+    close(listener);
+    EXPECT_EQ(got, elf_sheet());
+    wait_for_jobs("quorrinth-line");
+    run(kServer + " cancel -a quorrinth-line 2>&1");  // a job left over would call again
+}
+
+TEST(Spool, ASheetTheSpoolRefusesIsKeptInAFileWithItsReason) {
+    struct Case {
+        const char* what;
+        std::string printer;  // PRINTER, or empty
+        bool no_default;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a queue that refuses plain text", "quorrinth-test", false,
+         "lp status 1: lp: Unsupported document-format \"text/plain\"."},
+        {"no default destination", "", true, "lp status 1: lp: Error - No default destination."},
+    };
+    for (const Case& c : cases) {
+        std::optional<NoDefault> no_default;
+        if (c.no_default) no_default.emplace();
+        Folder home;
+        SessionOptions o = on_the_spool(home);
+        if (!c.printer.empty()) o.wrap += " export PRINTER=" + c.printer + ";";
+        PtySession s(o);
+        to_elf_class_menu(s);
+        s.type("5");
+        ASSERT_TRUE(exited(s.wait_exit(), 0)) << c.what;
+        EXPECT_EQ(read_file(home.path + "/Ael.txt"), elf_sheet()) << c.what;
+        EXPECT_EQ(notice(s), "Sheet saved in Ael.txt (" + c.reason + ")") << c.what;
+        EXPECT_EQ(s.stderr_text(), "") << c.what;
+    }
+}
+
+TEST(Spool, ASignalWhileTheSpoolHangsEndsTheRunWithTheSheetKept) {
+    struct Case {
+        const char* what;
+        bool stopped_server;
+        int signal;
+    };
+    const Case cases[] = {
+        {"an lp that sleeps", false, SIGTERM},
+        {"a server that was stopped", true, SIGHUP},
+    };
+    for (const Case& c : cases) {
+        Folder home;
+        SessionOptions o = on_the_spool(home);
+        if (!c.stopped_server) {
+            o.lp = "echo $$ > lp.pid; LD_PRELOAD= exec /bin/sleep 60";  // its clock not frozen
+        }
+        std::optional<StoppedServer> stopped;
+        if (c.stopped_server) stopped.emplace();
+        PtySession s(o);
+        to_elf_class_menu(s);
+        s.type("5");
+        ASSERT_TRUE(s.wait_for_text(1, 6, "PRINTING:")) << c.what;
+        s.settle(300);
+        s.signal(c.signal);
+        EXPECT_TRUE(killed(s.wait_exit(), c.signal)) << c.what;
+        EXPECT_EQ(read_file(home.path + "/Ael.txt"), elf_sheet()) << c.what;
+        EXPECT_EQ(notice(s), "Sheet saved in Ael.txt (the run ended before lp had finished)") << c.what;
+        EXPECT_EQ(s.stty(), s.stty_before()) << c.what;
+        if (!c.stopped_server) {
+            const pid_t lp = std::stoi(read_file(home.path + "/lp.pid"));
+            EXPECT_TRUE(kill(lp, 0) != 0 && errno == ESRCH) << "lp was ended";
+        }
+    }
+}
+
+TEST(Spool, WhenNoFolderTakesTheSheetItGoesToStandardError) {
+    // lp fails and says so with escape sequences; the current folder is
+    // gone, and so are the home and temporary folders, or not.
+    for (const bool home_folder : {true, false}) {
+        Folder home;
+        SessionOptions o;
+        o.cwd = home.path;
+        o.lp = "/bin/cat > /dev/null; printf '\\033[?1049h\\033]0;owned\\007lp: Error - down\\n' >&2; exit 1";
+        o.wrap = "/bin/mkdir gone && cd gone && /bin/rmdir ../gone;";
+        const std::string none = home.path + "/none";
+        o.env = {"HOME=" + (home_folder ? home.path : none), "TMPDIR=" + none};
+        PtySession s(o);
+        to_elf_class_menu(s);
+        s.type("5");
+        const std::string reason = "lp status 1: ^[[?1049h^[]0;owned^Glp: Error - down";
+        const int status = s.wait_exit();
+        if (home_folder) {
+            EXPECT_TRUE(exited(status, 0));
+            EXPECT_EQ(read_file(home.path + "/Ael.txt"), elf_sheet());
+            EXPECT_EQ(notice(s), "Sheet saved in " + home.path + "/Ael.txt (" + reason + ")");
+            EXPECT_EQ(s.stderr_text(), "");
+        } else {
+            EXPECT_TRUE(exited(status, 1));
+            EXPECT_EQ(notice(s), "The sheet could not be printed or saved: it is on standard error.");
+            const std::string missing = "/Ael.txt: No such file or directory";
+            EXPECT_EQ(s.stderr_text(), "quorrinth: the sheet could not be printed (" + reason +
+                                           ") or saved (cannot create Ael.txt: No such file or directory; "
+                                           "cannot create " + none + missing + "; cannot create " + none + missing +
+                                           "); here it is:\n" + elf_sheet());
+        }
+        EXPECT_EQ(s.raw_output().find("\x1b[?1049h"), std::string::npos) << "lp's words never act on the terminal";
+        EXPECT_EQ(s.raw_output().find("\x1b]0;"), std::string::npos);
+        EXPECT_EQ(s.stty(), s.stty_before());
+    }
 }
 
 }  // namespace quorrinth::e2e

@@ -152,7 +152,7 @@ TEST(Printing, AFailingLpLeavesTheSheetInAFile) {
     s.type("5");
     EXPECT_TRUE(exited(s.wait_exit(), 0));
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
-    EXPECT_EQ(s.text_at(1, 8, 60), "Sheet saved in Ael.txt (lp: Error - No default destination.)");
+    EXPECT_EQ(s.text_at(1, 8, 73), "Sheet saved in Ael.txt (lp status 1: lp: Error - No default destination.)");
     EXPECT_EQ(s.stderr_text(), "");  // lp's own words never reach the terminal
 }
 
@@ -272,7 +272,7 @@ TEST(Terminal, KeysPipedWithNoTerminalAtAll) {
     pclose(p);
     EXPECT_STREQ(buf, "0\n");
     EXPECT_EQ(read_file(dir + "/Ael.txt"), elf_sheet());
-    EXPECT_EQ(read_file(dir + "/err"), "");
+    EXPECT_EQ(read_file(dir + "/err"), "quorrinth: the sheet was saved in Ael.txt (there is no lp command)\n");
     EXPECT_EQ(read_file(dir + "/out").rfind(" \n\n\n\nDo you want", 0), 0u);
     std::system(("rm -rf " + dir).c_str());
 }
