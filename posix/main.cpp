@@ -60,7 +60,7 @@ int run() {
     using namespace quorrinth;
     const std::array<bool, 3> closed = fill_closed_descriptors();
     Terminal terminal;
-    if (auto problem = terminal.size_problem()) {
+    if (auto problem = terminal.refusal()) {
         std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
@@ -84,6 +84,7 @@ int run() {
 
     int status = 0;
     int signal_number = 0;
+    bool early = false;
     std::string message;
     terminal.start();
     try {
@@ -92,12 +93,13 @@ int run() {
         // the sheet is safe.
         terminal.handle_signals();
     } catch (const RunEnd& end) {
+        early = true;
         status = end.status;
         signal_number = end.signal;
         message = end.message;
     }
     console.present();
-    const int late = terminal.restore();
+    const int late = terminal.restore(early);
     if (signal_number == 0) signal_number = late;
     if (!message.empty()) {
         std::fputs(message.c_str(), stderr);

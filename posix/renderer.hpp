@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "console/front_buffer.hpp"
 #include "console/screen.hpp"
@@ -18,6 +20,20 @@ std::string render(const Screen& screen, const Changes& changes, int rows = Scre
 // The bytes that clear the terminal in its own colours, the cursor at the
 // top left: what FrontBuffer::clear() stands for.
 inline constexpr const char* kClearTerminal = "\x1b[0m\x1b[2J\x1b[H";
+
+// The bytes that take the cursor to column 1 of the first row below the
+// text of `screen` (on a terminal of `rows` of its rows), that row and
+// those under it blanked in the terminal's own colours; when the text
+// reaches the last row, the terminal scrolls up one row instead.
+std::string below_screen(const Screen& screen, int rows = Screen::kRows);
+
+// The words of `text` in lines of at most `width` characters (a longer
+// word is cut across lines), no more than `max_lines` of them.
+std::vector<std::string> wrap_words(std::string_view text, int width, int max_lines);
+
+// What a terminal of `cols` by `rows` shows while it is too small for the
+// screen: it is cleared and asked to be enlarged, in as many lines as fit.
+std::string small_terminal_notice(int cols, int rows);
 
 // The terminal's colour number (0-15, SGR order) for a text colour.
 int ansi_colour(int colour);

@@ -19,6 +19,7 @@
 
 #include "console/visible.hpp"
 #include "posix/file_maker.hpp"
+#include "posix/pipe.hpp"
 
 extern char** environ;
 
@@ -169,11 +170,11 @@ struct LpJob {
     pid_t start(std::string title, std::string& reason) {
         int in[2];
         int out[2];
-        if (pipe2(in, O_CLOEXEC) != 0) {
+        if (!make_pipe(in)) {
             reason = std::string("cannot start lp: ") + std::strerror(errno);
             return -1;
         }
-        if (pipe2(out, O_CLOEXEC) != 0) {
+        if (!make_pipe(out)) {
             reason = std::string("cannot start lp: ") + std::strerror(errno);
             ::close(in[0]);
             ::close(in[1]);

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "console/display.hpp"
@@ -27,15 +28,18 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    // A line for standard error when the terminal is too small, before
-    // anything is drawn.
-    std::optional<std::string> size_problem() const;
+    // A line for standard error when the run cannot be drawn on this
+    // terminal (too small, or of a type that has no colours or cursor
+    // moves), to be said before anything is drawn.
+    std::optional<std::string> refusal() const;
     // Raw keys, signal handlers, a cleared terminal.
     void start();
-    // The terminal as it was found; the last screen stays visible.
-    // Returns a signal that ends the run and arrived too late to be acted
-    // on, or 0.
-    int restore();
+    // The terminal as it was found; the last screen stays visible. After a
+    // run that ended `early` the cursor goes below the last screen, so that
+    // what is said next (our message, the shell's) stands on a line of its
+    // own. Returns a signal that ends the run and arrived too late to be
+    // acted on, or 0.
+    int restore(bool early);
 
     // True when standard output is this terminal.
     bool stdout_is_terminal() const { return stdout_is_terminal_; }
@@ -45,8 +49,9 @@ public:
     bool next(Key& key, bool block) override;
     // Waits about `ns` nanoseconds, answering signals meanwhile.
     void pause(long ns);
-    // Acts on a signal that has arrived (throws RunEnd for the ones that
-    // end the run).
+    // Takes the signals that have arrived and throws RunEnd when one of
+    // them ends the run. A resize or a resume is only noted: the screen is
+    // painted again at the next showing or wait.
     void handle_signals();
     // Turns readable when a signal has arrived; -1 before start().
     int signal_fd() const;
@@ -57,21 +62,35 @@ public:
 private:
     void enter_raw();
     void leave_raw();
-    void repaint();
-    void write_all(const std::string& bytes);
+    void read_size();
+    void take_signals();
+    void answer_signals();
+    void show();
+    bool send(std::string_view bytes, bool wait);
     void suspend();
-    bool fill(int timeout_ms);
+    void fill(int timeout_ms);
 
     int tty_ = -1;  // where the screen is drawn, -1 without a terminal
     bool keys_raw_ = false;   // standard input is the terminal
+    bool modes_saved_ = false;  // the modes found at start, to give back
     bool raw_on_ = false;
     bool started_ = false;
     bool stdout_is_terminal_ = false;
+    // Standard output goes to another program, which may write on this
+    // terminal itself (quorrinth | cat).
+    bool stdout_to_program_ = false;
     bool input_ended_ = false;
     termios saved_{};
+    std::vector<int> caught_;  // signals whose handlers are ours
     const Screen* last_ = nullptr;
-    FrontBuffer front_;  // what the terminal shows
-    int rows_ = 25;
+    FrontBuffer front_;  // what the terminal shows, unless `stale_`
+    bool stale_ = true;  // the terminal's content is unknown: a full repaint is due
+    int cols_ = Screen::kCols;
+    int term_rows_ = Screen::kRows;
+    int rows_ = Screen::kRows;  // the screen's rows that the terminal has
+    bool small_ = false;        // too small for the screen: a notice stands instead
+    bool notice_up_ = false;
+    int ending_ = 0;            // a signal that ends the run, once it has come
     KeyDecoder decoder_;
     std::vector<Key> queue_;
     std::size_t queue_pos_ = 0;

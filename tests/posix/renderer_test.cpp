@@ -30,6 +30,10 @@ public:
     }
     int rows() const { return rows_; }
 
+    Cell at(int x, int y) const {
+        Marks marks;
+        return at(x, y, marks);
+    }
     // The cell as the model would hold it, and its marks.
     Cell at(int x, int y, Marks& marks) const {
         VTermScreenCell c{};
@@ -192,6 +196,71 @@ TEST(Renderer, AnEmulatorFedTheChangesShowsTheModel) {
             expect_shows(s, e, "seed " + std::to_string(seed) + " step " + std::to_string(step));
             if (::testing::Test::HasFatalFailure()) return;
         }
+    }
+}
+
+// The cursor goes to column 1 of the first row below the text, blanked;
+// the text stays where it is, unless it reaches the last row, which
+// scrolls it up one row.
+TEST(Renderer, BelowTheScreenIsTheRowUnderItsLastText) {
+    struct Case {
+        const char* what;
+        int terminal_rows;
+        std::vector<int> text_rows;
+        int cursor_row;
+        int scrolled;  // rows the text moved up
+    };
+    const Case cases[] = {
+        {"a blank screen", 25, {}, 1, 0},
+        {"text on rows 1 and 23, black under it", 25, {1, 23}, 24, 0},
+        {"text on the last row", 25, {1, 25}, 25, 1},
+        {"text on the last row of a 24-row terminal", 24, {24}, 24, 1},
+        {"text also on a row that a 24-row terminal lacks", 24, {3, 25}, 4, 0},
+    };
+    for (const Case& c : cases) {
+        Screen s;
+        s.textbackground(0);
+        s.clrscr();  // black to the bottom: colour alone is not text
+        for (int y : c.text_rows) {
+            s.gotoxy(5, y);
+            s.write("text");
+        }
+        FrontBuffer f;
+        Emulator e(c.terminal_rows);
+        e.feed(kClearTerminal + render(s, f.take(s, c.terminal_rows), c.terminal_rows));
+        e.feed(below_screen(s, c.terminal_rows));
+        EXPECT_EQ(e.cursor_x(), 1) << c.what;
+        EXPECT_EQ(e.cursor_y(), c.cursor_row) << c.what;
+        for (int x = 1; x <= Screen::kCols; ++x) {
+            EXPECT_EQ(e.at(x, c.cursor_row), Cell{}) << c.what << ": column " << x << " of the cursor's row";
+        }
+        for (int y : c.text_rows) {
+            if (y <= c.terminal_rows && y - c.scrolled >= 1) {
+                EXPECT_EQ(e.at(5, y - c.scrolled).ch, U't') << c.what << ": the text of row " << y;
+            }
+        }
+    }
+}
+
+TEST(Renderer, WrapsANoticeToTheTerminalsWidthAndRows) {
+    struct Case {
+        int width;
+        int max_lines;
+        std::vector<std::string> lines;
+    };
+    const std::string text = "Please enlarge  the terminal to 80 by 24";
+    const Case cases[] = {
+        {80, 5, {"Please enlarge the terminal to 80 by 24"}},
+        {39, 5, {"Please enlarge the terminal to 80 by 24"}},
+        {38, 5, {"Please enlarge the terminal to 80 by", "24"}},
+        {14, 5, {"Please enlarge", "the terminal", "to 80 by 24"}},
+        {14, 2, {"Please enlarge", "the terminal"}},
+        {4, 3, {"Plea", "se", "enla"}},  // words longer than a line are cut
+        {1, 2, {"P", "l"}},
+        {0, 3, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(wrap_words(text, c.width, c.max_lines), c.lines) << c.width << " by " << c.max_lines;
     }
 }
 

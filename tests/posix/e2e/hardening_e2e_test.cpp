@@ -71,6 +71,35 @@ TEST(AtEveryScreen, CtrlCEndsTheRunWithTheTerminalAsBefore) {
     }
 }
 
+// Nobody reads the terminal (a stalled link, a frozen emulator) while
+// resizes fill it with whole repaints: a signal still ends the run, and
+// giving the terminal back waits for nothing.
+TEST(StalledTerminal, ASignalStillEndsTheRun) {
+    struct Case {
+        const char* what;
+        int sig;
+        std::string typed;  // the signal typed, or sent when empty
+    };
+    const Case cases[] = {{"SIGTERM", SIGTERM, ""}, {"SIGHUP", SIGHUP, ""}, {"Ctrl-C", SIGINT, "\x03"}};
+    for (const Case& c : cases) {
+        PtySession s;
+        ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin")) << c.what;
+        s.stop_reading();
+        for (int i = 0; i < 120; ++i) {
+            s.resize(80 + i % 2, 25);
+            usleep(5000);
+        }
+        if (c.typed.empty()) {
+            s.signal(c.sig);
+        } else {
+            s.type(c.typed);
+        }
+        EXPECT_TRUE(killed(s.wait_exit(3000), c.sig)) << c.what;
+        EXPECT_EQ(s.stty(), s.stty_before()) << c.what;
+        s.read_again();
+    }
+}
+
 TEST(AtEveryScreen, EndOfInputEndsTheRunWithItsLine) {
     for (const Screen& screen : kScreens) {
         SessionOptions o;
@@ -144,7 +173,7 @@ TEST(Names, AUtf8NameIsEchoedInItsCells) {
     ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
     s.type("Zo\xc3\xab" "x\x7f");
     ASSERT_TRUE(s.wait_for_text(5, 12, "Input character's name: Zo\xc3\xab "));
-    EXPECT_EQ(s.cursor_x(), 32);
+    EXPECT_TRUE(s.wait_for_cursor(32, 12)) << s.cursor_x() << "," << s.cursor_y();
     s.type("\x03");
     s.wait_exit();
 }

@@ -7,6 +7,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <termios.h>
@@ -75,6 +76,8 @@ const VTermScreenCallbacks kCallbacks = make_callbacks();
         close(go[1]);
         if (read(go[0], &c, 1) != 1) _exit(127);
         for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTSTP, SIGTTOU, SIGTTIN, SIGTERM}) signal(sig, SIG_DFL);
+        const rlimit no_core{0, 0};  // signals that dump core leave no files behind
+        setrlimit(RLIMIT_CORE, &no_core);
         dup2(o.keys_from_pipe ? keys_read : slave, 0);
         dup2(o.stdout_to_pipe ? out_write : slave, 1);
         dup2(o.stderr_to_pipe ? err_write : slave, 2);
@@ -151,7 +154,7 @@ PtySession::PtySession(SessionOptions o) {
     ws.ws_row = static_cast<unsigned short>(o.rows);
     char name[128];
     if (openpty(&master_, &slave_, name, nullptr, &ws) != 0) throw std::runtime_error("openpty");
-    slave_name_ = name;
+
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     stty_before_ = stty();
 
@@ -173,7 +176,13 @@ PtySession::PtySession(SessionOptions o) {
     if (shell_ < 0) throw std::runtime_error("fork");
     if (shell_ == 0) {
         clearenv();
-        for (const std::string& e : env) putenv(const_cast<char*>(e.c_str()));
+        for (const std::string& e : env) {
+            if (e.find('=') == std::string::npos) {
+                unsetenv(e.c_str());
+            } else {
+                putenv(const_cast<char*>(e.c_str()));
+            }
+        }
         close(master_);
         close(status[0]);
         for (int fd : {keys[1], err[0], out[0]}) {
@@ -267,6 +276,10 @@ std::string PtySession::drain(int& fd, std::string& into) {
 }
 
 void PtySession::pump(int timeout_ms) {
+    if (!reading_) {
+        poll(nullptr, 0, timeout_ms);
+        return;
+    }
     pollfd p{master_, POLLIN, 0};
     if (poll(&p, 1, timeout_ms) <= 0) return;
     char buf[8192];
@@ -291,6 +304,10 @@ bool PtySession::wait_until(const std::function<bool()>& done, int timeout_ms) {
 
 bool PtySession::wait_for_text(int x, int y, const std::string& text, int timeout_ms) {
     return wait_until([&] { return text_at(x, y, text.size()) == text; }, timeout_ms);
+}
+
+bool PtySession::wait_for_cursor(int x, int y, int timeout_ms) {
+    return wait_until([&] { return cursor_visible_ && cursor_x() == x && cursor_y() == y; }, timeout_ms);
 }
 
 void PtySession::settle(int ms) {
@@ -374,13 +391,13 @@ bool PtySession::wait_stopped(int timeout_ms) {
 void PtySession::resume() { killpg(program_, SIGCONT); }  // as a shell's fg does
 
 std::string PtySession::stty() const {
-    const std::string cmd = "stty -g -F " + slave_name_ + " 2>&1";
-    FILE* p = popen(cmd.c_str(), "r");
-    if (p == nullptr) return {};
-    std::string out;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-    pclose(p);
+    termios t{};
+    if (tcgetattr(slave_, &t) != 0) return std::string("(no modes: ") + std::strerror(errno) + ")";
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "iflag %x oflag %x cflag %x lflag %x cc", static_cast<unsigned>(t.c_iflag),
+                  static_cast<unsigned>(t.c_oflag), static_cast<unsigned>(t.c_cflag), static_cast<unsigned>(t.c_lflag));
+    std::string out = buf;
+    for (cc_t c : t.c_cc) out += ' ' + std::to_string(static_cast<unsigned>(c));
     return out;
 }
 

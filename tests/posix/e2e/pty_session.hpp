@@ -20,7 +20,7 @@ namespace quorrinth::e2e {
 
 struct SessionOptions {
     std::vector<std::string> argv;       // empty: the program, its clock frozen at kFrozenTime
-    std::vector<std::string> env;        // NAME=value added to the environment
+    std::vector<std::string> env;        // NAME=value added to the environment; NAME alone removes it
     std::string cwd;                     // where it runs; empty: a new temporary folder
     int cols = 80;
     int rows = 25;
@@ -56,8 +56,15 @@ public:
     // Reads what the program draws until `done` holds or the time runs out.
     bool wait_until(const std::function<bool()>& done, int timeout_ms = 5000);
     bool wait_for_text(int x, int y, const std::string& text, int timeout_ms = 5000);
+    // A text can show before the rest of the same write has been read: the
+    // cursor that a screen leaves, shown, is waited for.
+    bool wait_for_cursor(int x, int y, int timeout_ms = 5000);
     // Reads for a while with nothing expected.
     void settle(int ms = 150);
+    // Nobody reads what the program writes until read_again(), as with a
+    // stalled link or a frozen emulator: the terminal fills up.
+    void stop_reading() { reading_ = false; }
+    void read_again() { reading_ = true; }
 
     std::string row(int y) const;                      // row y (from 1) as UTF-8
     std::string text_at(int x, int y, std::size_t n) const;
@@ -72,7 +79,7 @@ public:
     bool wait_stopped(int timeout_ms = 5000);  // the program was stopped (Ctrl-Z)
     void resume();                              // continues a stopped program
 
-    std::string stty() const;           // `stty -g` of the terminal now
+    std::string stty() const;           // the terminal's modes now, read from the pty
     const std::string& stty_before() const { return stty_before_; }
     std::string stderr_text();          // what the program wrote on standard error
     std::string stdout_text();          // with stdout_to_pipe
@@ -86,7 +93,6 @@ private:
 
     int master_ = -1;
     int slave_ = -1;
-    std::string slave_name_;
     int keys_ = -1;
     int err_ = -1;
     int out_ = -1;
@@ -104,6 +110,7 @@ private:
     VTerm* vt_ = nullptr;
     VTermScreen* screen_ = nullptr;
     bool cursor_visible_ = true;
+    bool reading_ = true;
 };
 
 // The path of the built program.

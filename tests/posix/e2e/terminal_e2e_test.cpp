@@ -18,6 +18,7 @@ void to_title(PtySession& s) { ASSERT_TRUE(s.wait_for_text(29, 22, "Press any ke
 TEST(Terminal, TitleScreenNameAndScoresInTheirCells) {
     PtySession s;
     to_title(s);
+    ASSERT_TRUE(s.wait_for_cursor(51, 22)) << s.cursor_x() << "," << s.cursor_y();
     EXPECT_EQ(s.row(1), std::string(78, '_') + "  ");
     EXPECT_EQ(s.fg(1, 1), 14);
     EXPECT_EQ(s.bg(1, 1), -1);  // the terminal's own background
@@ -26,9 +27,6 @@ TEST(Terminal, TitleScreenNameAndScoresInTheirCells) {
     EXPECT_EQ(s.text_at(26, 5, 9), "Quorrinth");
     EXPECT_EQ(s.fg(26, 5), 13);
     EXPECT_EQ(s.fg(29, 22), 11);
-    EXPECT_EQ(s.cursor_x(), 51);
-    EXPECT_EQ(s.cursor_y(), 22);
-    EXPECT_TRUE(s.cursor_visible());
 
     s.type("B");
     ASSERT_TRUE(s.wait_for_text(5, 12, "Input character's name: B"));
@@ -43,8 +41,7 @@ TEST(Terminal, TitleScreenNameAndScoresInTheirCells) {
     EXPECT_EQ(s.bg(20, 15), 0);
     EXPECT_EQ(s.text_at(20, 21, 18), "COMELINESS:     17");
     EXPECT_EQ(s.text_at(1, 23, 32), "Do you want to keep this score? ");
-    EXPECT_EQ(s.cursor_x(), 33);
-    EXPECT_EQ(s.cursor_y(), 23);
+    EXPECT_TRUE(s.wait_for_cursor(33, 23)) << s.cursor_x() << "," << s.cursor_y();
     s.signal(SIGTERM);
     EXPECT_TRUE(killed(s.wait_exit(), SIGTERM));
 }
@@ -73,6 +70,24 @@ TEST(Terminal, IsAsBeforeAfterCtrlC) {
     EXPECT_EQ(s.stty(), s.stty_before());
     EXPECT_TRUE(s.cursor_visible());
     EXPECT_EQ(s.text_at(26, 5, 9), "Quorrinth");  // the last screen stays
+}
+
+// The reason stands on a line of its own under the title screen's
+// border, and the shell's prompt would follow on the next.
+TEST(Terminal, AnEarlyEndSaysWhyBelowTheLastScreen) {
+    SessionOptions o;
+    o.keys_from_pipe = true;
+    o.stderr_to_pipe = false;
+    PtySession s(o);
+    to_title(s);
+    s.close_keys();
+    EXPECT_TRUE(exited(s.wait_exit(), 1));
+    const std::string line = "quorrinth: the input ended before the character was finished";
+    EXPECT_EQ(s.row(23), std::string(78, '_') + "  ");
+    EXPECT_EQ(s.row(24), line + std::string(80 - line.size(), ' '));
+    EXPECT_EQ(s.cursor_y(), 25);
+    EXPECT_EQ(s.cursor_x(), 1);
+    EXPECT_EQ(s.text_at(26, 5, 9), "Quorrinth");
 }
 
 TEST(Terminal, EndOfInputEndsTheRunWithALine) {
@@ -168,8 +183,12 @@ TEST(Printing, ANameWithSlashesAndDotsGivesASafeFileName) {
     EXPECT_EQ(s.text_at(1, 8, 26), "Sheet saved in ___x___.txt");
 }
 
+// Every signal whose default ends the process, the ones the run never
+// expects included, and the faults (SIGSYS, SIGTRAP): the terminal is given
+// back first, the cursor on the line below the last screen, where a shell
+// says what ended the program.
 TEST(Signals, EachEndsTheRunWithTheTerminalAsBefore) {
-    for (const int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT}) {
+    for (const int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGALRM, SIGPROF, SIGRTMIN + 2, SIGSYS, SIGTRAP}) {
         PtySession s;
         ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
         s.type("Bob\ry");
@@ -179,6 +198,34 @@ TEST(Signals, EachEndsTheRunWithTheTerminalAsBefore) {
         EXPECT_EQ(s.stty(), s.stty_before()) << sig;
         EXPECT_TRUE(s.cursor_visible()) << sig;
         EXPECT_EQ(s.stderr_text(), "") << sig;
+        EXPECT_EQ(s.text_at(15, 20, 27), "What race is the character?") << sig;
+        EXPECT_EQ(s.cursor_y(), 21) << sig;
+        EXPECT_EQ(s.cursor_x(), 1) << sig;
+    }
+}
+
+TEST(Signals, OnesIgnoredLeaveTheRunGoing) {
+    struct Case {
+        const char* what;
+        std::string wrap;
+        int sig;
+    };
+    const Case cases[] = {
+        {"a file too large fails the write instead", "", SIGXFSZ},
+        {"ignored when the program started (nohup)", "trap '' USR1;", SIGUSR1},
+    };
+    for (const Case& c : cases) {
+        SessionOptions o;
+        o.wrap = c.wrap;
+        PtySession s(o);
+        ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin")) << c.what;
+        s.type("Bob\ry");
+        ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?")) << c.what;
+        s.signal(c.sig);
+        s.type("2");
+        EXPECT_TRUE(s.wait_for_text(20, 10, "What world is the elf from?")) << c.what;
+        s.type("\x03");
+        EXPECT_TRUE(killed(s.wait_exit(), SIGINT)) << c.what;
     }
 }
 
@@ -217,19 +264,87 @@ TEST(Signals, AResizeRepaints) {
     s.wait_exit();
 }
 
-TEST(Terminal, ATooSmallTerminalIsRefusedBeforeAnythingIsDrawn) {
-    const std::pair<int, int> sizes[] = {{79, 25}, {80, 23}, {40, 10}};
-    for (const auto& [cols, rows] : sizes) {
+TEST(Terminal, OneThatCannotShowTheScreenIsRefusedBeforeAnythingIsDrawn) {
+    struct Case {
+        int cols;
+        int rows;
+        const char* term;  // as TERM is set; "TERM" alone: not set
+        std::string says;
+    };
+    const std::string small = "quorrinth: the terminal must be at least 80 columns by 24 rows; this one is ";
+    const std::string plain = "quorrinth: the terminal must be able to show colours and move the cursor; ";
+    const Case cases[] = {
+        {79, 25, "TERM=xterm", small + "79 by 25"},
+        {80, 23, "TERM=xterm", small + "80 by 23"},
+        {40, 10, "TERM=xterm", small + "40 by 10"},
+        {80, 25, "TERM=dumb", plain + "TERM=dumb says that this one cannot"},
+        {80, 25, "TERM", plain + "TERM is not set to say that this one can"},
+        {80, 25, "TERM=", plain + "TERM is not set to say that this one can"},
+    };
+    for (const Case& c : cases) {
         SessionOptions o;
-        o.cols = cols;
-        o.rows = rows;
+        o.cols = c.cols;
+        o.rows = c.rows;
+        o.env = {c.term};
         PtySession s(o);
-        EXPECT_TRUE(exited(s.wait_exit(), 1));
-        EXPECT_EQ(s.stderr_text(), "quorrinth: the terminal must be at least 80 columns by 24 rows; this one is " +
-                                       std::to_string(cols) + " by " + std::to_string(rows) + "\n");
-        EXPECT_EQ(s.raw_output(), "");
-        EXPECT_EQ(s.stty(), s.stty_before());
+        EXPECT_TRUE(exited(s.wait_exit(), 1)) << c.says;
+        EXPECT_EQ(s.stderr_text(), c.says + "\n");
+        EXPECT_EQ(s.raw_output(), "") << c.says;
+        EXPECT_EQ(s.stty(), s.stty_before()) << c.says;
     }
+}
+
+// The notice is the terminal's own: the run's screen does not change, and
+// keys typed meanwhile are taken once it can be seen again.
+TEST(Terminal, ShrunkDuringTheRunItAsksToBeEnlargedAndHoldsTheKeys) {
+    SessionOptions o;
+    o.stdout_to_pipe = true;  // the name's two line ends say when it is taken
+    PtySession s(o);
+    to_title(s);
+    s.type(" ");
+    ASSERT_TRUE(s.wait_for_text(5, 12, "Input character's name: "));
+    s.resize(60, 20);
+    ASSERT_TRUE(s.wait_for_text(1, 1, "Please enlarge the terminal to at least 80 by 24; it is 60"));
+    EXPECT_EQ(s.text_at(1, 2, 7), "by 20. ");
+    s.type("Bob\r");
+    s.resize(79, 30);
+    ASSERT_TRUE(s.wait_for_text(1, 1, "Please enlarge the terminal to at least 80 by 24; it is 79 by 30."));
+    s.settle(300);
+    EXPECT_EQ(s.stdout_text(), " ");  // only the title's space: the name is not taken yet
+    s.resize(80, 24);
+    ASSERT_TRUE(s.wait_for_text(20, 15, "STRENGTH:       4"));
+    EXPECT_TRUE(s.wait_until([&] { return s.stdout_text() == " \n\n\n\nDo you want to keep this score? "; }))
+        << s.stdout_text();
+    EXPECT_EQ(s.row(1), std::string(80, ' '));
+    EXPECT_EQ(s.text_at(20, 21, 18), "COMELINESS:     17");
+    s.type("y");
+    ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
+    s.signal(SIGTERM);
+    EXPECT_TRUE(killed(s.wait_exit(), SIGTERM));
+    EXPECT_EQ(s.stty(), s.stty_before());
+}
+
+// quorrinth | cat: cat writes the closing notice on the same terminal. It
+// follows the last screen, and nothing of the program paints over it, not
+// even the repaint owed to a resize while the sheet printed.
+TEST(Terminal, TheNoticeThroughAnotherProgramIsNotPaintedOver) {
+    SessionOptions o;
+    o.lp = "LD_PRELOAD= /bin/sleep 1; exec /bin/cat > job";
+    o.argv = {"/bin/sh", "-c", "\"$0\" | /bin/cat", program_path()};
+    o.env = {std::string("LD_PRELOAD=") + kFakeTimeLibrary, std::string("FAKETIME=") + kFrozenTime};
+    PtySession s(o);
+    to_elf_class_menu(s);
+    s.type("5");
+    ASSERT_TRUE(s.wait_for_text(1, 6, "PRINTING:     Ael"));
+    s.resize(90, 30);
+    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_EQ(read_file(s.cwd() + "/job"), elf_sheet());
+    EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");
+    EXPECT_EQ(s.text_at(1, 8, 30), "To hear of new tools for game ");
+    EXPECT_EQ(s.text_at(1, 10, 22), "    Quorrinth Workshop");
+    EXPECT_EQ(s.text_at(1, 17, 31), "and Quorrinth Encounter Tables.");
+    EXPECT_EQ(s.cursor_y(), 20);
+    EXPECT_EQ(s.cursor_x(), 1);
 }
 
 TEST(Terminal, A24RowTerminalIsEnough) {
@@ -262,7 +377,7 @@ TEST(Terminal, KeysPipedWithNoTerminalAtAll) {
     // program is in a session of its own without a controlling terminal.
     char tmpl[] = "/tmp/quorrinth-notty-XXXXXX";
     const std::string dir = mkdtemp(tmpl);
-    const std::string cmd = "cd " + dir + " && printf 'Ael\\ry22151' | PATH=/nonexistent TZ=UTC LD_PRELOAD=" +
+    const std::string cmd = "cd " + dir + " && printf 'Ael\\ry22151' | PATH=/nonexistent TZ=UTC TERM=dumb LD_PRELOAD=" +
                             kFakeTimeLibrary + " FAKETIME='" + kFrozenTime +
                             "' ASAN_OPTIONS=verify_asan_link_order=0:detect_leaks=0 /usr/bin/setsid " + program_path() +
                             " > out 2> err; echo $?";

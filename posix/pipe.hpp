@@ -1,0 +1,20 @@
+// A pipe whose ends are closed on exec, made the portable way: pipe2 is
+// not on every Unix (macOS has none).
+#pragma once
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace quorrinth {
+
+// Returns false, with errno set, when no pipe could be made.
+inline bool make_pipe(int fds[2], bool nonblocking = false) {
+    if (::pipe(fds) != 0) return false;
+    for (int i = 0; i < 2; ++i) {
+        ::fcntl(fds[i], F_SETFD, FD_CLOEXEC);
+        if (nonblocking) ::fcntl(fds[i], F_SETFL, ::fcntl(fds[i], F_GETFL) | O_NONBLOCK);
+    }
+    return true;
+}
+
+}  // namespace quorrinth
