@@ -2,10 +2,11 @@
 # make test   installs what the tests need, builds, runs the whole suite,
 #             then again with AddressSanitizer and UndefinedBehaviorSanitizer,
 #             then a minute of fuzzing
+# make web    builds the web page into build-web/
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build test sanitize fuzz bench install clean
+.PHONY: run build test sanitize fuzz bench install clean web
 
 build:
 	cmake -S . -B build-run $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUORRINTH_TESTS=OFF >/dev/null
@@ -27,6 +28,15 @@ sanitize:
 	cmake --build build-asan --parallel $(JOBS)
 	ctest --test-dir build-asan --output-on-failure --parallel $(JOBS)
 
+# The web page: emscripten's optimizer finds its node modules in Debian's
+# shared folder; its cache stays the system's when that can be written.
+WEB_ENV := NODE_PATH=/usr/share/nodejs \
+  $(if $(shell test -w /usr/share/emscripten/cache && echo yes),,EM_CACHE=$(HOME)/.cache/emscripten)
+web:
+	$(WEB_ENV) emcmake cmake -S . -B build-web $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUORRINTH_HOST=web \
+	  -DQUORRINTH_TESTS=OFF >/dev/null
+	$(WEB_ENV) cmake --build build-web --parallel $(JOBS)
+
 # A minute of fuzzing from the seed corpus; new inputs go to build-fuzz/.
 FUZZ_SECONDS ?= 60
 fuzz:
@@ -44,4 +54,4 @@ install: build
 	cmake --install build-run --prefix $(or $(PREFIX),/usr/local)
 
 clean:
-	rm -rf build build-run build-asan build-fuzz
+	rm -rf build build-run build-asan build-fuzz build-web
