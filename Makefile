@@ -1,12 +1,13 @@
 # make run    builds the generator and starts it
 # make test   installs what the tests need, builds, runs the whole suite,
-#             then again with AddressSanitizer and UndefinedBehaviorSanitizer,
-#             then a minute of fuzzing
+#             then the web page in a headless browser, then again with
+#             AddressSanitizer and UndefinedBehaviorSanitizer, then a minute
+#             of fuzzing
 # make web    builds the web page into build-web/
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build test sanitize fuzz bench install clean web
+.PHONY: run build test sanitize fuzz bench install clean web test-web
 
 build:
 	cmake -S . -B build-run $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUORRINTH_TESTS=OFF >/dev/null
@@ -20,6 +21,7 @@ test:
 	cmake -S . -B build $(GENERATOR) >/dev/null
 	cmake --build build --parallel $(JOBS)
 	ctest --test-dir build --output-on-failure --parallel $(JOBS)
+	$(MAKE) --no-print-directory test-web
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz
 
@@ -36,6 +38,13 @@ web:
 	$(WEB_ENV) emcmake cmake -S . -B build-web $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUORRINTH_HOST=web \
 	  -DQUORRINTH_TESTS=OFF >/dev/null
 	$(WEB_ENV) cmake --build build-web --parallel $(JOBS)
+
+# The page in headless Chromium, against the terminal build of the same
+# tree. Debian's selenium is for Debian's own Python.
+test-web: web
+	cmake -S . -B build $(GENERATOR) >/dev/null
+	cmake --build build --target quorrinth --parallel $(JOBS)
+	/usr/bin/python3 tests/web/web_test.py build-web build/posix/quorrinth
 
 # A minute of fuzzing from the seed corpus; new inputs go to build-fuzz/.
 FUZZ_SECONDS ?= 60
