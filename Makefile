@@ -30,10 +30,9 @@ sanitize:
 	cmake --build build-asan --parallel $(JOBS)
 	ctest --test-dir build-asan --output-on-failure --parallel $(JOBS)
 
-# The web page: emscripten's optimizer finds its node modules in Debian's
-# shared folder; its cache stays the system's when that can be written.
-WEB_ENV := NODE_PATH=/usr/share/nodejs \
-  $(if $(shell test -w /usr/share/emscripten/cache && echo yes),,EM_CACHE=$(HOME)/.cache/emscripten)
+# The web page. Emscripten's optimizer finds its node modules in Debian's
+# shared folder; its libraries come built with the package.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
 web:
 	$(WEB_ENV) emcmake cmake -S . -B build-web $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUORRINTH_HOST=web \
 	  -DQUORRINTH_TESTS=OFF >/dev/null
