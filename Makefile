@@ -1,14 +1,15 @@
 # make run      builds the generator and starts it
 # make test     installs what the tests need, builds, runs the whole suite
-#               (the Debian package installed and run included), then again
-#               with AddressSanitizer and UndefinedBehaviorSanitizer, then a
-#               minute of fuzzing
+#               (the Debian package installed and run included), then the web
+#               page in a headless browser, then again with AddressSanitizer
+#               and UndefinedBehaviorSanitizer, then a minute of fuzzing
 # make package  the Debian package from the release build, and the Windows
 #               archive where the Windows build is (build-windows/quorrinth.exe)
+# make web      builds the web page into build-web/
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build test sanitize fuzz bench install package clean
+.PHONY: run build test sanitize fuzz bench install package clean web test-web
 
 WINDOWS_EXE := $(CURDIR)/build-windows/quorrinth.exe
 
@@ -26,6 +27,7 @@ test:
 	cmake -S . -B build $(GENERATOR) -DQUORRINTH_PACKAGE_DIR=$(CURDIR)/build-run >/dev/null
 	cmake --build build --parallel $(JOBS)
 	ctest --test-dir build --output-on-failure --parallel $(JOBS)
+	$(MAKE) --no-print-directory test-web
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz
 
@@ -33,6 +35,21 @@ sanitize:
 	cmake -S . -B build-asan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQUORRINTH_SANITIZE=ON >/dev/null
 	cmake --build build-asan --parallel $(JOBS)
 	ctest --test-dir build-asan --output-on-failure --parallel $(JOBS)
+
+# The web page. Emscripten's optimizer finds its node modules in Debian's
+# shared folder; its libraries come built with the package.
+WEB_ENV := NODE_PATH=/usr/share/nodejs
+web:
+	$(WEB_ENV) emcmake cmake -S . -B build-web $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUORRINTH_HOST=web \
+	  -DQUORRINTH_TESTS=OFF >/dev/null
+	$(WEB_ENV) cmake --build build-web --parallel $(JOBS)
+
+# The page in headless Chromium, against the terminal build of the same
+# tree. Debian's selenium is for Debian's own Python.
+test-web: web
+	cmake -S . -B build $(GENERATOR) >/dev/null
+	cmake --build build --target quorrinth --parallel $(JOBS)
+	/usr/bin/python3 tests/web/web_test.py build-web build/posix/quorrinth
 
 # A minute of fuzzing from the seed corpus; new inputs go to build-fuzz/.
 FUZZ_SECONDS ?= 60
@@ -56,4 +73,4 @@ package: build
 	else echo "no Windows archive: there is no Windows build (build-windows/quorrinth.exe)"; fi
 
 clean:
-	rm -rf build build-run build-asan build-fuzz
+	rm -rf build build-run build-asan build-fuzz build-web

@@ -3,7 +3,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libvterm-dev faketime
           cups cups-client cups-ipp-utils cups-filters poppler-utils fonts-dejavu-core strace
-          dpkg-dev lintian man-db unzip)
+          dpkg-dev lintian man-db unzip
+          emscripten chromium chromium-driver python3-selenium python3-pyte)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

@@ -1,0 +1,91 @@
+#!/usr/bin/env python3
+"""Figures for the web page: the size of its script and WebAssembly, the
+time from loading the page to the title screen in headless Chromium, and
+the work of the page while it waits there for a key.
+
+    measure(report)       report(label, value, target) prints one row each
+    python3 bench/web_bench.py [build-web]
+
+The browser is driven by Debian's Python, which alone has Debian's
+selenium, whatever Python imports this module.
+"""
+import json
+import os
+import statistics
+import subprocess
+import sys
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+DEBIAN_PYTHON = "/usr/bin/python3"
+LOADS = 5
+IDLE_SECONDS = 5
+# Notes the moment the title screen's last text is on the page.
+WATCH_TITLE = """
+new MutationObserver((changes, watch) => {
+  const screen = document.getElementById('screen');
+  if (screen && screen.textContent.includes('Press any key to begin')) {
+    window.titleShownAt = performance.now();
+    watch.disconnect();
+  }
+}).observe(document, {subtree: true, childList: true, characterData: true});
+"""
+
+
+def measure(report, folder=None):
+    folder = folder or os.path.join(ROOT, "build-web")
+    files = [os.path.join(folder, name) for name in ("quorrinth.js", "quorrinth.wasm")]
+    if not all(os.path.exists(f) for f in files):
+        report("web page: script plus WebAssembly", "not built", "(make web first)")
+        return
+    size = sum(os.path.getsize(f) for f in files)
+    report("web page: script plus WebAssembly, uncompressed", f"{size / 1024:.1f} KB", "(target: at most 150 KB)")
+    run = subprocess.run([DEBIAN_PYTHON, os.path.abspath(__file__), "--browser", folder],
+                         capture_output=True, text=True, timeout=240)
+    if run.returncode != 0:
+        report("web page: load to title screen", "failed", " ".join(run.stderr.strip().splitlines()[-1:]))
+        return
+    figures = json.loads(run.stdout)
+    report("web page: load to title screen, headless Chromium", f"{statistics.median(figures['loads']):.0f} ms",
+           f"(median of {LOADS} loads without cache; target: instant)")
+    report(f"web page: main thread busy while waiting {IDLE_SECONDS} s for a key", f"{figures['idle'] * 1000:.1f} ms",
+           "(target: next to nothing)")
+
+
+def browser_figures(folder):
+    """Milliseconds from the start of each load to the title screen, and
+    the seconds the page's main thread then works while it waits."""
+    sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
+    from page_session import Browser, StaticServer
+
+    server = StaticServer(folder)
+    browser = Browser()
+    try:
+        browser.cdp("Network.enable")
+        browser.cdp("Network.setCacheDisabled", cacheDisabled=True)
+        browser.cdp("Page.addScriptToEvaluateOnNewDocument", source=WATCH_TITLE)
+        times = []
+        for _ in range(LOADS):
+            browser.driver.get(server.url)
+            browser.wait_for("Press any key to begin")
+            times.append(browser.js("return window.titleShownAt"))
+        browser.cdp("Performance.enable")
+        before = busy(browser)
+        time.sleep(IDLE_SECONDS)
+        return {"loads": times, "idle": busy(browser) - before}
+    finally:
+        browser.quit()
+        server.close()
+
+
+def busy(browser):
+    metrics = browser.cdp("Performance.getMetrics")["metrics"]
+    return next(m["value"] for m in metrics if m["name"] == "TaskDuration")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) > 2 and sys.argv[1] == "--browser":
+        print(json.dumps(browser_figures(sys.argv[2])))
+    else:
+        measure(lambda label, value, target="": print(f"  {label:<52} {value:>14}   {target}"),
+                sys.argv[1] if len(sys.argv) > 1 else None)

@@ -1,0 +1,224 @@
+"""The web page in headless Chromium, served from 127.0.0.1, and the
+terminal build on a pseudo-terminal, each read back as 25 rows of cells.
+
+Debian's selenium, pyte and chromedriver: run with /usr/bin/python3.
+"""
+import fcntl
+import functools
+import http.server
+import os
+import pty
+import select
+import shutil
+import struct
+import subprocess
+import tempfile
+import termios
+import threading
+import time
+
+import pyte
+from selenium import webdriver
+from selenium.webdriver.chrome.service import Service
+
+CHROMIUM = "/usr/bin/chromium"
+CHROMEDRIVER = "/usr/bin/chromedriver"
+FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+# The sixteen text colours in the terminal's order (red is 1) to the
+# program's own (blue is 1): the same swap both ways.
+ANSI_TO_COLOUR = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
+ANSI_NAMES = ["black", "red", "green", "brown", "blue", "magenta", "cyan", "white"]
+
+
+class StaticServer:
+    """A folder over http on 127.0.0.1, on a port the system picks."""
+
+    def __init__(self, folder):
+        handler = functools.partial(Quiet, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def close(self):
+        self.httpd.shutdown()
+        self.httpd.server_close()
+
+
+class Quiet(http.server.SimpleHTTPRequestHandler):
+    extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+
+    def log_message(self, *args):
+        pass
+
+
+class Browser:
+    """Headless Chromium with a profile of its own and no traffic but the page's."""
+
+    def __init__(self, downloads=None):
+        self.profile = tempfile.mkdtemp(prefix="quorrinth-chromium-")
+        options = webdriver.ChromeOptions()
+        options.binary_location = CHROMIUM
+        for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                     f"--user-data-dir={self.profile}", "--window-size=1200,1000"]:
+            options.add_argument(flag)
+        if os.geteuid() == 0:
+            options.add_argument("--no-sandbox")
+        self.driver = webdriver.Chrome(service=Service(executable_path=CHROMEDRIVER), options=options)
+        if downloads:
+            self.cdp("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
+
+    def cdp(self, command, **params):
+        return self.driver.execute_cdp_cmd(command, params)
+
+    def open(self, url, frozen_ms=None, before_load=""):
+        """Loads the page; with `frozen_ms` its Date.now stands at that moment."""
+        script = before_load
+        if frozen_ms is not None:
+            script += f"Date.now = () => {frozen_ms};"
+        if script:
+            self.cdp("Page.addScriptToEvaluateOnNewDocument", source=script)
+        self.driver.get(url)
+
+    def js(self, script, *args):
+        return self.driver.execute_script(script, *args)
+
+    def cells(self):
+        """The screen: its rows as the page's text, and each cell's colours and the cursor."""
+        shown = self.js("""
+            const cells = Array.from(document.querySelectorAll('#screen span'));
+            return [document.getElementById('screen').innerText,
+                    cells.map(c => c.className), cells.findIndex(c => c.classList.contains('cursor'))];""")
+        text, classes, cursor = shown
+        colours = []
+        for name in classes:
+            parts = dict((p[0], p[1:]) for p in name.split() if p[0] in "fb")
+            colours.append((parts["f"], parts["b"]))
+        return ScreenCells(text.split("\n"), colours, (cursor % 80, cursor // 80))
+
+    def wait_for(self, text, seconds=10):
+        end = time.monotonic() + seconds
+        while True:
+            screen = self.cells()
+            if any(text in row for row in screen.rows):
+                return screen
+            if time.monotonic() > end:
+                raise AssertionError(f"the page never showed {text!r}:\n" + "\n".join(screen.rows))
+            time.sleep(0.02)
+
+    def quit(self):
+        self.driver.quit()
+        shutil.rmtree(self.profile, ignore_errors=True)
+
+
+class ScreenCells:
+    """25 rows of text; the colours of each row's cells as the program
+    numbers them, in hexadecimal ('d' for the screen's own), foregrounds
+    then backgrounds; and the cursor."""
+
+    def __init__(self, rows, colours, cursor):
+        def digit(c):
+            return c if c == "d" else format(int(c), "x")
+
+        self.rows = rows
+        self.colours = ["".join(digit(fg) for fg, _ in colours[y * 80:y * 80 + 80]) + " " +
+                        "".join(digit(bg) for _, bg in colours[y * 80:y * 80 + 80]) for y in range(25)]
+        self.cursor = cursor
+
+    def __eq__(self, other):
+        return (self.rows, self.colours, self.cursor) == (other.rows, other.colours, other.cursor)
+
+    def __repr__(self):
+        return "\n".join(self.rows) + f"\ncursor at {self.cursor}"
+
+
+class TerminalRun:
+    """The terminal build on an 80 x 25 pseudo-terminal under a frozen
+    clock, in a folder of its own whose `lp` keeps the job in a file."""
+
+    def __init__(self, binary, frozen):
+        self.folder = tempfile.mkdtemp(prefix="quorrinth-terminal-")
+        lp = os.path.join(self.folder, "lp")
+        with open(lp, "w") as f:
+            f.write(f"#!/bin/sh\nexec /bin/cat > '{self.folder}/job'\n")
+        os.chmod(lp, 0o755)
+        env = {"PATH": f"{self.folder}:/usr/bin:/bin", "TERM": "xterm-256color", "TZ": "UTC",
+               "LD_PRELOAD": FAKETIME, "FAKETIME": frozen}
+        self.pid, self.fd = pty.fork()
+        if self.pid == 0:
+            try:
+                os.chdir(self.folder)
+                os.execve(binary, [binary], env)
+            finally:
+                os._exit(127)
+        fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
+        self.screen = pyte.Screen(80, 25)
+        self.stream = pyte.ByteStream(self.screen)
+
+    def read(self, seconds):
+        end = time.monotonic() + seconds
+        while (left := end - time.monotonic()) > 0:
+            if not select.select([self.fd], [], [], left)[0]:
+                return
+            try:
+                self.stream.feed(os.read(self.fd, 65536))
+            except OSError:
+                return
+
+    def wait_for(self, text, seconds=10):
+        end = time.monotonic() + seconds
+        while not any(text in row for row in self.screen.display):
+            if time.monotonic() > end:
+                raise AssertionError(f"the terminal never showed {text!r}:\n" + "\n".join(self.screen.display))
+            self.read(0.02)
+        self.read(0.1)  # the rest of the screen's bytes
+        return self.cells()
+
+    def type(self, keys):
+        os.write(self.fd, keys.encode())
+
+    def cells(self):
+        def colour(name, bold):
+            if name == "default":
+                return "d"
+            return str(ANSI_TO_COLOUR[ANSI_NAMES.index(name) + (8 if bold else 0)])
+
+        # pyte keeps one bright flag for the foreground and the background
+        # alike; every background the program sets is a dark one.
+        colours = []
+        for y in range(25):
+            line = self.screen.buffer[y]
+            for x in range(80):
+                c = line[x]
+                colours.append((colour(c.fg, c.bold), colour(c.bg, False)))
+        return ScreenCells(list(self.screen.display), colours, (self.screen.cursor.x, self.screen.cursor.y))
+
+    def finish(self, seconds=10):
+        """Waits for the end of the run; returns the printed job's bytes."""
+        end = time.monotonic() + seconds
+        while os.waitpid(self.pid, os.WNOHANG) == (0, 0):
+            if time.monotonic() > end:
+                os.kill(self.pid, 9)
+                raise AssertionError("the terminal build did not end")
+            self.read(0.05)
+        self.read(0.1)
+        with open(os.path.join(self.folder, "job"), "rb") as f:
+            return f.read()
+
+    def close(self):
+        os.close(self.fd)
+        shutil.rmtree(self.folder, ignore_errors=True)
+
+
+def pdf_pages_and_text(pdf_bytes):
+    """The page count and the text of a PDF, by poppler's tools."""
+    with tempfile.NamedTemporaryFile(suffix=".pdf") as f:
+        f.write(pdf_bytes)
+        f.flush()
+        info = subprocess.run(["pdfinfo", f.name], capture_output=True, text=True, check=True).stdout
+        text = subprocess.run(["pdftotext", "-layout", f.name, "-"], capture_output=True, text=True,
+                              check=True).stdout
+    pages = int(next(line.split()[1] for line in info.splitlines() if line.startswith("Pages:")))
+    return pages, text

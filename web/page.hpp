@@ -1,0 +1,31 @@
+// What the page's script gives the program (page.js).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+extern "C" {
+
+// Shows `count` words of changed cells on #screen, each cell as: its
+// index (row by row from 0), foreground, background, its part of a wide
+// character (0 none, 1 the left half, 2 the right half), the number of
+// code points, then the code points. The cursor goes to (x, y).
+void quorrinth_paint(const std::int32_t* cells, int count, int x, int y);
+
+// The next key from the page: a byte, kSpecialKey for a key without a
+// character code, or -1 when none is waiting.
+int quorrinth_take_key();
+// Gives the page back to the browser until a key is waiting.
+void quorrinth_wait_key();
+
+// Shows the sheet in #sheet and offers its bytes for download as
+// `file_name`.
+void quorrinth_show_sheet(const unsigned char* bytes, std::size_t length, const char* file_name);
+
+// The run is over: the page's keys are the browser's again.
+void quorrinth_run_over();
+}
+
+namespace quorrinth {
+constexpr int kSpecialKey = 256;
+}

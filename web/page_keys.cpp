@@ -1,0 +1,18 @@
+#include "web/page_keys.hpp"
+
+#include "web/page.hpp"
+
+namespace quorrinth {
+
+bool PageKeys::next(Key& key, bool block) {
+    int code = quorrinth_take_key();
+    while (code < 0 && block) {
+        quorrinth_wait_key();
+        code = quorrinth_take_key();
+    }
+    if (code < 0) return false;
+    key = code == kSpecialKey ? Key::special() : Key::ch(static_cast<unsigned char>(code));
+    return true;
+}
+
+}  // namespace quorrinth
