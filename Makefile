@@ -49,7 +49,7 @@ web:
 test-web: web
 	cmake -S . -B build $(GENERATOR) >/dev/null
 	cmake --build build --target quorrinth --parallel $(JOBS)
-	/usr/bin/python3 tests/web/web_test.py build-web build/posix/quorrinth
+	/usr/bin/python3 tests/web/web_test.py build-web build/quorrinth
 
 # A minute of fuzzing from the seed corpus; new inputs go to build-fuzz/.
 FUZZ_SECONDS ?= 60

@@ -22,7 +22,7 @@ void PageScreen::present(const Screen& screen) {
             words_.push_back(0);
             if (cell.wide_right()) continue;
             words_.push_back(static_cast<std::int32_t>(cell.ch));
-            for (char32_t mark : cell.marks) {
+            for (char32_t mark : screen.marks(x, span.y)) {
                 if (mark != 0) words_.push_back(static_cast<std::int32_t>(mark));
             }
             words_[count_at] = static_cast<std::int32_t>(words_.size() - count_at - 1);
