@@ -1,11 +1,13 @@
-# make run    builds the generator and starts it
-# make test   installs what the tests need, builds, runs the whole suite,
-#             then again with AddressSanitizer and UndefinedBehaviorSanitizer,
-#             then a minute of fuzzing
+# make run      builds the generator and starts it
+# make test     installs what the tests need, builds, runs the whole suite,
+#               then the Windows build's tests under wine, then again with
+#               AddressSanitizer and UndefinedBehaviorSanitizer, then a
+#               minute of fuzzing
+# make windows  cross-builds build-windows/quorrinth.exe
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build test sanitize fuzz bench install clean
+.PHONY: run build test test-windows windows sanitize fuzz bench install clean
 
 build:
 	cmake -S . -B build-run $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUORRINTH_TESTS=OFF >/dev/null
@@ -19,8 +21,23 @@ test:
 	cmake -S . -B build $(GENERATOR) >/dev/null
 	cmake --build build --parallel $(JOBS)
 	ctest --test-dir build --output-on-failure --parallel $(JOBS)
+	$(MAKE) --no-print-directory test-windows
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz
+
+# The Windows build, cross-built with mingw-w64; one exe, nothing beside it.
+# (The toolchain file counts only when the folder is first configured.)
+WINDOWS_CONFIGURE = cmake -S . -B build-windows $(GENERATOR) -DQUORRINTH_HOST=windows -DCMAKE_BUILD_TYPE=Release \
+	  $(if $(wildcard build-windows/CMakeCache.txt),,-DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64.cmake)
+windows:
+	$(WINDOWS_CONFIGURE) -DQUORRINTH_TESTS=OFF >/dev/null
+	cmake --build build-windows --target quorrinth --parallel $(JOBS)
+
+# Its unit tests and end-to-end tests under wine.
+test-windows:
+	$(WINDOWS_CONFIGURE) -DQUORRINTH_TESTS=ON >/dev/null
+	cmake --build build-windows --parallel $(JOBS)
+	ctest --test-dir build-windows --output-on-failure --parallel $(JOBS)
 
 sanitize:
 	cmake -S . -B build-asan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQUORRINTH_SANITIZE=ON >/dev/null
@@ -44,4 +61,4 @@ install: build
 	cmake --install build-run --prefix $(or $(PREFIX),/usr/local)
 
 clean:
-	rm -rf build build-run build-asan build-fuzz
+	rm -rf build build-run build-asan build-fuzz build-windows

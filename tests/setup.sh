@@ -2,7 +2,8 @@
 # Installs what the test suite needs, when it is missing (Debian).
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libvterm-dev faketime
-          cups cups-client cups-ipp-utils strace)
+          cups cups-client cups-ipp-utils strace
+          g++-mingw-w64-x86-64-posix wine wine64 cups-filters ghostscript fonts-dejavu-core poppler-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
