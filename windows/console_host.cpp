@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
-#include <thread>
 
 #include "console/run_end.hpp"
 #include "windows/cell_block.hpp"
@@ -40,54 +38,6 @@ std::string too_small_text() {
 }
 
 }  // namespace
-
-// Standard input when it is a file or a pipe: a thread reads it, since
-// neither can be waited for, and wakes the main thread's wait. What the
-// thread uses lives as long as it does: it ends with the process, maybe
-// blocked in a read.
-class ByteReader {
-public:
-    explicit ByteReader(HANDLE source) : shared_(std::make_shared<Shared>()) {
-        shared_->ready = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-        std::thread([shared = shared_, source] { run(*shared, source); }).detach();
-    }
-    HANDLE ready() const { return shared_->ready; }
-    // What has come since the last call; `ended` once the input is over.
-    std::string take(bool& ended) {
-        std::lock_guard<std::mutex> lock(shared_->mutex);
-        std::string out;
-        out.swap(shared_->bytes);
-        ended = shared_->ended;
-        if (!ended) ResetEvent(shared_->ready);
-        return out;
-    }
-
-private:
-    struct Shared {
-        HANDLE ready = nullptr;
-        std::mutex mutex;
-        std::string bytes;
-        bool ended = false;
-    };
-
-    static void run(Shared& shared, HANDLE source) {
-        char buf[4096];
-        for (;;) {
-            DWORD n = 0;
-            const bool ok = ReadFile(source, buf, sizeof buf, &n, nullptr) != 0;
-            std::lock_guard<std::mutex> lock(shared.mutex);
-            if (!ok || n == 0) {
-                shared.ended = true;
-                SetEvent(shared.ready);
-                return;
-            }
-            shared.bytes.append(buf, n);
-            SetEvent(shared.ready);
-        }
-    }
-
-    std::shared_ptr<Shared> shared_;
-};
 
 WindowsConsole::WindowsConsole() {
     out_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
@@ -311,7 +261,7 @@ bool WindowsConsole::next(Key& key, bool block) {
             return true;
         }
         if (!block) {
-            if (!fill(0) && queue_.empty() && !input_ended_) return false;
+            fill(0);
             if (queue_.empty() && !input_ended_) return false;
             continue;
         }

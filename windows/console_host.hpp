@@ -16,6 +16,7 @@
 #include "console/front_buffer.hpp"
 #include "console/key_decoder.hpp"
 #include "console/keys.hpp"
+#include "windows/byte_reader.hpp"
 #include "windows/key_events.hpp"
 
 namespace quorrinth {
@@ -23,8 +24,6 @@ namespace quorrinth {
 // The status of a run that Ctrl-C, Ctrl-Break or the closing of the
 // window ended, as Windows gives it to a program it ends that way.
 inline const int kControlExitStatus = static_cast<int>(STATUS_CONTROL_C_EXIT);
-
-class ByteReader;
 
 class WindowsConsole final : public Display, public KeySource {
 public:

@@ -94,6 +94,20 @@ TEST(WineConsole, WithNoPrinterTheSheetIsKeptInAFileByteForByte) {
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
 }
 
+TEST(WineConsole, KeysFromAPipeAndStandardOutputToAPipe) {
+    SessionOptions o = wine_run("/nonexistent/cups.sock");
+    o.keys_from_pipe = true;
+    o.stdout_to_pipe = true;
+    PtySession s(o);
+    s.type("Ael\ry2215");  // read as it comes, with nothing on the console
+    s.close_keys();
+    EXPECT_TRUE(exited(s.wait_exit(30000), 0)) << s.stderr_text();
+    const std::string out = s.stdout_text();
+    EXPECT_TRUE(out.starts_with(" \n\n\n\nDo you want to keep this score? \n")) << out;
+    EXPECT_TRUE(out.ends_with("and Quorrinth Encounter Tables.\n\n\n")) << out;
+    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
+}
+
 TEST(WineConsole, TheSheetIsOnePdfPageOnTheDefaultPrinterWithEveryLine) {
     const std::string out = std::string(QUORRINTH_CUPS_DIR) + "/out/office.bin";
     std::remove(out.c_str());
