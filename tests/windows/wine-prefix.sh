@@ -10,6 +10,9 @@ cmd=${1:?start or stop}
 export WINEPREFIX
 WINEPREFIX=$(realpath -m "${2:?folder}")
 export WINEDEBUG=-all
+# No menu entries in the home folder: wine's services, which the server
+# keeps for every later program, start with this too.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d"
 unset LD_PRELOAD FAKETIME
 
 if [[ $cmd == stop ]]; then
@@ -20,10 +23,11 @@ fi
 if [[ ! -f $WINEPREFIX/system.reg ]]; then
   mkdir -p "$(dirname "$WINEPREFIX")"
   # No browser or .NET runtime is wanted, and none could be fetched.
-  WINEDLLOVERRIDES="mscoree=;mshtml=" wineboot -i >/dev/null 2>&1
+  WINEDLLOVERRIDES="$WINEDLLOVERRIDES;mscoree=;mshtml=" wineboot -i >/dev/null 2>&1
   wineserver -w
 fi
 # Without this every start updates the prefix and prints over the screen.
 echo disable > "$WINEPREFIX/.update-timestamp"
 wineserver -p >/dev/null 2>&1 </dev/null
+# Wine's services start here, with no time library, and stay for the tests.
 wine cmd.exe /c exit >/dev/null 2>&1 </dev/null
