@@ -1,15 +1,17 @@
 # make run      builds the generator and starts it
 # make test     installs what the tests need, builds, runs the whole suite
 #               (the Debian package installed and run included), then the web
-#               page in a headless browser, then again with AddressSanitizer
-#               and UndefinedBehaviorSanitizer, then a minute of fuzzing
+#               page in a headless browser and the Windows build's tests under
+#               wine, then again with AddressSanitizer and
+#               UndefinedBehaviorSanitizer, then a minute of fuzzing
 # make package  the Debian package from the release build, and the Windows
 #               archive where the Windows build is (build-windows/quorrinth.exe)
 # make web      builds the web page into build-web/
+# make windows  cross-builds build-windows/quorrinth.exe
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build test sanitize fuzz bench install package clean web test-web
+.PHONY: run build test sanitize fuzz bench install package clean web test-web windows test-windows
 
 WINDOWS_EXE := $(CURDIR)/build-windows/quorrinth.exe
 
@@ -23,13 +25,29 @@ run: build
 
 test:
 	bash tests/setup.sh
+	$(MAKE) --no-print-directory windows
 	$(MAKE) --no-print-directory package
 	cmake -S . -B build $(GENERATOR) -DQUORRINTH_PACKAGE_DIR=$(CURDIR)/build-run >/dev/null
 	cmake --build build --parallel $(JOBS)
 	ctest --test-dir build --output-on-failure --parallel $(JOBS)
 	$(MAKE) --no-print-directory test-web
+	$(MAKE) --no-print-directory test-windows
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz
+
+# The Windows build, cross-built with mingw-w64; one exe, nothing beside it.
+# (The toolchain file counts only when the folder is first configured.)
+WINDOWS_CONFIGURE = cmake -S . -B build-windows $(GENERATOR) -DQUORRINTH_HOST=windows -DCMAKE_BUILD_TYPE=Release \
+	  $(if $(wildcard build-windows/CMakeCache.txt),,-DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64.cmake)
+windows:
+	$(WINDOWS_CONFIGURE) -DQUORRINTH_TESTS=OFF >/dev/null
+	cmake --build build-windows --target quorrinth --parallel $(JOBS)
+
+# Its unit tests and end-to-end tests under wine.
+test-windows:
+	$(WINDOWS_CONFIGURE) -DQUORRINTH_TESTS=ON >/dev/null
+	cmake --build build-windows --parallel $(JOBS)
+	ctest --test-dir build-windows --output-on-failure --parallel $(JOBS)
 
 sanitize:
 	cmake -S . -B build-asan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQUORRINTH_SANITIZE=ON >/dev/null
@@ -73,4 +91,4 @@ package: build
 	else echo "no Windows archive: there is no Windows build (build-windows/quorrinth.exe)"; fi
 
 clean:
-	rm -rf build build-run build-asan build-fuzz build-web
+	rm -rf build build-run build-asan build-fuzz build-web build-windows

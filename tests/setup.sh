@@ -2,9 +2,10 @@
 # Installs what the test suite needs, when it is missing (Debian).
 set -euo pipefail
 packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libvterm-dev faketime
-          cups cups-client cups-ipp-utils cups-filters poppler-utils fonts-dejavu-core strace
+          cups cups-client cups-ipp-utils cups-filters ghostscript poppler-utils fonts-dejavu-core strace
           dpkg-dev lintian man-db unzip
-          emscripten chromium chromium-driver python3-selenium python3-pyte)
+          emscripten chromium chromium-driver python3-selenium python3-pyte
+          g++-mingw-w64-x86-64-posix wine wine64)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")

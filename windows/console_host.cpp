@@ -1,0 +1,273 @@
+#include "windows/console_host.hpp"
+
+#include <algorithm>
+#include <atomic>
+
+#include "console/run_end.hpp"
+#include "windows/cell_block.hpp"
+
+namespace quorrinth {
+
+namespace {
+
+// The bridge from the control handler, which Windows runs on a thread of
+// its own, to the main thread's waits: the handler only records the
+// event and wakes the wait. These are the only values outside the run's
+// objects, as a control handler requires.
+constexpr DWORD kNoEvent = ~DWORD{0};
+std::atomic<DWORD> g_control{kNoEvent};
+HANDLE g_wake = nullptr;  // manual reset: set once a control event has come
+
+BOOL WINAPI on_control(DWORD type) {
+    if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT && type != CTRL_CLOSE_EVENT) return FALSE;
+    DWORD none = kNoEvent;
+    g_control.compare_exchange_strong(none, type);
+    if (g_wake != nullptr) SetEvent(g_wake);
+    // Windows ends the process as soon as the handler returns from the
+    // closing of the window: the main thread gives the console back and
+    // ends it first.
+    if (type == CTRL_CLOSE_EVENT) Sleep(INFINITE);
+    return TRUE;
+}
+
+constexpr DWORD kKeyMode = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
+
+std::string too_small_text() {
+    return "the console window must be at least " + std::to_string(WindowsConsole::kNeedCols) + " columns by " +
+           std::to_string(WindowsConsole::kNeedRows) + " rows";
+}
+
+}  // namespace
+
+WindowsConsole::WindowsConsole() {
+    out_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                       OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (out_ != INVALID_HANDLE_VALUE && !GetConsoleScreenBufferInfo(out_, &info)) {
+        CloseHandle(out_);
+        out_ = INVALID_HANDLE_VALUE;
+    }
+    if (out_ != INVALID_HANDLE_VALUE) start_attributes_ = info.wAttributes & 0xFF;
+    in_ = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD mode = 0;
+    console_input_ = in_ != nullptr && in_ != INVALID_HANDLE_VALUE && GetConsoleMode(in_, &mode);
+    if (console_input_) saved_mode_ = mode;
+    const HANDLE std_out = GetStdHandle(STD_OUTPUT_HANDLE);
+    stdout_is_console_ = has_display() && std_out != nullptr && GetConsoleMode(std_out, &mode);
+    if (g_wake == nullptr) g_wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+}
+
+WindowsConsole::~WindowsConsole() {
+    restore();
+    if (out_ != INVALID_HANDLE_VALUE) CloseHandle(out_);
+}
+
+std::optional<WindowsConsole::Window> WindowsConsole::window() const {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (out_ == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(out_, &info)) return std::nullopt;
+    return Window{info.srWindow.Left, info.srWindow.Top, info.srWindow.Right - info.srWindow.Left + 1,
+                  info.srWindow.Bottom - info.srWindow.Top + 1};
+}
+
+std::optional<std::string> WindowsConsole::size_problem() const {
+    const auto w = window();
+    if (!w || (w->cols >= kNeedCols && w->rows >= kNeedRows)) return std::nullopt;
+    return "quorrinth: " + too_small_text() + "; this one is " + std::to_string(w->cols) + " by " +
+           std::to_string(w->rows);
+}
+
+void WindowsConsole::start() {
+    if (started_) return;
+    started_ = true;
+    SetConsoleCtrlHandler(on_control, TRUE);
+    if (console_input_ && SetConsoleMode(in_, kKeyMode)) mode_set_ = true;
+    if (!console_input_ && in_ != nullptr && in_ != INVALID_HANDLE_VALUE) {
+        bytes_ = std::make_unique<ByteReader>(in_);
+    } else if (!console_input_) {
+        input_ended_ = true;  // no standard input at all
+    }
+    if (has_display()) {
+        cursor_saved_ = GetConsoleCursorInfo(out_, &saved_cursor_) != 0;
+        if (cursor_saved_ && !saved_cursor_.bVisible) {
+            CONSOLE_CURSOR_INFO visible = saved_cursor_;
+            visible.bVisible = TRUE;
+            SetConsoleCursorInfo(out_, &visible);
+        }
+    }
+    unknown_ = true;
+}
+
+bool WindowsConsole::restore() {
+    if (!started_) return false;
+    started_ = false;
+    if (has_display()) {
+        SetConsoleTextAttribute(out_, start_attributes_);
+        if (cursor_saved_) SetConsoleCursorInfo(out_, &saved_cursor_);
+        if (last_ != nullptr) {
+            // The prompt that follows goes under the last screen's cursor row.
+            const int y = std::min(last_->y(), rows_);
+            SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(shown_.left), static_cast<SHORT>(shown_.top + y - 1)});
+            DWORD written = 0;
+            if (last_->x() > 1) WriteConsoleW(out_, L"\r\n", 2, &written, nullptr);
+        }
+    }
+    if (mode_set_) {
+        SetConsoleMode(in_, saved_mode_);
+        mode_set_ = false;
+    }
+    return g_control.load() != kNoEvent;
+}
+
+void WindowsConsole::write_cells(const std::vector<CHAR_INFO>& cells, int left, int top, int cols, int rows) {
+    SMALL_RECT region{static_cast<SHORT>(left), static_cast<SHORT>(top), static_cast<SHORT>(left + cols - 1),
+                      static_cast<SHORT>(top + rows - 1)};
+    WriteConsoleOutputW(out_, cells.data(), COORD{static_cast<SHORT>(cols), static_cast<SHORT>(rows)}, COORD{0, 0},
+                        &region);
+}
+
+// While the window is too small the screen of the run is not shown,
+// only a notice to enlarge it; it is shown whole again once it fits.
+void WindowsConsole::show_too_small(const Window& w) {
+    std::vector<CHAR_INFO> cells(static_cast<std::size_t>(w.cols * w.rows));
+    for (CHAR_INFO& c : cells) {
+        c.Char.UnicodeChar = L' ';
+        c.Attributes = start_attributes_;
+    }
+    const std::string text = "Enlarge the window: " + too_small_text() + ".";
+    std::size_t i = 0;
+    for (int y = 0; y < w.rows && i < text.size(); ++y) {
+        for (int x = 0; x < w.cols && i < text.size(); ++x) {
+            cells[static_cast<std::size_t>(y * w.cols + x)].Char.UnicodeChar = static_cast<WCHAR>(text[i++]);
+        }
+    }
+    write_cells(cells, w.left, w.top, w.cols, w.rows);
+    SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(w.left), static_cast<SHORT>(w.top)});
+    unknown_ = true;
+}
+
+void WindowsConsole::present(const Screen& screen) {
+    last_ = &screen;
+    const auto w = window();
+    if (!w) return;
+    if (w->cols < kNeedCols || w->rows < kNeedRows) {
+        show_too_small(*w);
+        return;
+    }
+    const int rows = std::min(w->rows, Screen::kRows);
+    if (w->left != shown_.left || w->top != shown_.top || rows != rows_) unknown_ = true;
+    shown_ = *w;
+    rows_ = rows;
+    if (unknown_) {
+        // The whole window: the screen at its top left, blank around it.
+        front_.clear();
+        front_.take(screen, rows_);
+        std::vector<CHAR_INFO> cells(static_cast<std::size_t>(w->cols * w->rows));
+        for (CHAR_INFO& c : cells) {
+            c.Char.UnicodeChar = L' ';
+            c.Attributes = start_attributes_;
+        }
+        const std::vector<CHAR_INFO> model = cell_block(screen, Block{1, 1, Screen::kCols, rows_}, start_attributes_);
+        for (int y = 0; y < rows_; ++y) {
+            std::copy_n(model.begin() + y * Screen::kCols, Screen::kCols, cells.begin() + y * w->cols);
+        }
+        write_cells(cells, w->left, w->top, w->cols, w->rows);
+    } else {
+        const Changes changes = front_.take(screen, rows_);
+        const Block b = bounds(changes.spans);
+        if (!b.empty()) write_cells(cell_block(screen, b, start_attributes_), w->left + b.x0 - 1, w->top + b.y0 - 1,
+                                    b.width(), b.height());
+        if (!changes.cursor_moved) return;
+    }
+    unknown_ = false;
+    const int y = std::min(screen.y(), rows_);
+    SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(w->left + screen.x() - 1), static_cast<SHORT>(w->top + y - 1)});
+}
+
+void WindowsConsole::handle_control() {
+    if (g_control.load() != kNoEvent) throw RunEnd{kControlExitStatus, {}, 0};
+}
+
+void WindowsConsole::pause(long ns) {
+    const DWORD ms = static_cast<DWORD>((ns + 999'999) / 1'000'000);  // never shorter than asked
+    WaitForSingleObject(g_wake, ms);
+    handle_control();
+}
+
+void WindowsConsole::read_console_input() {
+    DWORD waiting = 0;
+    if (!GetNumberOfConsoleInputEvents(in_, &waiting)) {
+        input_ended_ = true;
+        return;
+    }
+    if (waiting == 0) return;
+    INPUT_RECORD records[64];
+    DWORD n = 0;
+    if (!ReadConsoleInputW(in_, records, 64, &n)) {
+        input_ended_ = true;
+        return;
+    }
+    bool resized = false;
+    for (DWORD i = 0; i < n; ++i) {
+        if (records[i].EventType == KEY_EVENT) key_events_.feed(records[i].Event.KeyEvent, queue_);
+        if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) resized = true;
+    }
+    if (resized && last_ != nullptr) present(*last_);
+}
+
+void WindowsConsole::read_bytes() {
+    bool ended = false;
+    const std::string bytes = bytes_->take(ended);
+    for (unsigned char b : bytes) decoder_.feed(b, queue_);
+    if (ended) {
+        decoder_.flush(queue_);
+        input_ended_ = true;
+    }
+}
+
+// Waits for input or a control event; false when the time ran out.
+bool WindowsConsole::fill(DWORD timeout_ms) {
+    HANDLE handles[2] = {g_wake, console_input_ ? in_ : bytes_->ready()};
+    const DWORD r = WaitForMultipleObjects(2, handles, FALSE, timeout_ms);
+    if (r == WAIT_OBJECT_0) {
+        handle_control();
+        return true;
+    }
+    if (r == WAIT_OBJECT_0 + 1) {
+        if (console_input_) {
+            read_console_input();
+        } else {
+            read_bytes();
+        }
+        return true;
+    }
+    if (r == WAIT_TIMEOUT) return false;
+    input_ended_ = true;
+    return true;
+}
+
+bool WindowsConsole::next(Key& key, bool block) {
+    handle_control();
+    for (;;) {
+        if (queue_pos_ < queue_.size()) {
+            key = queue_[queue_pos_++];
+            if (queue_pos_ == queue_.size()) {
+                queue_.clear();
+                queue_pos_ = 0;
+            }
+            return true;
+        }
+        if (input_ended_) {
+            key = Key::end();
+            return true;
+        }
+        if (!block) {
+            fill(0);
+            if (queue_.empty() && !input_ended_) return false;
+            continue;
+        }
+        const bool escape_pending = !console_input_ && decoder_.pending();
+        if (!fill(escape_pending ? KeyDecoder::kEscapeTimeoutMs : INFINITE)) decoder_.flush(queue_);  // a lone Escape
+    }
+}
+
+}  // namespace quorrinth

@@ -1,0 +1,102 @@
+// quorrinth: generates one character at the Windows console and prints
+// its sheet.
+#include <windows.h>
+
+#include <string>
+#include <string_view>
+
+#include "console/console.hpp"
+#include "generator/driver.hpp"
+#include "windows/console_host.hpp"
+#include "windows/file_maker.hpp"
+#include "windows/print_device.hpp"
+#include "windows/system_clock.hpp"
+#include "windows/system_spooler.hpp"
+#include "windows/wide_text.hpp"
+
+namespace {
+
+// Writes all of `bytes` to `handle`; false when it could not.
+bool write_all(HANDLE handle, std::string_view bytes) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD n = 0;
+        if (!WriteFile(handle, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &n, nullptr) || n == 0) {
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+// Standard output when it is not the console: the same bytes as on any
+// other system.
+class StandardOutput final : public quorrinth::Output {
+public:
+    void write(std::string_view text) override {
+        const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+        if (out == nullptr || out == INVALID_HANDLE_VALUE || !write_all(out, text)) failed_ = true;
+    }
+    bool failed() const { return failed_; }
+
+private:
+    bool failed_ = false;
+};
+
+// A line on standard error: through the console's own text call when it
+// is the console, so that any character shows as itself.
+void error_line(const std::string& text) {
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (err == nullptr || err == INVALID_HANDLE_VALUE) return;
+    DWORD mode = 0;
+    if (GetConsoleMode(err, &mode)) {
+        const std::wstring wide = quorrinth::widen(text + "\r\n");
+        DWORD n = 0;
+        WriteConsoleW(err, wide.c_str(), static_cast<DWORD>(wide.size()), &n, nullptr);
+    } else {
+        write_all(err, text + "\n");
+    }
+}
+
+int run() {
+    using namespace quorrinth;
+    WindowsConsole host;
+    if (auto problem = host.size_problem()) {
+        error_line(*problem);
+        return 1;
+    }
+    StandardOutput out;
+    Console console(host, host.has_display() ? &host : nullptr, host.stdout_is_console() ? nullptr : &out);
+    WindowsClock clock([&host](long ns) { host.pause(ns); });
+    SystemSpooler spooler;
+    WindowsFileMaker files;
+    WindowsPrinterDevice device(spooler, files, sheet_folders());
+    Printer printer(device);
+    Record record;
+    Context context{record, console, clock, printer};
+
+    int status = 0;
+    std::string message;
+    host.start();
+    try {
+        generate(context);
+        // Ctrl-C while the sheet printed ends the run now that the sheet
+        // is safe.
+        host.handle_control();
+    } catch (const RunEnd& end) {
+        status = end.status;
+        message = end.message;
+    }
+    console.present();
+    if (host.restore()) status = kControlExitStatus;
+    if (!message.empty()) error_line(message);
+    if (out.failed()) {
+        error_line("quorrinth: standard output could not be written");
+        if (status == 0) status = 1;
+    }
+    return status;
+}
+
+}  // namespace
+
+int main() { return run(); }

@@ -1,0 +1,40 @@
+#include "windows/print_device.hpp"
+
+#include "windows/page_rows.hpp"
+
+namespace quorrinth {
+
+void WindowsPrinterDevice::begin(std::string_view title) {
+    title_ = title;
+    bytes_.clear();
+}
+
+bool WindowsPrinterDevice::print(std::string& reason) {
+    const std::string printer = spooler_.default_printer(reason);
+    if (printer.empty()) {
+        if (reason.empty()) reason = "there is no default printer";
+        return false;
+    }
+    const std::string driver = spooler_.driver(printer, reason);
+    if (driver.empty()) return false;
+    if (driver == kTextOnlyDriver) return spooler_.print_raw(printer, title_, bytes_, reason);
+    return spooler_.print_page(printer, title_, page_rows(bytes_, kPageCols), kPageCols, reason);
+}
+
+PrintOutcome WindowsPrinterDevice::finish() {
+    std::string reason;
+    if (print(reason)) return {};
+    if (reason.empty()) reason = "the printer failed";
+    PrintOutcome outcome;
+    const KeptSheet kept = keep_sheet(files_, folders_, '\\', title_, bytes_, true);
+    if (!kept.kept()) {
+        outcome.ok = false;
+        outcome.notice = "The sheet could not be printed or saved.";
+        outcome.error = "quorrinth: the sheet could not be printed (" + reason + ") or saved (" + kept.reason + ")";
+    } else {
+        outcome.notice = "Sheet saved in " + kept.path + " (" + reason + ")";
+    }
+    return outcome;
+}
+
+}  // namespace quorrinth

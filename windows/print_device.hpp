@@ -1,0 +1,57 @@
+// The printer on Windows: each sheet is one job on the default printer.
+// A printer with a real driver gets a page drawn in a fixed-pitch font;
+// one whose driver is the generic text-only one gets the sheet's bytes
+// as they are. With no default printer, or when the job fails, the same
+// bytes go to a new file named after the character.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "console/printer_device.hpp"
+#include "console/sheet_file.hpp"
+
+namespace quorrinth {
+
+// The name of the driver that passes bytes through unchanged.
+inline constexpr const char* kTextOnlyDriver = "Generic / Text Only";
+
+// What the device asks of the print spooler; every call fills `reason`
+// when it fails.
+class Spooler {
+public:
+    virtual ~Spooler() = default;
+    // The default printer's name, empty when there is none.
+    virtual std::string default_printer(std::string& reason) = 0;
+    // The name of the printer's driver, empty when it cannot be told.
+    virtual std::string driver(const std::string& printer, std::string& reason) = 0;
+    virtual bool print_raw(const std::string& printer, const std::string& title, const std::string& bytes,
+                           std::string& reason) = 0;
+    // One page holding `rows`, each no wider than `cols` cells.
+    virtual bool print_page(const std::string& printer, const std::string& title, const std::vector<std::string>& rows,
+                            int cols, std::string& reason) = 0;
+};
+
+class WindowsPrinterDevice final : public PrinterDevice {
+public:
+    // `folders` are where a sheet that was not printed is kept, in order.
+    WindowsPrinterDevice(Spooler& spooler, FileMaker& files, std::vector<std::string> folders)
+        : spooler_(spooler), files_(files), folders_(std::move(folders)) {}
+
+    void begin(std::string_view title) override;
+    void put(unsigned char byte) override { bytes_ += static_cast<char>(byte); }
+    PrintOutcome finish() override;
+
+    static constexpr int kPageCols = 80;
+
+private:
+    bool print(std::string& reason);
+
+    Spooler& spooler_;
+    FileMaker& files_;
+    std::vector<std::string> folders_;
+    std::string title_;
+    std::string bytes_;
+};
+
+}  // namespace quorrinth

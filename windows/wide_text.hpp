@@ -1,0 +1,16 @@
+// Texts between the program (UTF-8) and the Windows API (UTF-16).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace quorrinth {
+
+// Bytes that are not UTF-8 become U+FFFD.
+std::wstring widen(std::string_view utf8);
+std::string narrow(std::wstring_view utf16);
+
+// The system's text for an error code of GetLastError, on one line.
+std::string system_message(unsigned long code);
+
+}  // namespace quorrinth
