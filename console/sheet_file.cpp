@@ -3,6 +3,8 @@
 #include <array>
 #include <cctype>
 
+#include "console/visible.hpp"
+
 namespace quorrinth {
 
 namespace {
@@ -64,6 +66,24 @@ KeptSheet keep_sheet(FileMaker& files, const std::vector<std::string>& folders, 
         kept.reason += reason;
     }
     return kept;
+}
+
+PrintOutcome unprinted(const KeptSheet& kept, std::string_view reason, std::string_view sheet) {
+    PrintOutcome outcome;
+    const std::string why = visible(reason);
+    if (kept.kept()) {
+        const std::string where = visible(kept.path) + " (" + why + ")";
+        outcome.notice = "Sheet saved in " + where;
+        outcome.report = "quorrinth: the sheet was saved in " + where;
+    } else {
+        // The sheet itself, where the user can still copy it from.
+        outcome.ok = false;
+        outcome.notice = "The sheet could not be printed or saved: it is on standard error.";
+        outcome.error = "quorrinth: the sheet could not be printed (" + why + ") or saved (" + visible(kept.reason) +
+                        "); here it is:";
+        outcome.sheet = visible(sheet, true);
+    }
+    return outcome;
 }
 
 }  // namespace quorrinth

@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "console/printer_device.hpp"
+
 namespace quorrinth {
 
 // The file name for a sheet: letters, digits, '-' and '_' kept, every
@@ -38,5 +40,10 @@ struct KeptSheet {
 // folder and a name), each with the names of sheet_file_name from 1 on.
 KeptSheet keep_sheet(FileMaker& files, const std::vector<std::string>& folders, char separator, std::string_view name,
                      std::string_view bytes, bool device_names_reserved = false);
+
+// What a host says of a sheet that no printer took, `reason` being why:
+// where it was kept, or, when no folder took it, the sheet itself for
+// standard error. Every outside text in it is made visible.
+PrintOutcome unprinted(const KeptSheet& kept, std::string_view reason, std::string_view sheet);
 
 }  // namespace quorrinth

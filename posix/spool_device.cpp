@@ -361,20 +361,8 @@ PrintOutcome SpoolDevice::finish() {
     if (job.printed) return outcome_;
 
     PosixFileMaker files;
-    const KeptSheet kept = keep_sheet(files, sheet_folders(), '/', title_, bytes_);
-    const std::string reason = visible(job.reason);
-    if (kept.kept()) {
-        const std::string where = visible(kept.path) + " (" + reason + ")";
-        outcome_.notice = "Sheet saved in " + where;
-        outcome_.report = "quorrinth: the sheet was saved in " + where;
-    } else {
-        // The sheet itself, where the user can still copy it from.
-        outcome_.ok = false;
-        outcome_.notice = "The sheet could not be printed or saved: it is on standard error.";
-        outcome_.error = "quorrinth: the sheet could not be printed (" + reason + ") or saved (" +
-                         visible(kept.reason) + "); here it is:";
-        outcome_.sheet = visible(bytes_, true);
-    }
+    outcome_ = unprinted(keep_sheet(files, sheet_folders(), '/', title_, bytes_), job.reason, bytes_);
+    outcome_.signal = job.signal;
     return outcome_;
 }
 

@@ -90,6 +90,8 @@ int run() {
     console.present();
     if (host.restore()) status = kControlExitStatus;
     if (!message.empty()) error_line(message);
+    // Without a console screen, where the sheet went is told here.
+    if (!host.has_display() && !device.outcome().report.empty()) error_line(device.outcome().report);
     if (out.failed()) {
         error_line("quorrinth: standard output could not be written");
         if (status == 0) status = 1;

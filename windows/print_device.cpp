@@ -23,18 +23,11 @@ bool WindowsPrinterDevice::print(std::string& reason) {
 
 PrintOutcome WindowsPrinterDevice::finish() {
     std::string reason;
-    if (print(reason)) return {};
+    outcome_ = {};
+    if (print(reason)) return outcome_;
     if (reason.empty()) reason = "the printer failed";
-    PrintOutcome outcome;
-    const KeptSheet kept = keep_sheet(files_, folders_, '\\', title_, bytes_, true);
-    if (!kept.kept()) {
-        outcome.ok = false;
-        outcome.notice = "The sheet could not be printed or saved.";
-        outcome.error = "quorrinth: the sheet could not be printed (" + reason + ") or saved (" + kept.reason + ")";
-    } else {
-        outcome.notice = "Sheet saved in " + kept.path + " (" + reason + ")";
-    }
-    return outcome;
+    outcome_ = unprinted(keep_sheet(files_, folders_, '\\', title_, bytes_, true), reason, bytes_);
+    return outcome_;
 }
 
 }  // namespace quorrinth

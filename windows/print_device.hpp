@@ -41,6 +41,8 @@ public:
     void begin(std::string_view title) override;
     void put(unsigned char byte) override { bytes_ += static_cast<char>(byte); }
     PrintOutcome finish() override;
+    // What the last finish() said.
+    const PrintOutcome& outcome() const { return outcome_; }
 
     static constexpr int kPageCols = 80;
 
@@ -52,6 +54,7 @@ private:
     std::vector<std::string> folders_;
     std::string title_;
     std::string bytes_;
+    PrintOutcome outcome_;
 };
 
 }  // namespace quorrinth

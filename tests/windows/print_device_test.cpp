@@ -122,10 +122,11 @@ TEST(WindowsPrinter, NoPrinterOrAFailedJobKeepsTheSheetInANewFile) {
     WindowsPrinterDevice nowhere(spooler, files, {(here.path / "gone").string()});
     out = print(nowhere, "Ael", kSheet);
     EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.notice, "The sheet could not be printed or saved.");
+    EXPECT_EQ(out.notice, "The sheet could not be printed or saved: it is on standard error.");
     EXPECT_TRUE(out.error.starts_with("quorrinth: the sheet could not be printed (the job failed: out of paper) or "
                                       "saved (cannot create "))
         << out.error;
+    EXPECT_EQ(out.sheet, kSheet);  // for standard error, after the console is given back
 }
 
 TEST(WindowsClock, ReadsCalendarSecondsSince1970) {
