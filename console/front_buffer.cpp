@@ -15,8 +15,8 @@ const Marks& FrontBuffer::marks(int x, int y) const {
 }
 
 bool FrontBuffer::shows(const Screen& back, int x, int y) const {
-    const Cell& c = back.at(x, y);
-    return c == at(x, y) && (!c.marked || back.marks(x, y) == marks(x, y));
+    const Cell& c = back.row(y)[x - 1];
+    return c == cells_[index(x, y)] && (!c.marked || back.marks(x, y) == marks(x, y));
 }
 
 bool FrontBuffer::row_shows(const Screen& back, int y) const {
@@ -28,10 +28,11 @@ bool FrontBuffer::row_shows(const Screen& back, int y) const {
     return true;
 }
 
-void FrontBuffer::show(const Screen& back, int x, int y) {
-    const Cell& c = back.at(x, y);
-    cells_[index(x, y)] = c;
-    if (c.marked) {
+void FrontBuffer::show(const Screen& back, int y, int x0, int x1) {
+    const Cell* b = back.row(y);
+    std::copy(b + x0 - 1, b + x1, &cells_[index(x0, y)]);
+    for (int x = x0; x <= x1; ++x) {
+        if (!b[x - 1].marked) continue;
         if (!marks_) marks_ = std::make_unique<MarkPlane>();
         (*marks_)[index(x, y)] = back.marks(x, y);
     }
@@ -59,7 +60,7 @@ Changes FrontBuffer::take(const Screen& back, int rows) {
             } else {
                 changes.spans.push_back(Span{y, x0, x1});
             }
-            for (int i = x0; i <= x1; ++i) show(back, i, y);
+            show(back, y, x0, x1);
         }
     }
     changes.cursor_moved = back.x() != cursor_x_ || back.y() != cursor_y_;

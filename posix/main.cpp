@@ -1,5 +1,6 @@
 // quorrinth: generates one character at the terminal and prints its sheet.
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -114,7 +115,12 @@ int run() {
         if (status == 0) status = 1;
     }
     if (signal_number != 0) {
+        // The end the signal would have made, now that all is given back.
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, signal_number);
         std::signal(signal_number, SIG_DFL);
+        sigprocmask(SIG_UNBLOCK, &only, nullptr);
         std::raise(signal_number);
     }
     return status;

@@ -105,6 +105,22 @@ public:
         }
     }
 
+    // The cells of a span; a run of plain characters in the colours already
+    // set goes out as it is.
+    void span(const Span& span) {
+        const Cell* row = screen_.row(span.y);
+        for (int x = span.x0; x <= span.x1; ++x) {
+            const Cell& c = row[x - 1];
+            if (x == x_ && span.y == y_ && x < Screen::kCols && colours_known_ && c.fg == fg_ && c.bg == bg_ &&
+                plain_ascii(c)) {
+                out_ += static_cast<char>(c.ch);
+                ++x_;
+            } else {
+                cell(x, span.y);
+            }
+        }
+    }
+
     void finish() {
         if (colours_known_ && (fg_ != kDefaultColour || bg_ != kDefaultColour)) out_ += "\x1b[0m";
     }
@@ -181,14 +197,12 @@ std::string small_terminal_notice(int cols, int rows) {
 std::string render(const Screen& screen, const Changes& changes, int rows) {
     std::string out;
     if (changes.empty()) return out;
-    out.reserve(64 + changes.spans.size() * 16);
+    out.reserve(64 + changes.spans.size() * 16 + static_cast<std::size_t>(Screen::kCols) * changes.spans.size());
     rows = std::clamp(rows, 1, Screen::kRows);
     const bool hide = changes.spans.size() > 1;  // no cursor flitting about while painting
     if (hide) out += "\x1b[?25l";
     Painter painter(screen, out);
-    for (const Span& span : changes.spans) {
-        for (int x = span.x0; x <= span.x1; ++x) painter.cell(x, span.y);
-    }
+    for (const Span& span : changes.spans) painter.span(span);
     painter.finish();
     painter.move(screen.x(), std::min(screen.y(), rows));
     if (hide) out += "\x1b[?25h";

@@ -65,9 +65,18 @@ void set_handler(int sig, void (*handler)(int)) {
     sigaction(sig, &sa, nullptr);
 }
 
-bool ignored(int sig) {
+// Catches `sig` unless it was ignored when the program started (nohup, a
+// background job): that one stays ignored. One call each, as start-up
+// counts them.
+bool catch_unless_ignored(int sig) {
+    struct sigaction sa{};
+    sa.sa_handler = on_signal;
+    sigemptyset(&sa.sa_mask);
     struct sigaction old{};
-    return sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN;
+    if (sigaction(sig, &sa, &old) != 0) return false;
+    if (old.sa_handler != SIG_IGN) return true;
+    sigaction(sig, &old, nullptr);
+    return false;
 }
 
 // Signals from outside whose default ends the process: the run ends at its
@@ -160,13 +169,10 @@ void Terminal::start() {
     if (started_) return;
     started_ = true;
     make_signal_pipe();
-    // A signal ignored when the program started (nohup, a background job)
-    // stays ignored.
     for (int sig : ending_signals()) {
-        if (!ignored(sig)) caught_.push_back(sig);
+        if (catch_unless_ignored(sig)) caught_.push_back(sig);
     }
-    if (!ignored(SIGTSTP)) caught_.push_back(SIGTSTP);
-    for (int sig : caught_) set_handler(sig, on_signal);
+    if (catch_unless_ignored(SIGTSTP)) caught_.push_back(SIGTSTP);
     for (int sig : {SIGCONT, SIGWINCH}) {
         set_handler(sig, on_signal);
         caught_.push_back(sig);
@@ -251,10 +257,14 @@ int Terminal::restore(bool early) {
         send(out, !early && ending_ == 0);
     }
     leave_raw();
-    for (int sig : caught_) signal(sig, SIG_DFL);
+    // From here on no signal is recorded: they are held back (one call for
+    // all, where putting each back would cost one each), and those that
+    // came meanwhile are taken. One that ends the run is raised at the end.
+    sigset_t held;
+    sigemptyset(&held);
+    for (int sig : caught_) sigaddset(&held, sig);
+    sigprocmask(SIG_BLOCK, &held, nullptr);
     caught_.clear();
-    // With the default actions back, no more signals are recorded: take
-    // those that came meanwhile.
     int late = ending_;
     unsigned char sigs[16];
     ssize_t n;
