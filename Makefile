@@ -8,10 +8,11 @@
 #               archive where the Windows build is (build-windows/quorrinth.exe)
 # make web      builds the web page into build-web/
 # make windows  cross-builds build-windows/quorrinth.exe
+# make format   formats the C++ sources as .clang-format says
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build test sanitize fuzz bench install package clean web test-web windows test-windows
+.PHONY: run build test sanitize fuzz bench install package clean web test-web windows test-windows format
 
 WINDOWS_EXE := $(CURDIR)/build-windows/quorrinth.exe
 
@@ -78,6 +79,13 @@ fuzz:
 	mkdir -p build-fuzz/corpus
 	./build-fuzz/tests/fuzz/fuzz_run -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
 	  -max_len=4096 -print_final_stats=1 build-fuzz/corpus tests/fuzz/corpus
+
+# The C++ sources of the tree, whatever folders hold them (the build
+# folders and hidden ones aside).
+SOURCES = $(shell find . \( -path './build*' -o -path './.*' \) -prune -o -type f \
+	  \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) -print | sort)
+format:
+	clang-format -i $(SOURCES)
 
 bench: build
 	python3 bench/bench.py build-run/quorrinth

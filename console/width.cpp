@@ -16,6 +16,7 @@ struct WidthRange {
 // marks and format characters take none, East Asian wide and full-width
 // characters and emoji two. Made from the Unicode 14 character database;
 // an unassigned code point between two alike counts as they do.
+// clang-format off
 constexpr WidthRange kWidths[] = {
     {0x0300, 0x036F, 0},
     {0x0483, 0x0489, 0},
@@ -416,6 +417,7 @@ constexpr WidthRange kWidths[] = {
     {0x20000, 0x3134A, 2},
     {0xE0001, 0xE01EF, 0},
 };
+// clang-format on
 
 }  // namespace
 

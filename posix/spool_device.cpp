@@ -94,7 +94,7 @@ std::string find_on_path(const std::string& name) {
         const std::size_t end = std::min(dirs.find(':', start), dirs.size());
         std::string dir = dirs.substr(start, end - start);
         const std::string file = (dir.empty() ? "." : dir) + "/" + name;
-        struct stat st{};
+        struct stat st = {};
         if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0) return file;
         if (end == dirs.size()) return {};
         start = end + 1;

@@ -58,7 +58,7 @@ void on_crash(int sig) {
 }
 
 void set_handler(int sig, void (*handler)(int)) {
-    struct sigaction sa{};
+    struct sigaction sa = {};
     sa.sa_handler = handler;
     sigemptyset(&sa.sa_mask);
     sa.sa_flags = handler == on_crash ? SA_RESETHAND : 0;
@@ -69,10 +69,10 @@ void set_handler(int sig, void (*handler)(int)) {
 // background job): that one stays ignored. One call each, as start-up
 // counts them.
 bool catch_unless_ignored(int sig) {
-    struct sigaction sa{};
+    struct sigaction sa = {};
     sa.sa_handler = on_signal;
     sigemptyset(&sa.sa_mask);
-    struct sigaction old{};
+    struct sigaction old = {};
     if (sigaction(sig, &sa, &old) != 0) return false;
     if (old.sa_handler != SIG_IGN) return true;
     sigaction(sig, &old, nullptr);
@@ -124,7 +124,7 @@ void set_crash_bytes(const std::string& bytes) {
 bool is_controlling_terminal(int fd) { return isatty(fd) && tcgetsid(fd) == getsid(0); }
 
 bool is_pipe_or_socket(int fd) {
-    struct stat st{};
+    struct stat st = {};
     return fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
 }
 

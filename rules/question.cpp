@@ -12,6 +12,7 @@ struct ScoreRow {
     const char* format;  // every value lands at column 36
 };
 
+// clang-format off
 constexpr ScoreRow kScores[] = {
     {&Record::strength, 15, "STRENGTH:       %d"},
     {&Record::intelligence, 16, "INTELLIGENCE:   %d"},
@@ -21,6 +22,7 @@ constexpr ScoreRow kScores[] = {
     {&Record::charisma, 20, "CHARISMA:       %d"},
     {&Record::comeliness, 21, "COMELINESS:     %d"},
 };
+// clang-format on
 
 }  // namespace
 

@@ -16,6 +16,7 @@ struct RaceRow {
     std::int16_t age_plus;
 };
 
+// clang-format off
 constexpr RaceRow kRaces[] = {
     {'1', 1, "Dwarf", 0, 0, +1, -1, 100, 60},
     {'2', 2, "Elf", 0, +1, -1, 0, 130, 100},
@@ -25,6 +26,7 @@ constexpr RaceRow kRaces[] = {
     {'6', 6, "Half-Orc", +1, 0, +1, -2, 16, 16},
     {'7', 7, "Human", 0, 0, 0, 0, 15, 15},
 };
+// clang-format on
 
 constexpr const char* kMenu[] = {"1=Dwarf", "2=Elf", "3=Gnome", "4=Half-Elf", "5=Halfling", "6=Half-Orc", "7=Human"};
 
