@@ -40,8 +40,7 @@ std::size_t utf8_length_of_lead(unsigned char b) {
 
 RunEnd input_ended() { return RunEnd{1, "quorrinth: the input ended before the character was finished", 0}; }
 
-Console::Console(KeySource& keys, Display* display, Output* output)
-    : keys_(keys), display_(display), output_(output) {}
+Console::Console(KeySource& keys, Display* display, Output* output) : keys_(keys), display_(display), output_(output) {}
 
 void Console::textmode(int) { screen_.normvideo(); }
 

@@ -42,8 +42,8 @@ public:
     // fit, the rest of the word is ignored until a Backspace.
     void cscanf(char* storage, std::size_t size);
 
-    int getch();   // next key's code, without echo; 0 for a key without one
-    bool kbhit();  // a key is waiting (it stays queued)
+    int getch();      // next key's code, without echo; 0 for a key without one
+    bool kbhit();     // a key is waiting (it stays queued)
     void wait_key();  // blocks until a key is waiting, without reading it
 
     const Screen& screen() const { return screen_; }

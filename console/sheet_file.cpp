@@ -14,7 +14,8 @@ constexpr int kMostNames = 1000;  // names tried in one folder
 // The names some systems keep for devices, with or without an extension.
 bool is_device_name(std::string_view base) {
     std::string upper;
-    for (char ch : base.substr(0, base.find('.'))) upper += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    for (char ch : base.substr(0, base.find('.')))
+        upper += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     constexpr std::array<std::string_view, 4> kPlain = {"CON", "PRN", "AUX", "NUL"};
     for (std::string_view d : kPlain) {
         if (upper == d) return true;

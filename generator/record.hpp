@@ -16,13 +16,13 @@ struct Record {
     std::int16_t charisma = 0;
     std::int16_t comeliness = 0;
 
-    std::int16_t race = 0;             // 1-7
-    const char* racechr = nullptr;     // race or subrace text
+    std::int16_t race = 0;          // 1-7
+    const char* racechr = nullptr;  // race or subrace text
     std::int16_t age = 0;
-    std::int16_t type = 0;             // world: 1 Greyhawk, 2 Forgotten Realms
-    std::int16_t class_ = 0;           // 1-10
+    std::int16_t type = 0;    // world: 1 Greyhawk, 2 Forgotten Realms
+    std::int16_t class_ = 0;  // 1-10
     const char* classchr = nullptr;
-    std::int16_t hd = 0;               // hit die faces
+    std::int16_t hd = 0;  // hit die faces
 
     const char* skill = nullptr;
     const char* alignment = nullptr;

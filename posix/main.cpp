@@ -11,10 +11,10 @@
 #include <string_view>
 
 #include "console/console.hpp"
+#include "generator/driver.hpp"
 #include "posix/spool_device.hpp"
 #include "posix/system_clock.hpp"
 #include "posix/terminal.hpp"
-#include "generator/driver.hpp"
 
 namespace {
 
@@ -110,8 +110,7 @@ int run() {
     if (!terminal.has_display() && !device.outcome().report.empty())
         std::fprintf(stderr, "%s\n", device.outcome().report.c_str());
     if (closed[1] || out.failed()) {
-        std::fprintf(stderr, "quorrinth: standard output %s\n",
-                     closed[1] ? "was closed" : "could not be written");
+        std::fprintf(stderr, "quorrinth: standard output %s\n", closed[1] ? "was closed" : "could not be written");
         if (status == 0) status = 1;
     }
     if (signal_number != 0) {

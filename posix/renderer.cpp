@@ -184,8 +184,8 @@ std::vector<std::string> wrap_words(std::string_view text, int width, int max_li
 }
 
 std::string small_terminal_notice(int cols, int rows) {
-    const std::string text = "Please enlarge the terminal to at least 80 by 24; it is " + std::to_string(cols) + " by " +
-                             std::to_string(rows) + ".";
+    const std::string text = "Please enlarge the terminal to at least 80 by 24; it is " + std::to_string(cols) +
+                             " by " + std::to_string(rows) + ".";
     std::string out = kClearTerminal;
     int y = 1;
     for (const std::string& line : wrap_words(text, cols, rows)) {

@@ -117,11 +117,12 @@ std::string last_error_line(const std::string& said) {
     while (start < said.size()) {
         const std::size_t end = std::min(said.find('\n', start), said.size());
         std::string_view line(said.data() + start, end - start);
-        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
+            line.remove_suffix(1);
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
         const std::size_t colon = line.find(": ");
-        const bool warning =
-            starts_with_warning(line) || (colon != std::string_view::npos && starts_with_warning(line.substr(colon + 2)));
+        const bool warning = starts_with_warning(line) ||
+                             (colon != std::string_view::npos && starts_with_warning(line.substr(colon + 2)));
         if (!line.empty() && !warning) last = line;
         start = end + 1;
     }
@@ -208,10 +209,14 @@ struct LpJob {
         // and printers with a driver get them converted by the spool's own
         // text filter. Twelve characters to the inch keep an 80-column row
         // whole within the margins of A4 as well as of Letter.
-        std::vector<char*> argv = {const_cast<char*>("lp"), const_cast<char*>("-s"),
-                                   const_cast<char*>("-t"), title.data(),
-                                   const_cast<char*>("-o"), const_cast<char*>("document-format=text/plain"),
-                                   const_cast<char*>("-o"), const_cast<char*>("cpi=12"),
+        std::vector<char*> argv = {const_cast<char*>("lp"),
+                                   const_cast<char*>("-s"),
+                                   const_cast<char*>("-t"),
+                                   title.data(),
+                                   const_cast<char*>("-o"),
+                                   const_cast<char*>("document-format=text/plain"),
+                                   const_cast<char*>("-o"),
+                                   const_cast<char*>("cpi=12"),
                                    nullptr};
         pid_t pid = -1;
         const int rc = posix_spawnp(&pid, "lp", &actions, &attr, argv.data(), environ);

@@ -83,8 +83,7 @@ bool catch_unless_ignored(int sig) {
 // next wait, gives the terminal back and then dies by the signal, as it
 // would have.
 std::vector<int> ending_signals() {
-    std::vector<int> sigs = {SIGINT,  SIGTERM, SIGHUP,    SIGQUIT, SIGUSR1,
-                             SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+    std::vector<int> sigs = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
 #ifdef __linux__
     sigs.push_back(SIGIO);  // elsewhere its default is to discard it
 #endif

@@ -70,8 +70,8 @@ private:
     void suspend();
     void fill(int timeout_ms);
 
-    int tty_ = -1;  // where the screen is drawn, -1 without a terminal
-    bool keys_raw_ = false;   // standard input is the terminal
+    int tty_ = -1;              // where the screen is drawn, -1 without a terminal
+    bool keys_raw_ = false;     // standard input is the terminal
     bool modes_saved_ = false;  // the modes found at start, to give back
     bool raw_on_ = false;
     bool started_ = false;
@@ -90,7 +90,7 @@ private:
     int rows_ = Screen::kRows;  // the screen's rows that the terminal has
     bool small_ = false;        // too small for the screen: a notice stands instead
     bool notice_up_ = false;
-    int ending_ = 0;            // a signal that ends the run, once it has come
+    int ending_ = 0;  // a signal that ends the run, once it has come
     KeyDecoder decoder_;
     std::vector<Key> queue_;
     std::size_t queue_pos_ = 0;

@@ -5,8 +5,7 @@ namespace quorrinth {
 
 namespace {
 constexpr const char* kAppearances[] = {
-    "Dirty", "Clean", "Unkept", "Immaculate", "Rough", "Ragged", "Dandyish", "Foppish", "Non-descript",
-    "Superabundant",
+    "Dirty", "Clean", "Unkept", "Immaculate", "Rough", "Ragged", "Dandyish", "Foppish", "Non-descript", "Superabundant",
 };
 }  // namespace
 

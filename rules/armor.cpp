@@ -11,9 +11,9 @@ struct ArmorRow {
     std::int16_t base_ac;
 };
 constexpr ArmorRow kArmors[] = {
-    {"None -clothing", 10}, {"Shield only", 9},         {"Leather", 8},    {"Leather & Shield", 7},
-    {"Scale Mail", 6},      {"Chain Mail", 5},          {"Chain Mail & Shield", 4},
-    {"Plate Mail", 3},      {"Plate Mail & Shield", 2},
+    {"None -clothing", 10},     {"Shield only", 9}, {"Leather", 8},
+    {"Leather & Shield", 7},    {"Scale Mail", 6},  {"Chain Mail", 5},
+    {"Chain Mail & Shield", 4}, {"Plate Mail", 3},  {"Plate Mail & Shield", 2},
 };
 
 // Rows open to each class (index = class code).

@@ -11,7 +11,16 @@ namespace quorrinth {
 namespace {
 
 enum ClassCode : std::int16_t {
-    kCleric = 1, kFighter, kThief, kAssassin, kMagicUser, kIllusionist, kDruid, kRanger, kMonk, kPalladin,
+    kCleric = 1,
+    kFighter,
+    kThief,
+    kAssassin,
+    kMagicUser,
+    kIllusionist,
+    kDruid,
+    kRanger,
+    kMonk,
+    kPalladin,
 };
 
 // What accepting a class sets (index = class code).
@@ -20,9 +29,9 @@ struct ClassRow {
     std::int16_t hd;
 };
 constexpr ClassRow kClasses[] = {
-    {"", 0},          {"Cleric", 8},      {"Fighter", 10},    {"Thief", 6},  {"Assassin", 6},
-    {"Magic-User", 4}, {"Illusionist", 4}, {"Druid", 8},       {"Ranger", 8}, {"Monk", 4},
-    {"Palladin", 10},
+    {"", 0},         {"Cleric", 8},     {"Fighter", 10},    {"Thief", 6},
+    {"Assassin", 6}, {"Magic-User", 4}, {"Illusionist", 4}, {"Druid", 8},
+    {"Ranger", 8},   {"Monk", 4},       {"Palladin", 10},
 };
 
 // The least score a class needs; 0 where a score is not tested.
@@ -55,34 +64,38 @@ struct Offer {
 };
 
 constexpr Offer kDwarfClasses[] = {
-    {kCleric, '1', 10, &kNeedCleric}, {kFighter, '2', 12, &kNeedFighter},
-    {kThief, '3', 14, &kNeedThief},   {kAssassin, '4', 16, &kNeedAssassin},
+    {kCleric, '1', 10, &kNeedCleric},
+    {kFighter, '2', 12, &kNeedFighter},
+    {kThief, '3', 14, &kNeedThief},
+    {kAssassin, '4', 16, &kNeedAssassin},
 };
 constexpr Offer kElfClasses[] = {
-    {kCleric, '1', 6, &kNeedCleric},        {kFighter, '2', 8, &kNeedFighter},
-    {kThief, '3', 10, &kNeedThief},         {kAssassin, '4', 12, &kNeedAssassin},
-    {kMagicUser, '5', 14, &kNeedMagicUser}, {kDruid, '6', 16, &kNeedDruidElf},
+    {kCleric, '1', 6, &kNeedCleric},      {kFighter, '2', 8, &kNeedFighter},      {kThief, '3', 10, &kNeedThief},
+    {kAssassin, '4', 12, &kNeedAssassin}, {kMagicUser, '5', 14, &kNeedMagicUser}, {kDruid, '6', 16, &kNeedDruidElf},
     {kRanger, '7', 18, &kNeedRanger},
 };
 constexpr Offer kGnomeClasses[] = {
-    {kCleric, '1', 10, &kNeedCleric},   {kFighter, '2', 12, &kNeedFighter},
-    {kThief, '3', 14, &kNeedThief},     {kAssassin, '4', 16, &kNeedAssassin},
-    {kIllusionist, '5', 18, &kNeedIllusionist},
+    {kCleric, '1', 10, &kNeedCleric},     {kFighter, '2', 12, &kNeedFighter},         {kThief, '3', 14, &kNeedThief},
+    {kAssassin, '4', 16, &kNeedAssassin}, {kIllusionist, '5', 18, &kNeedIllusionist},
 };
 constexpr Offer kHalflingClasses[] = {
-    {kCleric, '1', 10, &kNeedCleric}, {kFighter, '2', 12, &kNeedFighter},
-    {kDruid, '3', 14, &kNeedDruid},   {kThief, '4', 16, &kNeedThief},
+    {kCleric, '1', 10, &kNeedCleric},
+    {kFighter, '2', 12, &kNeedFighter},
+    {kDruid, '3', 14, &kNeedDruid},
+    {kThief, '4', 16, &kNeedThief},
 };
 constexpr Offer kHalfOrcClasses[] = {
-    {kCleric, '1', 10, &kNeedCleric}, {kFighter, '2', 12, &kNeedFighter},
-    {kThief, '3', 14, &kNeedThief},   {kAssassin, '4', 16, &kNeedAssassin},
+    {kCleric, '1', 10, &kNeedCleric},
+    {kFighter, '2', 12, &kNeedFighter},
+    {kThief, '3', 14, &kNeedThief},
+    {kAssassin, '4', 16, &kNeedAssassin},
 };
 constexpr Offer kHumanClasses[] = {
-    {kCleric, '1', 4, &kNeedCleric},          {kFighter, '2', 6, &kNeedFighter},
-    {kThief, '3', 8, &kNeedThief},            {kAssassin, '4', 10, &kNeedAssassin},
-    {kMagicUser, '5', 12, &kNeedMagicUser},   {kIllusionist, '6', 14, &kNeedIllusionist},
-    {kDruid, '7', 16, &kNeedDruid},           {kRanger, '8', 18, &kNeedRanger},
-    {kMonk, '9', 20, &kNeedMonk},             {kPalladin, '0', 22, &kNeedPalladin},
+    {kCleric, '1', 4, &kNeedCleric},        {kFighter, '2', 6, &kNeedFighter},
+    {kThief, '3', 8, &kNeedThief},          {kAssassin, '4', 10, &kNeedAssassin},
+    {kMagicUser, '5', 12, &kNeedMagicUser}, {kIllusionist, '6', 14, &kNeedIllusionist},
+    {kDruid, '7', 16, &kNeedDruid},         {kRanger, '8', 18, &kNeedRanger},
+    {kMonk, '9', 20, &kNeedMonk},           {kPalladin, '0', 22, &kNeedPalladin},
 };
 
 struct WorldMenu {
@@ -122,10 +135,9 @@ constexpr RaceMenus kDwarf{
     {"What world is the dwarf from?", "1              Greyhawk", "2              Forgotten Realms"},
     {{kDwarves1}, {kDwarves2}},
     kDwarfClasses};
-constexpr RaceMenus kElf{
-    {"What world is the elf from?", "1              Greyhawk", "2              Forgotten Realms"},
-    {{kElves1}, {kElves2}},
-    kElfClasses};
+constexpr RaceMenus kElf{{"What world is the elf from?", "1              Greyhawk", "2              Forgotten Realms"},
+                         {{kElves1}, {kElves2}},
+                         kElfClasses};
 constexpr RaceMenus kGnome{
     {"What world is the Gnome from?", "1              Greyhawk", "2              Forgotten Realms"},
     {{{}, "Greyhawk Gnome"}, {kGnomes2}},
@@ -139,9 +151,7 @@ constexpr RaceMenus kHalfOrc{
     {},
     kHalfOrcClasses};
 constexpr RaceMenus kHuman{
-    {"What world is the human from?", "1              Greyhawk", "2              Forgotten Realms"},
-    {},
-    kHumanClasses};
+    {"What world is the human from?", "1              Greyhawk", "2              Forgotten Realms"}, {}, kHumanClasses};
 
 void world_menu(Context& c, const WorldMenu& m) {
     Console& con = c.console;

@@ -5,10 +5,29 @@ namespace quorrinth {
 
 namespace {
 constexpr const char* kSkills[] = {
-    "Armorer", "Bowyer/Fletcher", "Farmer", "Fisher", "Forester", "Gambler", "Hunter/Fisher",
-    "Animal Husbandman", "Jeweler/Lapidary worker", "Leather worker/Tanner", "Limner/Painter",
-    "Mason/Carpenter", "Miner", "Navigator", "Sailor", "Shipwright", "Tailor/Weaver", "Teamster/Freighter",
-    "Trader/Barterer", "Trapper/Furrier", "Woodworker/cabinetmaker", "Mercenary for Hire", "No skill",
+    "Armorer",
+    "Bowyer/Fletcher",
+    "Farmer",
+    "Fisher",
+    "Forester",
+    "Gambler",
+    "Hunter/Fisher",
+    "Animal Husbandman",
+    "Jeweler/Lapidary worker",
+    "Leather worker/Tanner",
+    "Limner/Painter",
+    "Mason/Carpenter",
+    "Miner",
+    "Navigator",
+    "Sailor",
+    "Shipwright",
+    "Tailor/Weaver",
+    "Teamster/Freighter",
+    "Trader/Barterer",
+    "Trapper/Furrier",
+    "Woodworker/cabinetmaker",
+    "Mercenary for Hire",
+    "No skill",
 };
 }  // namespace
 

@@ -5,9 +5,26 @@ namespace quorrinth {
 
 namespace {
 constexpr const char* kClericSpells[] = {
-    "Bless", "Ceremony", "Combine", "Command", "Create Water", "Cure Light Wounds", "Detect Evil", "Detect Magic",
-    "Endure Cold/Heat", "Invisibility to Undead", "Light", "Magic Stone", "Penetrate Disguise", "Portent",
-    "Precipitation", "Protection From Evil", "Purify Food & Dring", "Remove Fear", "Resist Cold", "Sancuary",
+    "Bless",
+    "Ceremony",
+    "Combine",
+    "Command",
+    "Create Water",
+    "Cure Light Wounds",
+    "Detect Evil",
+    "Detect Magic",
+    "Endure Cold/Heat",
+    "Invisibility to Undead",
+    "Light",
+    "Magic Stone",
+    "Penetrate Disguise",
+    "Portent",
+    "Precipitation",
+    "Protection From Evil",
+    "Purify Food & Dring",
+    "Remove Fear",
+    "Resist Cold",
+    "Sancuary",
 };
 }  // namespace
 

@@ -5,9 +5,10 @@ namespace quorrinth {
 
 namespace {
 constexpr const char* kDruidSpells[] = {
-    "Animal Friendship", "Detect Magic", "Detect Snares & Pits", "Entangle", "Faerie Fire",
-    "Invisibility to Animals", "Locate Animals", "Pass Without Trace", "Predict Weather", "Purify Water",
-    "Shillelagh", "Speak With Animals",
+    "Animal Friendship", "Detect Magic",       "Detect Snares & Pits",
+    "Entangle",          "Faerie Fire",        "Invisibility to Animals",
+    "Locate Animals",    "Pass Without Trace", "Predict Weather",
+    "Purify Water",      "Shillelagh",         "Speak With Animals",
 };
 }  // namespace
 

@@ -5,8 +5,8 @@ namespace quorrinth {
 
 namespace {
 constexpr const char* kIllusionistSpells[] = {
-    "Audible Glamer", "Change Self", "Color Spray", "Dancing Lights", "Darkness", "Detect Illusion",
-    "Detect Invisibility", "Gaze Reflection", "Hypnotism", "Light", "Phantasmal Force", "Wall of Fog",
+    "Audible Glamer",      "Change Self",     "Color Spray", "Dancing Lights", "Darkness",         "Detect Illusion",
+    "Detect Invisibility", "Gaze Reflection", "Hypnotism",   "Light",          "Phantasmal Force", "Wall of Fog",
 };
 }  // namespace
 

@@ -8,7 +8,7 @@ namespace quorrinth {
 
 void question(Context& c);  // ability scores
 void Race(Context& c);
-void Class(Context& c);     // world, subrace and class
+void Class(Context& c);  // world, subrace and class
 void classdwarf(Context& c);
 void clasself(Context& c);
 void classgnome(Context& c);

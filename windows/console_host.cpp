@@ -106,7 +106,8 @@ bool WindowsConsole::restore() {
         if (last_ != nullptr) {
             // The prompt that follows goes under the last screen's cursor row.
             const int y = std::min(last_->y(), rows_);
-            SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(shown_.left), static_cast<SHORT>(shown_.top + y - 1)});
+            SetConsoleCursorPosition(out_,
+                                     COORD{static_cast<SHORT>(shown_.left), static_cast<SHORT>(shown_.top + y - 1)});
             DWORD written = 0;
             if (last_->x() > 1) WriteConsoleW(out_, L"\r\n", 2, &written, nullptr);
         }
@@ -174,13 +175,15 @@ void WindowsConsole::present(const Screen& screen) {
     } else {
         const Changes changes = front_.take(screen, rows_);
         const Block b = bounds(changes.spans);
-        if (!b.empty()) write_cells(cell_block(screen, b, start_attributes_), w->left + b.x0 - 1, w->top + b.y0 - 1,
-                                    b.width(), b.height());
+        if (!b.empty())
+            write_cells(cell_block(screen, b, start_attributes_), w->left + b.x0 - 1, w->top + b.y0 - 1, b.width(),
+                        b.height());
         if (!changes.cursor_moved) return;
     }
     unknown_ = false;
     const int y = std::min(screen.y(), rows_);
-    SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(w->left + screen.x() - 1), static_cast<SHORT>(w->top + y - 1)});
+    SetConsoleCursorPosition(out_,
+                             COORD{static_cast<SHORT>(w->left + screen.x() - 1), static_cast<SHORT>(w->top + y - 1)});
 }
 
 void WindowsConsole::handle_control() {

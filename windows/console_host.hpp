@@ -82,7 +82,7 @@ private:
     bool cursor_saved_ = false;
 
     const Screen* last_ = nullptr;
-    FrontBuffer front_;   // what the console shows
+    FrontBuffer front_;    // what the console shows
     bool unknown_ = true;  // what the console shows is not known: all is written again
     Window shown_{};       // where the screen was drawn
     int rows_ = Screen::kRows;

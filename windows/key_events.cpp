@@ -10,12 +10,21 @@ namespace {
 
 bool is_modifier(WORD vk) {
     switch (vk) {
-    case VK_SHIFT: case VK_CONTROL: case VK_MENU: case VK_LSHIFT: case VK_RSHIFT: case VK_LCONTROL:
-    case VK_RCONTROL: case VK_LMENU: case VK_RMENU: case VK_LWIN: case VK_RWIN: case VK_CAPITAL:
-    case VK_NUMLOCK: case VK_SCROLL:
-        return true;
-    default:
-        return false;
+    case VK_SHIFT:
+    case VK_CONTROL:
+    case VK_MENU:
+    case VK_LSHIFT:
+    case VK_RSHIFT:
+    case VK_LCONTROL:
+    case VK_RCONTROL:
+    case VK_LMENU:
+    case VK_RMENU:
+    case VK_LWIN:
+    case VK_RWIN:
+    case VK_CAPITAL:
+    case VK_NUMLOCK:
+    case VK_SCROLL: return true;
+    default: return false;
     }
 }
 
@@ -52,8 +61,9 @@ void KeyEvents::feed(const KEY_EVENT_RECORD& e, std::vector<Key>& out) {
         return;
     }
     if (ch >= 0xDC00 && ch <= 0xDFFF) {
-        code = high_surrogate_ != 0 ? 0x10000 + ((static_cast<char32_t>(high_surrogate_) - 0xD800) << 10) + (ch - 0xDC00)
-                                    : kReplacement;
+        code = high_surrogate_ != 0
+                   ? 0x10000 + ((static_cast<char32_t>(high_surrogate_) - 0xD800) << 10) + (ch - 0xDC00)
+                   : kReplacement;
     } else if (high_surrogate_ != 0) {
         std::string lone;
         append_utf8(lone, kReplacement);  // a first half alone

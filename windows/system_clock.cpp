@@ -16,9 +16,9 @@ constexpr std::int64_t kTicksPerSecond = 10'000'000;
 TimeOfDay read_system_time() {
     FILETIME ft{};
     GetSystemTimePreciseAsFileTime(&ft);
-    const std::int64_t ticks =
-        static_cast<std::int64_t>((static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) | ft.dwLowDateTime) -
-        kUnixEpochTicks;
+    const std::int64_t ticks = static_cast<std::int64_t>((static_cast<std::uint64_t>(ft.dwHighDateTime) << 32) |
+                                                         ft.dwLowDateTime) -
+                               kUnixEpochTicks;
     std::int64_t seconds = ticks / kTicksPerSecond;
     std::int64_t rest = ticks % kTicksPerSecond;
     if (rest < 0) {

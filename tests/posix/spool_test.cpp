@@ -182,7 +182,7 @@ TEST_F(SpoolTest, AFailedJobLeavesTheSheetInAFileWithWhatHappened) {
 }
 
 TEST_F(SpoolTest, AnLpThatGoesAwayEarlyLosesNothing) {
-    stand_in_lp("exit 0");  // never reads: the pipe breaks, or lp "succeeds" unread
+    stand_in_lp("exit 0");         // never reads: the pipe breaks, or lp "succeeds" unread
     std::string big(200000, 'x');  // more than a pipe holds
     const PrintOutcome out = print("Bob", big);
     EXPECT_TRUE(out.ok);
@@ -200,8 +200,8 @@ TEST_F(SpoolTest, TheWaitIsForLpNotForAChildHoldingItsOutput) {
 }
 
 TEST_F(SpoolTest, ASpoolThatDoesNotAnswerIsEndedAtTheBound) {
-    for (const char* lp : {"echo $$ > pid; exec /bin/sleep 30",
-                           "trap '' TERM; echo $$ > pid; /bin/sleep 30; /bin/sleep 30"}) {
+    for (const char* lp :
+         {"echo $$ > pid; exec /bin/sleep 30", "trap '' TERM; echo $$ > pid; /bin/sleep 30; /bin/sleep 30"}) {
         stand_in_lp(lp);
         fs::remove("Bob.txt");
         SpoolDevice device({}, 300);
@@ -296,10 +296,11 @@ TEST_F(SpoolTest, TheSheetGoesHomeThenToTheTemporaryFolderThenToStandardError) {
         }
         EXPECT_FALSE(out.ok);
         EXPECT_EQ(out.notice, "The sheet could not be printed or saved: it is on standard error.");
-        EXPECT_EQ(out.error, "quorrinth: the sheet could not be printed (there is no lp command) or saved (cannot "
-                             "create Bob.txt: No such file or directory; cannot create " +
-                                 gone + "/Bob.txt: No such file or directory; cannot create " + gone +
-                                 "/Bob.txt: No such file or directory); here it is:");
+        EXPECT_EQ(out.error,
+                  "quorrinth: the sheet could not be printed (there is no lp command) or saved (cannot "
+                  "create Bob.txt: No such file or directory; cannot create " +
+                      gone + "/Bob.txt: No such file or directory; cannot create " + gone +
+                      "/Bob.txt: No such file or directory); here it is:");
         EXPECT_EQ(out.sheet, " \r\n\r\nNAME:        BobM-^[\r\n^A\xEF\xBF\xBD\xEF\xBF\xBD end\r\n");
     }
     fs::current_path(dir_);

@@ -31,16 +31,16 @@ TEST(Class, EachRequirementAtItsBoundary) {
         int need;
     };
     const Case cases[] = {
-        {7, '1', 4, &Scores::wis, 9},     {7, '2', 6, &Scores::str, 9},     {7, '2', 6, &Scores::con, 7},
-        {7, '3', 8, &Scores::dex, 9},     {7, '4', 10, &Scores::str, 12},   {7, '4', 10, &Scores::intel, 11},
-        {7, '4', 10, &Scores::dex, 12},   {7, '5', 12, &Scores::intel, 9},  {7, '5', 12, &Scores::dex, 6},
-        {7, '6', 14, &Scores::intel, 15}, {7, '6', 14, &Scores::dex, 16},   {7, '7', 16, &Scores::wis, 12},
-        {7, '7', 16, &Scores::cha, 15},   {5, '3', 14, &Scores::cha, 15},   {2, '6', 16, &Scores::cha, 16},
-        {4, '6', 16, &Scores::cha, 16},   {2, '6', 16, &Scores::wis, 12},   {7, '8', 18, &Scores::str, 13},
-        {7, '8', 18, &Scores::intel, 13}, {7, '8', 18, &Scores::wis, 14},   {7, '8', 18, &Scores::con, 14},
-        {7, '9', 20, &Scores::str, 15},   {7, '9', 20, &Scores::wis, 15},   {7, '9', 20, &Scores::dex, 15},
-        {7, '9', 20, &Scores::con, 11},   {7, '0', 22, &Scores::str, 12},   {7, '0', 22, &Scores::intel, 9},
-        {7, '0', 22, &Scores::wis, 13},   {7, '0', 22, &Scores::con, 9},    {3, '5', 18, &Scores::dex, 16},
+        {7, '1', 4, &Scores::wis, 9},     {7, '2', 6, &Scores::str, 9},    {7, '2', 6, &Scores::con, 7},
+        {7, '3', 8, &Scores::dex, 9},     {7, '4', 10, &Scores::str, 12},  {7, '4', 10, &Scores::intel, 11},
+        {7, '4', 10, &Scores::dex, 12},   {7, '5', 12, &Scores::intel, 9}, {7, '5', 12, &Scores::dex, 6},
+        {7, '6', 14, &Scores::intel, 15}, {7, '6', 14, &Scores::dex, 16},  {7, '7', 16, &Scores::wis, 12},
+        {7, '7', 16, &Scores::cha, 15},   {5, '3', 14, &Scores::cha, 15},  {2, '6', 16, &Scores::cha, 16},
+        {4, '6', 16, &Scores::cha, 16},   {2, '6', 16, &Scores::wis, 12},  {7, '8', 18, &Scores::str, 13},
+        {7, '8', 18, &Scores::intel, 13}, {7, '8', 18, &Scores::wis, 14},  {7, '8', 18, &Scores::con, 14},
+        {7, '9', 20, &Scores::str, 15},   {7, '9', 20, &Scores::wis, 15},  {7, '9', 20, &Scores::dex, 15},
+        {7, '9', 20, &Scores::con, 11},   {7, '0', 22, &Scores::str, 12},  {7, '0', 22, &Scores::intel, 9},
+        {7, '0', 22, &Scores::wis, 13},   {7, '0', 22, &Scores::con, 9},   {3, '5', 18, &Scores::dex, 16},
     };
     for (const Case& k : cases) {
         for (const bool met : {false, true}) {
@@ -68,21 +68,46 @@ TEST(Class, ClassMenusOfEveryRace) {
         std::vector<std::pair<int, std::string>> lines;  // row, text
     };
     const Case cases[] = {
-        {1, {{10, "1              Cleric"}, {12, "2              Fighter"}, {14, "3              Thief"},
-             {16, "4              Assassin"}}},
-        {2, {{6, "1              Cleric"}, {8, "2              Fighter"}, {10, "3              Thief"},
-             {12, "4              Assassin"}, {14, "5              Magic-User"}, {16, "6              Druid"},
-             {18, "7              Ranger"}}},
-        {3, {{10, "1              Cleric"}, {12, "2              Fighter"}, {14, "3              Thief"},
-             {16, "4              Assassin"}, {18, "5              Illusionist"}}},
-        {5, {{10, "1              Cleric"}, {12, "2              Fighter"}, {14, "3              Druid"},
-             {16, "4              Thief"}}},
-        {6, {{10, "1              Cleric"}, {12, "2              Fighter"}, {14, "3              Thief"},
-             {16, "4              Assassin"}}},
-        {7, {{4, "1              Cleric"}, {6, "2              Fighter"}, {8, "3              Thief"},
-             {10, "4              Assassin"}, {12, "5              Magic-User"}, {14, "6              Illusionist"},
-             {16, "7              Druid"}, {18, "8              Ranger"}, {20, "9              Monk"},
-             {22, "0              Palladin"}}},
+        {1,
+         {{10, "1              Cleric"},
+          {12, "2              Fighter"},
+          {14, "3              Thief"},
+          {16, "4              Assassin"}}},
+        {2,
+         {{6, "1              Cleric"},
+          {8, "2              Fighter"},
+          {10, "3              Thief"},
+          {12, "4              Assassin"},
+          {14, "5              Magic-User"},
+          {16, "6              Druid"},
+          {18, "7              Ranger"}}},
+        {3,
+         {{10, "1              Cleric"},
+          {12, "2              Fighter"},
+          {14, "3              Thief"},
+          {16, "4              Assassin"},
+          {18, "5              Illusionist"}}},
+        {5,
+         {{10, "1              Cleric"},
+          {12, "2              Fighter"},
+          {14, "3              Druid"},
+          {16, "4              Thief"}}},
+        {6,
+         {{10, "1              Cleric"},
+          {12, "2              Fighter"},
+          {14, "3              Thief"},
+          {16, "4              Assassin"}}},
+        {7,
+         {{4, "1              Cleric"},
+          {6, "2              Fighter"},
+          {8, "3              Thief"},
+          {10, "4              Assassin"},
+          {12, "5              Magic-User"},
+          {14, "6              Illusionist"},
+          {16, "7              Druid"},
+          {18, "8              Ranger"},
+          {20, "9              Monk"},
+          {22, "0              Palladin"}}},
     };
     for (const Case& k : cases) {
         Harness h(to_class_menu(k.race) + "1");
@@ -111,15 +136,9 @@ TEST(Class, KeysOutsideTheMenuAreIgnored) {
         int hd;
     };
     const Case cases[] = {
-        {1, "567890", '4', "Assassin", 4, 6},
-        {2, "890", '7', "Ranger", 8, 8},
-        {3, "67890", '5', "Illusionist", 6, 4},
-        {5, "567890", '3', "Druid", 7, 8},
-        {5, "", '4', "Thief", 3, 6},
-        {6, "567890", '2', "Fighter", 2, 10},
-        {7, "", '0', "Palladin", 10, 10},
-        {7, "", '9', "Monk", 9, 4},
-        {7, "", '5', "Magic-User", 5, 4},
+        {1, "567890", '4', "Assassin", 4, 6}, {2, "890", '7', "Ranger", 8, 8}, {3, "67890", '5', "Illusionist", 6, 4},
+        {5, "567890", '3', "Druid", 7, 8},    {5, "", '4', "Thief", 3, 6},     {6, "567890", '2', "Fighter", 2, 10},
+        {7, "", '0', "Palladin", 10, 10},     {7, "", '9', "Monk", 9, 4},      {7, "", '5', "Magic-User", 5, 4},
         {7, "", '1', "Cleric", 1, 8},
     };
     for (const Case& k : cases) {
@@ -134,7 +153,10 @@ TEST(Class, KeysOutsideTheMenuAreIgnored) {
 }
 
 TEST(Class, AGrayClassKeyIsIgnoredWithoutARedraw) {
-    Harness h("1" "1" "3");
+    Harness h(
+        "1"
+        "1"
+        "3");
     h.record.race = 7;
     set_scores(h.record, Scores{.wis = 8});
     Class(h.c);  // '1' (Cleric, gray) ignored, '3' Thief taken
@@ -180,13 +202,27 @@ TEST(Class, SubracesByWorld) {
         int type;
     };
     const Case cases[] = {
-        {1, "11", "Gray Dwarf", 1},       {1, "12", "Hill Dwarf", 1},      {1, "13", "Mountain Dwarf", 1},
-        {1, "21", "Shield Dwarf", 2},     {1, "22", "Gold Dwarf", 2},      {1, "23", "Gray Dwarf", 2},
-        {2, "11", "Gray/High Elf", 1},    {2, "12", "Valley Elf", 1},      {2, "13", "Wild Elf", 1},
-        {2, "14", "Wood Elf", 1},         {2, "21", "Gold Elf", 2},        {2, "22", "Moon Elf", 2},
-        {2, "23", "Wild Elf", 2},         {2, "24", "Sea Elf", 2},         {3, "1", "Greyhawk Gnome", 1},
-        {3, "21", "Surface Gnome", 2},    {3, "22", "Svirfneblin Gnome", 2}, {4, "21", "Half-Gold Elf", 2},
-        {4, "11", "Half-Gray/High Elf", 1}, {5, "2", "Halfling", 2},       {6, "1", "Half-Orc", 1},
+        {1, "11", "Gray Dwarf", 1},
+        {1, "12", "Hill Dwarf", 1},
+        {1, "13", "Mountain Dwarf", 1},
+        {1, "21", "Shield Dwarf", 2},
+        {1, "22", "Gold Dwarf", 2},
+        {1, "23", "Gray Dwarf", 2},
+        {2, "11", "Gray/High Elf", 1},
+        {2, "12", "Valley Elf", 1},
+        {2, "13", "Wild Elf", 1},
+        {2, "14", "Wood Elf", 1},
+        {2, "21", "Gold Elf", 2},
+        {2, "22", "Moon Elf", 2},
+        {2, "23", "Wild Elf", 2},
+        {2, "24", "Sea Elf", 2},
+        {3, "1", "Greyhawk Gnome", 1},
+        {3, "21", "Surface Gnome", 2},
+        {3, "22", "Svirfneblin Gnome", 2},
+        {4, "21", "Half-Gold Elf", 2},
+        {4, "11", "Half-Gray/High Elf", 1},
+        {5, "2", "Halfling", 2},
+        {6, "1", "Half-Orc", 1},
         {7, "2", "Human", 2},
     };
     const char* initial[] = {"", "Dwarf", "Elf", "Gnome", "Half-Elf", "Halfling", "Half-Orc", "Human"};
@@ -234,8 +270,8 @@ TEST(Class, AdjustedScoresDecide) {
     };
     const Case cases[] = {
         {'5', {.str = 9, .dex = 10, .con = 10}, '2', false},  // halfling strength 9 becomes 8
-        {'2', {.dex = 8}, '3', true},                          // elf dexterity 8 becomes 9
-        {'1', {.str = 9, .con = 6}, '2', true},                // dwarf constitution 6 becomes 7
+        {'2', {.dex = 8}, '3', true},                         // elf dexterity 8 becomes 9
+        {'1', {.str = 9, .con = 6}, '2', true},               // dwarf constitution 6 becomes 7
     };
     for (const Case& k : cases) {
         const std::string menu = k.race == '5' ? "1" : "11";

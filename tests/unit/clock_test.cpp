@@ -40,8 +40,8 @@ TEST(SleepPast, WakesInTheNextSecondAndNeverSkipsOne) {
         std::int64_t start_ns;  // into second S
         std::int64_t lag_ns;
     };
-    for (const Case c : {Case{0, 0}, Case{999'999'999, 0}, Case{300'000'000, 3'400'000},
-                         Case{999'000'000, 3'400'000}, Case{500'000'000, 40'000'000}}) {
+    for (const Case c : {Case{0, 0}, Case{999'999'999, 0}, Case{300'000'000, 3'400'000}, Case{999'000'000, 3'400'000},
+                         Case{500'000'000, 40'000'000}}) {
         LaggingClock clock{kS * 1'000'000'000 + c.start_ns + c.lag_ns, c.lag_ns, {}};
         EXPECT_EQ(wait_past(clock, kS), kS + 1) << c.start_ns << " " << c.lag_ns;
         const std::int64_t woke_ns = clock.read().nanoseconds;

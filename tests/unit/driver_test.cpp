@@ -51,10 +51,19 @@ TEST(NameEntry, TypedNames) {
         {"a space ends the name", "Bo b\r", "Bo", "b\r"},
         {"backspace takes back a letter", "Bobx\x7f\r", "Bob", ""},
         {"ctrl-h takes back a letter", "Bobx\b\r", "Bob", ""},
-        {"backspace on nothing", "\x7f\x7f" "Al\r", "Al", ""},
-        {"backspace takes back a whole utf-8 letter", "Jos\xC3\xA9\x7f" "e\r", "Jose", ""},
+        {"backspace on nothing",
+         "\x7f\x7f"
+         "Al\r",
+         "Al", ""},
+        {"backspace takes back a whole utf-8 letter",
+         "Jos\xC3\xA9\x7f"
+         "e\r",
+         "Jose", ""},
         {"utf-8 kept", "Zo\xC3\xAB\r", "Zo\xC3\xAB", ""},
-        {"control bytes never enter", "A\x01\x02" "b\x1b\r", "Ab", ""},
+        {"control bytes never enter",
+         "A\x01\x02"
+         "b\x1b\r",
+         "Ab", ""},
         {"escape sequences never enter", "\x1b[AK\x1b[15~i\x1bOPm\r", "Kim", ""},
         {"high bytes kept", "\xff\xfe\r", "\xff\xfe", ""},
     };
@@ -104,9 +113,19 @@ TEST(NameEntry, KeepsAtMost119BytesAndIgnoresTheRest) {
 TEST(NameEntry, OnceACharacterDoesNotFitTheRestOfTheWordIsIgnored) {
     const std::string a118(118, 'a');
     const NameCase cases[] = {
-        {"a letter after one that did not fit", a118 + "\xC3\xA9" "b\r", a118, ""},
-        {"backspace makes room again", a118 + "\xC3\xA9" "b\x7f" "cde\r", std::string(117, 'a') + "cd", ""},
-        {"a wide letter at the end", a118 + "\xE7\x8C\xAB" "b\r", a118, ""},
+        {"a letter after one that did not fit",
+         a118 + "\xC3\xA9"
+                "b\r",
+         a118, ""},
+        {"backspace makes room again",
+         a118 + "\xC3\xA9"
+                "b\x7f"
+                "cde\r",
+         std::string(117, 'a') + "cd", ""},
+        {"a wide letter at the end",
+         a118 + "\xE7\x8C\xAB"
+                "b\r",
+         a118, ""},
         {"the next word is not ignored", a118 + "\xC3\xA9 y", a118, "y"},
     };
     for (const NameCase& nc : cases) {
@@ -122,7 +141,10 @@ TEST(NameEntry, OnceACharacterDoesNotFitTheRestOfTheWordIsIgnored) {
 
 TEST(NameEntry, WideLettersAndMarksAreEchoedWholeAndTakenBackWhole) {
     // U+732B (two cells), e with two acute accents (one cell), then x.
-    Harness h("\xE7\x8C\xAB" "e\xCC\x81\xCC\x81" "x");
+    Harness h(
+        "\xE7\x8C\xAB"
+        "e\xCC\x81\xCC\x81"
+        "x");
     title(h.c);
     h.run_until_end(name_entry);
     const Screen& s = h.screen();
@@ -133,10 +155,16 @@ TEST(NameEntry, WideLettersAndMarksAreEchoedWholeAndTakenBackWhole) {
     EXPECT_EQ(s.at(32, 12).ch, U'x');
     EXPECT_EQ(s.x(), 33);
 
-    Harness back("\xE7\x8C\xAB" "e\xCC\x81\xCC\x81" "\x7f" "o\r");
+    Harness back(
+        "\xE7\x8C\xAB"
+        "e\xCC\x81\xCC\x81"
+        "\x7f"
+        "o\r");
     title(back.c);
     name_entry(back.c);
-    EXPECT_STREQ(back.record.name, "\xE7\x8C\xAB" "o");  // the e went with both its marks
+    EXPECT_STREQ(back.record.name,
+                 "\xE7\x8C\xAB"
+                 "o");  // the e went with both its marks
 }
 
 TEST(NameEntry, BackspaceAfterAWideLetterThatWrappedGoesBackToIt) {
@@ -160,7 +188,9 @@ TEST(NameEntry, TwoLineEndsOnStandardOutputThenABlackScreen) {
 }
 
 TEST(Pause, ReturnsDigitsAndIgnoresEveryOtherKey) {
-    Harness h("a \r.\x1b[A" "8Z9");
+    Harness h(
+        "a \r.\x1b[A"
+        "8Z9");
     const std::uint64_t before = h.screen().version();
     EXPECT_EQ(Pause(h.c), '8');
     EXPECT_EQ(Pause(h.c), '9');

@@ -25,22 +25,21 @@ TEST(PrinterLibrary, BytesSent) {
         {"empty text, no line ends", [](Printer& p) { p.Print("", 0); }, "", 1},
         {"empty text, two line ends", [](Printer& p) { p.Print("", 2); }, "\r\n\r\n", 1},
         {"negative line ends", [](Printer& p) { p.Print("a", -3); }, "a", 1},
-        {"high and control bytes unchanged", [](Printer& p) { p.Print("\x01\xff\x80\x1b", 1); },
-         "\x01\xff\x80\x1b\r\n", 1},
+        {"high and control bytes unchanged", [](Printer& p) { p.Print("\x01\xff\x80\x1b", 1); }, "\x01\xff\x80\x1b\r\n",
+         1},
         {"one byte", [](Printer& p) { p.Print_Char(0); }, std::string(1, '\0'), 1},
-        {"column 10 then column 5", [](Printer& p) {
+        {"column 10 then column 5",
+         [](Printer& p) {
              p.Print_At(10, 0, "ab");
              p.Print_At(5, 1, "c");
          },
          "         ab\r    c\r\n", 1},
-        {"column 10 leaves the head behind the text", [](Printer& p) { p.Print_At(10, 0, "ab"); },
-         "         ab", 12},
+        {"column 10 leaves the head behind the text", [](Printer& p) { p.Print_At(10, 0, "ab"); }, "         ab", 12},
         {"at the head's column no spaces", [](Printer& p) { p.Print_At(1, 0, "x"); }, "x", 2},
         {"column 0 with line ends", [](Printer& p) { p.Print_At(0, 2, "lost"); }, "\r\r\n\r\n", 1},
         {"column 0 without", [](Printer& p) { p.Print_At(0, 0, "lost"); }, "\r", 1},
         {"negative line ends at a column", [](Printer& p) { p.Print_At(3, -1, "z"); }, "  z", 4},
-        {"far column reached in pieces", [](Printer& p) { p.Print_At(600, 0, "e"); }, std::string(599, ' ') + "e",
-         601},
+        {"far column reached in pieces", [](Printer& p) { p.Print_At(600, 0, "e"); }, std::string(599, ' ') + "e", 601},
     };
     for (const Case& c : cases) {
         Lib lib;

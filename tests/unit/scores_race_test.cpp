@@ -12,7 +12,7 @@ TEST(Question, WorkedSeedsAndTheScreen) {
     Harness one("y", 1);
     question(one.c);
     EXPECT_EQ(scores(one.record), (std::vector<int>{13, 5, 9, 5, 11, 16, 14}));
-    const char* labels[] = {"STRENGTH:       13", "INTELLIGENCE:   5", "WISDOM:         9", "DEXTERITY:      5",
+    const char* labels[] = {"STRENGTH:       13", "INTELLIGENCE:   5",  "WISDOM:         9", "DEXTERITY:      5",
                             "CONSTITUTION:   11", "CHARISMA:       16", "COMELINESS:     14"};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(one.text_at(20, 15 + i, std::string(labels[i]).size()), labels[i]);
@@ -32,7 +32,8 @@ TEST(Question, OnlyLowerCaseYKeepsTheRoll) {
     question(h.c);
     EXPECT_EQ(scores(h.record), (std::vector<int>{13, 5, 9, 5, 11, 16, 14}));
     std::size_t asked = 0;
-    for (std::size_t at = 0; (at = h.out.text().find("Do you want to keep this score? ", at)) != std::string::npos; ++at)
+    for (std::size_t at = 0; (at = h.out.text().find("Do you want to keep this score? ", at)) != std::string::npos;
+         ++at)
         ++asked;
     EXPECT_EQ(asked, 7u);
     EXPECT_EQ(h.row(23), std::string(80, ' '));  // the question went to standard output only
@@ -93,12 +94,9 @@ TEST(Race, AdjustmentsAreAddedUnclamped) {
         std::vector<int> rolled, adjusted;  // strength, dexterity, constitution, charisma
     };
     const Case cases[] = {
-        {'1', "Dwarf", {10, 10, 18, 3}, {10, 10, 19, 2}},
-        {'2', "Elf", {10, 18, 3, 10}, {10, 19, 2, 10}},
-        {'3', "Gnome", {3, 18, 3, 18}, {3, 18, 3, 18}},
-        {'4', "Half-Elf", {3, 18, 3, 18}, {3, 18, 3, 18}},
-        {'5', "Halfling", {3, 18, 10, 10}, {2, 19, 10, 10}},
-        {'6', "Half-Orc", {18, 10, 18, 3}, {19, 10, 19, 1}},
+        {'1', "Dwarf", {10, 10, 18, 3}, {10, 10, 19, 2}},    {'2', "Elf", {10, 18, 3, 10}, {10, 19, 2, 10}},
+        {'3', "Gnome", {3, 18, 3, 18}, {3, 18, 3, 18}},      {'4', "Half-Elf", {3, 18, 3, 18}, {3, 18, 3, 18}},
+        {'5', "Halfling", {3, 18, 10, 10}, {2, 19, 10, 10}}, {'6', "Half-Orc", {18, 10, 18, 3}, {19, 10, 19, 1}},
         {'7', "Human", {3, 18, 3, 18}, {3, 18, 3, 18}},
     };
     for (const Case& c : cases) {

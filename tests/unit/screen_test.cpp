@@ -132,7 +132,9 @@ TEST(Screen, CombiningMarksAndJoinedEmojiStayInTheCellBefore) {
 
 TEST(Screen, ControlCharactersShowInTheirVisibleForm) {
     Screen s;
-    s.write("a\x1b[2Jb\xC2\x9B" "c\x7f");
+    s.write(
+        "a\x1b[2Jb\xC2\x9B"
+        "c\x7f");
     EXPECT_EQ(s.row_text(1).substr(0, 14), "a^[[2JbM-^[c^?");
 }
 

@@ -8,10 +8,14 @@ namespace quorrinth {
 
 TEST(SheetFileName, SafeNames) {
     const std::pair<const char*, const char*> cases[] = {
-        {"Bob", "Bob.txt"},          {"../../etc/passwd", "______etc_passwd.txt"},
-        {"-rf", "_-rf.txt"},         {".hidden", "_hidden.txt"},
-        {"a/b", "a_b.txt"},          {"Zo\xC3\xAB", "Zo__.txt"},
-        {"Mary-Jo_2", "Mary-Jo_2.txt"}, {"$(rm)", "__rm_.txt"},
+        {"Bob", "Bob.txt"},
+        {"../../etc/passwd", "______etc_passwd.txt"},
+        {"-rf", "_-rf.txt"},
+        {".hidden", "_hidden.txt"},
+        {"a/b", "a_b.txt"},
+        {"Zo\xC3\xAB", "Zo__.txt"},
+        {"Mary-Jo_2", "Mary-Jo_2.txt"},
+        {"$(rm)", "__rm_.txt"},
         {"CON", "CON.txt"},
     };
     for (const auto& [name, file] : cases) EXPECT_EQ(sheet_file_name(name, 1), file) << name;
@@ -20,8 +24,8 @@ TEST(SheetFileName, SafeNames) {
 
 TEST(SheetFileName, DeviceNamesGetALeadingUnderscoreWhereReserved) {
     const std::pair<const char*, const char*> cases[] = {
-        {"CON", "_CON.txt"},   {"con", "_con.txt"},   {"Prn", "_Prn.txt"},   {"AUX", "_AUX.txt"},
-        {"NUL", "_NUL.txt"},   {"COM1", "_COM1.txt"}, {"lpt9", "_lpt9.txt"}, {"COM0", "COM0.txt"},
+        {"CON", "_CON.txt"},    {"con", "_con.txt"},    {"Prn", "_Prn.txt"},    {"AUX", "_AUX.txt"},
+        {"NUL", "_NUL.txt"},    {"COM1", "_COM1.txt"},  {"lpt9", "_lpt9.txt"},  {"COM0", "COM0.txt"},
         {"LPT10", "LPT10.txt"}, {"CONAN", "CONAN.txt"}, {"NUL.x", "NUL_x.txt"},
     };
     for (const auto& [name, file] : cases) EXPECT_EQ(sheet_file_name(name, 1, true), file) << name;
@@ -59,8 +63,9 @@ TEST(KeepSheet, TakesTheFirstFreeNameInTheFirstFolderThatTakesIt) {
     m.broken = {"Bob", "/home", "/tmp"};
     const KeptSheet none = keep_sheet(m, {"", "/home/u", "/tmp"}, '/', "Bob", "sheet");
     EXPECT_FALSE(none.kept());
-    EXPECT_EQ(none.reason, "cannot create Bob.txt: Read-only file system; cannot create /home/u/Bob.txt: Read-only "
-                           "file system; cannot create /tmp/Bob.txt: Read-only file system");
+    EXPECT_EQ(none.reason,
+              "cannot create Bob.txt: Read-only file system; cannot create /home/u/Bob.txt: Read-only "
+              "file system; cannot create /tmp/Bob.txt: Read-only file system");
 }
 
 }  // namespace quorrinth

@@ -26,7 +26,7 @@ TEST(Spell, WorkedSeedsPerClass) {
         const char* spell;
     };
     const Case cases[] = {
-        {5, 0, "Mending"},  {1, 0, "Detect Evil"}, {6, 0, "Phantasmal Force"},    {7, 0, "Shillelagh"},
+        {5, 0, "Mending"},   {1, 0, "Detect Evil"}, {6, 0, "Phantasmal Force"},    {7, 0, "Shillelagh"},
         {5, 1000, "Shield"}, {1, 1000, "Combine"},  {6, 1000, "Phantasmal Force"}, {7, 1000, "Shillelagh"},
     };
     for (const Case& k : cases) {
@@ -83,8 +83,8 @@ TEST(MoneyArmor, WorkedExamples) {
 }
 
 TEST(MoneyArmor, DexterityAdjustments) {
-    const std::pair<int, int> cases[] = {{3, 4}, {4, 3}, {5, 2}, {6, 1}, {7, 0}, {14, 0}, {15, -1},
-                                         {16, -2}, {17, -3}, {18, -4}, {19, -4}, {2, 0}};
+    const std::pair<int, int> cases[] = {{3, 4},   {4, 3},   {5, 2},   {6, 1},   {7, 0},   {14, 0},
+                                         {15, -1}, {16, -2}, {17, -3}, {18, -4}, {19, -4}, {2, 0}};
     for (const auto& [dexterity, adj] : cases) {
         Harness h;
         h.record.class_ = 9;  // a monk wears nothing: armor class 10 + adj, no draw
@@ -103,7 +103,7 @@ TEST(MoneyArmor, RangesByClass) {
         int low, high;  // gold
         int rows;       // armor rows open
     };
-    const Case cases[] = {{1, 31, 180, 9}, {2, 51, 200, 9}, {3, 21, 120, 3}, {4, 21, 120, 4},  {5, 21, 80, 1},
+    const Case cases[] = {{1, 31, 180, 9}, {2, 51, 200, 9}, {3, 21, 120, 3}, {4, 21, 120, 4}, {5, 21, 80, 1},
                           {6, 21, 80, 1},  {7, 31, 180, 3}, {8, 51, 200, 9}, {9, 6, 20, 1},   {10, 51, 200, 9}};
     for (const Case& k : cases) {
         int gold_low = 1000, gold_high = -1, worst_row = -1;

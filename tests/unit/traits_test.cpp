@@ -59,10 +59,15 @@ TEST(Traits, AlignmentByClass) {
         const char* alignment;
     };
     const Case cases[] = {
-        {7, 1000, "True Neutral"}, {7, 0, "True Neutral"}, {10, 1000, "LG"}, {10, 0, "LG"},
+        {7, 1000, "True Neutral"},
+        {7, 0, "True Neutral"},
+        {10, 1000, "LG"},
+        {10, 0, "LG"},
         {4, 1000, "LE"},  // the second value, 14062 mod 3 = 1
         {8, 1000, "LG"},  // a ranger keeps 5
-        {1, 0, "CE"},    {3, 1000, "LG"}, {9, 0, "CE"},
+        {1, 0, "CE"},
+        {3, 1000, "LG"},
+        {9, 0, "CE"},
     };
     for (const Case& k : cases) {
         Character h(k.class_, k.seed);
@@ -152,9 +157,9 @@ TEST(Traits, LanguageOnlyWithIntelligenceAbove7) {
 
 TEST(Traits, SameSecondStepsShareOneValue) {
     // appearance and sanity go together, homeland rows with the sex
-    const char* pairs[][2] = {{"Dirty", "Very Stable"}, {"Clean", "Normal"}, {"Unkept", "Normal"},
-                              {"Immaculate", "Normal"}, {"Rough", "Normal"}, {"Ragged", "Normal"},
-                              {"Dandyish", "Neurotic"}, {"Foppish", "Unstable"}, {"Non-descript", "Insane"},
+    const char* pairs[][2] = {{"Dirty", "Very Stable"},     {"Clean", "Normal"},     {"Unkept", "Normal"},
+                              {"Immaculate", "Normal"},     {"Rough", "Normal"},     {"Ragged", "Normal"},
+                              {"Dandyish", "Neurotic"},     {"Foppish", "Unstable"}, {"Non-descript", "Insane"},
                               {"Superabundant", "Maniacal"}};
     for (int v = 0; v < 10; ++v) {
         Character h(2, seed_giving(10, v));

@@ -27,7 +27,9 @@ TEST(CellBlock, CellsOfABlockWithWideAndFarCharacters) {
     s.textcolor(10);
     s.textbackground(0);
     s.gotoxy(1, 2);
-    s.write("a\xE4\xB8\xAD" "b\xF0\x90\x80\x80");  // a, a wide CJK character, b, U+10000
+    s.write(
+        "a\xE4\xB8\xAD"
+        "b\xF0\x90\x80\x80");  // a, a wide CJK character, b, U+10000
     const std::vector<CHAR_INFO> cells = cell_block(s, Block{1, 2, 5, 2}, 0x07);
     ASSERT_EQ(cells.size(), 5u);
     const std::pair<WCHAR, WORD> want[] = {{L'a', 0x0A},

@@ -10,7 +10,10 @@ TEST(PageRows, LinesOfTheSheetAreTheRowsOfThePage) {
     EXPECT_EQ(page_rows("one\r\ntwo\r\n", 80), (Rows{"one", "two"}));
     EXPECT_EQ(page_rows("one\r\n\r\nthree", 80), (Rows{"one", "", "three"}));
     EXPECT_EQ(page_rows("a\nb\rc\r\n", 80), (Rows{"a", "b", "c"}));
-    EXPECT_EQ(page_rows("tab\there \xC2\x9B" "x\r\n", 80), (Rows{"tab^Ihere M-^[x"}));
+    EXPECT_EQ(page_rows("tab\there \xC2\x9B"
+                        "x\r\n",
+                        80),
+              (Rows{"tab^Ihere M-^[x"}));
 }
 
 TEST(PageRows, ALineWiderThanThePageGoesOnBelow) {
@@ -21,8 +24,12 @@ TEST(PageRows, ALineWiderThanThePageGoesOnBelow) {
     EXPECT_EQ(rows[1], std::string(34, 'n'));
     EXPECT_EQ(rows[2], "Race:");
     // A wide character counts two cells and is never split.
-    const std::string wide = std::string(79, 'x') + "\xE4\xB8\xAD" "y";
-    EXPECT_EQ(page_rows(wide, 80), (std::vector<std::string>{std::string(79, 'x'), "\xE4\xB8\xAD" "y"}));
+    const std::string wide = std::string(79, 'x') +
+                             "\xE4\xB8\xAD"
+                             "y";
+    EXPECT_EQ(page_rows(wide, 80), (std::vector<std::string>{std::string(79, 'x'),
+                                                             "\xE4\xB8\xAD"
+                                                             "y"}));
 }
 
 }  // namespace quorrinth

@@ -123,8 +123,9 @@ TEST(WindowsPrinter, NoPrinterOrAFailedJobKeepsTheSheetInANewFile) {
     out = print(nowhere, "Ael", kSheet);
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.notice, "The sheet could not be printed or saved: it is on standard error.");
-    EXPECT_TRUE(out.error.starts_with("quorrinth: the sheet could not be printed (the job failed: out of paper) or "
-                                      "saved (cannot create "))
+    EXPECT_TRUE(
+        out.error.starts_with("quorrinth: the sheet could not be printed (the job failed: out of paper) or "
+                              "saved (cannot create "))
         << out.error;
     EXPECT_EQ(out.sheet, kSheet);  // for standard error, after the console is given back
 }

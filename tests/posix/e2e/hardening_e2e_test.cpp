@@ -171,7 +171,9 @@ TEST(Names, LongControlAndUtf8Names) {
 TEST(Names, AUtf8NameIsEchoedInItsCells) {
     PtySession s;
     ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
-    s.type("Zo\xc3\xab" "x\x7f");
+    s.type(
+        "Zo\xc3\xab"
+        "x\x7f");
     ASSERT_TRUE(s.wait_for_text(5, 12, "Input character's name: Zo\xc3\xab "));
     EXPECT_TRUE(s.wait_for_cursor(32, 12)) << s.cursor_x() << "," << s.cursor_y();
     s.type("\x03");
@@ -238,7 +240,8 @@ TEST(Printing, AFullDiskLeavesNoHalfSheetAndSaysSo) {
     EXPECT_EQ(s.stderr_text(),
               "quorrinth: the sheet could not be printed (there is no lp command) or saved (cannot write Ael.txt: File "
               "too large; cannot create /nonexistent/home/Ael.txt: No such file or directory; cannot create "
-              "/nonexistent/tmp/Ael.txt: No such file or directory); here it is:\n" + elf_sheet());
+              "/nonexistent/tmp/Ael.txt: No such file or directory); here it is:\n" +
+                  elf_sheet());
     EXPECT_EQ(access((s.cwd() + "/Ael.txt").c_str(), F_OK), -1) << "no half sheet";
     EXPECT_EQ(s.stty(), s.stty_before());
 }

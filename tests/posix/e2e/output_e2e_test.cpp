@@ -67,11 +67,11 @@ TEST(Output, ARangersAlignmentComesFromTheVerySecondAfter) {
     EXPECT_TRUE(exited(s.wait_exit(), 0));
     const std::string sheet = read_file(s.cwd() + "/Rob.txt");
     ASSERT_NE(sheet.find("CLASS:       Ranger\r\n"), std::string::npos) << sheet;
-    const std::string expected =
-        std::string("ALIGNMENT:   ") + kAlignments[first_value(static_cast<std::uint16_t>(seed + 1)) % 9] + " ";
-    EXPECT_NE(sheet.find(expected), std::string::npos) << "the alignment of second " << seed + 1 << " is "
-                                                       << expected << "; the sheet:\n"
-                                                       << sheet;
+    const std::string expected = std::string("ALIGNMENT:   ") +
+                                 kAlignments[first_value(static_cast<std::uint16_t>(seed + 1)) % 9] + " ";
+    EXPECT_NE(sheet.find(expected), std::string::npos)
+        << "the alignment of second " << seed + 1 << " is " << expected << "; the sheet:\n"
+        << sheet;
 }
 
 }  // namespace quorrinth::e2e

@@ -19,14 +19,14 @@ struct VTermScreen;
 namespace quorrinth::e2e {
 
 struct SessionOptions {
-    std::vector<std::string> argv;       // empty: the program, its clock frozen at kFrozenTime
-    std::vector<std::string> env;        // NAME=value added to the environment; NAME alone removes it
-    std::string cwd;                     // where it runs; empty: a new temporary folder
+    std::vector<std::string> argv;  // empty: the program, its clock frozen at kFrozenTime
+    std::vector<std::string> env;   // NAME=value added to the environment; NAME alone removes it
+    std::string cwd;                // where it runs; empty: a new temporary folder
     int cols = 80;
     int rows = 25;
-    bool keys_from_pipe = false;         // standard input a pipe instead of the terminal
-    bool stdout_to_pipe = false;         // standard output a pipe instead of the terminal
-    bool stderr_to_pipe = true;          // standard error captured apart
+    bool keys_from_pipe = false;  // standard input a pipe instead of the terminal
+    bool stdout_to_pipe = false;  // standard output a pipe instead of the terminal
+    bool stderr_to_pipe = true;   // standard error captured apart
     // PATH holds only a folder of the session's own with this shell
     // script as `lp`, or no `lp` at all when it is empty (so that no test
     // prints on the machine's printer by chance); unset, the machine's PATH.
@@ -49,8 +49,8 @@ public:
 
     // Types bytes on the terminal (or into the key pipe).
     void type(const std::string& bytes);
-    void close_keys();                 // end of input on the key pipe
-    void signal(int sig);              // to the program
+    void close_keys();     // end of input on the key pipe
+    void signal(int sig);  // to the program
     void resize(int cols, int rows);
 
     // Reads what the program draws until `done` holds or the time runs out.
@@ -66,9 +66,9 @@ public:
     void stop_reading() { reading_ = false; }
     void read_again() { reading_ = true; }
 
-    std::string row(int y) const;                      // row y (from 1) as UTF-8
+    std::string row(int y) const;  // row y (from 1) as UTF-8
     std::string text_at(int x, int y, std::size_t n) const;
-    int fg(int x, int y) const;                        // text colour 0-15, -1 the terminal's own
+    int fg(int x, int y) const;  // text colour 0-15, -1 the terminal's own
     int bg(int x, int y) const;
     int cursor_x() const;
     int cursor_y() const;
@@ -77,12 +77,12 @@ public:
     // Waits for the program to end; the raw wait status, or -1 on time out.
     int wait_exit(int timeout_ms = 10000);
     bool wait_stopped(int timeout_ms = 5000);  // the program was stopped (Ctrl-Z)
-    void resume();                              // continues a stopped program
+    void resume();                             // continues a stopped program
 
-    std::string stty() const;           // the terminal's modes now, read from the pty
+    std::string stty() const;  // the terminal's modes now, read from the pty
     const std::string& stty_before() const { return stty_before_; }
-    std::string stderr_text();          // what the program wrote on standard error
-    std::string stdout_text();          // with stdout_to_pipe
+    std::string stderr_text();  // what the program wrote on standard error
+    std::string stdout_text();  // with stdout_to_pipe
     const std::string& raw_output() const { return raw_; }
     const std::string& cwd() const { return cwd_; }
     pid_t pid() const { return program_; }

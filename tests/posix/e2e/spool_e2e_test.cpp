@@ -285,8 +285,9 @@ TEST(Spool, WhenNoFolderTakesTheSheetItGoesToStandardError) {
             const std::string missing = "/Ael.txt: No such file or directory";
             EXPECT_EQ(s.stderr_text(), "quorrinth: the sheet could not be printed (" + reason +
                                            ") or saved (cannot create Ael.txt: No such file or directory; "
-                                           "cannot create " + none + missing + "; cannot create " + none + missing +
-                                           "); here it is:\n" + elf_sheet());
+                                           "cannot create " +
+                                           none + missing + "; cannot create " + none + missing + "); here it is:\n" +
+                                           elf_sheet());
         }
         EXPECT_EQ(s.raw_output().find("\x1b[?1049h"), std::string::npos) << "lp's words never act on the terminal";
         EXPECT_EQ(s.raw_output().find("\x1b]0;"), std::string::npos);

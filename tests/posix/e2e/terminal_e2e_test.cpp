@@ -120,7 +120,9 @@ TEST(Screens, OnePassThroughScoresRaceWorldSubraceAndClass) {
     EXPECT_EQ(s.fg(25, 13), 6);
     EXPECT_EQ(s.fg(15, 20), 3);
     EXPECT_EQ(s.bg(15, 20), 0);
-    s.type("9\x1b[B" "2");  // '9' and an arrow are ignored
+    s.type(
+        "9\x1b[B"
+        "2");  // '9' and an arrow are ignored
     ASSERT_TRUE(s.wait_for_text(20, 10, "What world is the elf from?"));
     EXPECT_EQ(s.fg(20, 10), 3);
     EXPECT_EQ(s.text_at(20, 14, 23), "1              Greyhawk");
@@ -256,7 +258,8 @@ TEST(Signals, AResizeRepaints) {
     ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
     const std::size_t before = s.raw_output().size();
     s.resize(100, 30);
-    ASSERT_TRUE(s.wait_until([&] { return s.raw_output().find("Press any key to begin", before) != std::string::npos; }));
+    ASSERT_TRUE(
+        s.wait_until([&] { return s.raw_output().find("Press any key to begin", before) != std::string::npos; }));
     s.settle();
     EXPECT_EQ(s.text_at(26, 5, 9), "Quorrinth");
     EXPECT_EQ(s.fg(26, 5), 13);
