@@ -18,7 +18,7 @@ std::string vformat(const char* format, va_list args) {
     va_end(copy);
     if (n <= 0) return {};
     std::string out(static_cast<std::size_t>(n) + 1, '\0');
-    std::vsnprintf(out.data(), out.size(), format, args);
+    (void)std::vsnprintf(out.data(), out.size(), format, args);  // the length is known
     out.resize(static_cast<std::size_t>(n));
     return out;
 }

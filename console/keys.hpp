@@ -35,7 +35,7 @@ public:
 // (escape sequences become special keys); then the input ends.
 class ScriptedKeys final : public KeySource {
 public:
-    explicit ScriptedKeys(std::string bytes = {});
+    explicit ScriptedKeys(const std::string& bytes = {});
     void add(const std::string& bytes);
     bool next(Key& key, bool block) override;
     bool exhausted() const { return pos_ >= keys_.size(); }

@@ -3,7 +3,7 @@
 
 namespace quorrinth {
 
-ScriptedKeys::ScriptedKeys(std::string bytes) { add(bytes); }
+ScriptedKeys::ScriptedKeys(const std::string& bytes) { add(bytes); }
 
 void ScriptedKeys::add(const std::string& bytes) {
     KeyDecoder decoder;

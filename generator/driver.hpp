@@ -14,7 +14,9 @@ void closing_notice(Context& c);
 // closing notice. Ends early only by throwing RunEnd.
 void generate(Context& c);
 
-// The text of the closing notice.
-extern const char* const kClosingNotice;
+// The text of the closing notice. (Where statics are initialized without
+// a guard, as in the web build, clang-tidy takes this declaration for a
+// definition that may run code.)
+extern const char* const kClosingNotice;  // NOLINT(bugprone-dynamic-static-initializers)
 
 }  // namespace quorrinth

@@ -12,8 +12,8 @@ public:
 
     // The next value, 0 to 32767.
     int next() {
-        state_ = state_ * 22695477u + 1u;
-        return static_cast<int>((state_ >> 16) & 0x7FFFu);
+        state_ = state_ * 22695477U + 1U;
+        return static_cast<int>((state_ >> 16) & 0x7FFFU);
     }
 
     // A draw of n: the next value modulo n, 0 to n-1.

@@ -1,6 +1,5 @@
 // quorrinth: generates one character at the terminal and prints its sheet.
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
 
 #include <array>
@@ -62,7 +61,7 @@ int run() {
     const std::array<bool, 3> closed = fill_closed_descriptors();
     Terminal terminal;
     if (auto problem = terminal.refusal()) {
-        std::fprintf(stderr, "%s\n", problem->c_str());
+        (void)std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
     StandardOutput out;
@@ -70,7 +69,7 @@ int run() {
                     terminal.stdout_is_terminal() ? nullptr : &out);
     SystemClock clock([&terminal](long ns) { terminal.pause(ns); });
     // The wait for the spool hears of signals as the wait for a key does.
-    SpoolDevice device({[&terminal] { return terminal.signal_fd(); },
+    SpoolDevice device({[] { return Terminal::signal_fd(); },
                         [&terminal] {
                             try {
                                 terminal.handle_signals();
@@ -103,14 +102,15 @@ int run() {
     const int late = terminal.restore(early);
     if (signal_number == 0) signal_number = late;
     if (!message.empty()) {
-        std::fputs(message.c_str(), stderr);
-        if (message.back() != '\n') std::fputc('\n', stderr);
+        (void)std::fputs(message.c_str(), stderr);
+        if (message.back() != '\n') (void)std::fputc('\n', stderr);
     }
     // Without a screen, where the sheet went is told here.
     if (!terminal.has_display() && !device.outcome().report.empty())
-        std::fprintf(stderr, "%s\n", device.outcome().report.c_str());
+        (void)std::fprintf(stderr, "%s\n", device.outcome().report.c_str());
     if (closed[1] || out.failed()) {
-        std::fprintf(stderr, "quorrinth: standard output %s\n", closed[1] ? "was closed" : "could not be written");
+        (void)std::fprintf(stderr, "quorrinth: standard output %s\n",
+                           closed[1] ? "was closed" : "could not be written");
         if (status == 0) status = 1;
     }
     if (signal_number != 0) {
@@ -118,9 +118,9 @@ int run() {
         sigset_t only;
         sigemptyset(&only);
         sigaddset(&only, signal_number);
-        std::signal(signal_number, SIG_DFL);
+        (void)std::signal(signal_number, SIG_DFL);
         sigprocmask(SIG_UNBLOCK, &only, nullptr);
-        std::raise(signal_number);
+        (void)std::raise(signal_number);
     }
     return status;
 }

@@ -20,12 +20,12 @@ void append_number(std::string& out, int n) { out += std::to_string(n); }
 void append_sgr(std::string& out, std::int8_t fg, std::int8_t bg) {
     out += "\x1b[0";
     if (fg != kDefaultColour) {
-        const int a = kAnsi[static_cast<std::size_t>(fg)];
+        const int a = kAnsi[static_cast<unsigned char>(fg)];
         out += ';';
         append_number(out, a < 8 ? 30 + a : 90 + a - 8);
     }
     if (bg != kDefaultColour) {
-        const int a = kAnsi[static_cast<std::size_t>(bg)];
+        const int a = kAnsi[static_cast<unsigned char>(bg)];
         out += ';';
         append_number(out, a < 8 ? 40 + a : 100 + a - 8);
     }

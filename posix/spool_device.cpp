@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <poll.h>
-#include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -21,7 +20,8 @@
 #include "posix/file_maker.hpp"
 #include "posix/pipe.hpp"
 
-extern char** environ;
+// POSIX has the program declare it: not every system's unistd.h does.
+extern char** environ;  // NOLINT(readability-redundant-declaration)
 
 namespace quorrinth {
 
@@ -93,7 +93,7 @@ std::string find_on_path(const std::string& name) {
     for (;;) {
         const std::size_t end = std::min(dirs.find(':', start), dirs.size());
         std::string dir = dirs.substr(start, end - start);
-        const std::string file = (dir.empty() ? "." : dir) + "/" + name;
+        std::string file = (dir.empty() ? "." : dir) + "/" + name;
         struct stat st = {};
         if (::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0) return file;
         if (end == dirs.size()) return {};
@@ -291,8 +291,8 @@ SpoolDevice::SpoolDevice(SignalWatch signals, int bound_ms, int grace_ms)
     : signals_(std::move(signals)), bound_ms_(bound_ms), grace_ms_(grace_ms) {}
 
 void SpoolDevice::begin(std::string_view title) {
-    std::signal(SIGPIPE, SIG_IGN);  // lp may go away; its pipe then says EPIPE
-    std::signal(SIGCHLD, SIG_DFL);  // ignored, lp would be reaped unseen and its status lost
+    (void)std::signal(SIGPIPE, SIG_IGN);  // lp may go away; its pipe then says EPIPE
+    (void)std::signal(SIGCHLD, SIG_DFL);  // ignored, lp would be reaped unseen and its status lost
     title_ = title;
     bytes_.clear();
     outcome_ = {};

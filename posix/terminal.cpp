@@ -39,7 +39,7 @@ constexpr char kReset[] = "\x1b[0m\x1b[?25h";
 
 void on_signal(int sig) {
     const int saved = errno;
-    const unsigned char b = static_cast<unsigned char>(sig);
+    const auto b = static_cast<unsigned char>(sig);
     if (g_signal_pipe[1] >= 0) {
         [[maybe_unused]] ssize_t n = ::write(g_signal_pipe[1], &b, 1);
     }
@@ -53,8 +53,8 @@ void on_crash(int sig) {
         if (g_restore_modes) tcsetattr(g_restore_fd, TCSANOW, &g_restore_termios);
         [[maybe_unused]] ssize_t n = ::write(g_restore_fd, g_crash_bytes, static_cast<std::size_t>(g_crash_length));
     }
-    signal(sig, SIG_DFL);
-    raise(sig);
+    (void)signal(sig, SIG_DFL);
+    (void)raise(sig);
 }
 
 void set_handler(int sig, void (*handler)(int)) {
@@ -115,12 +115,12 @@ void make_signal_pipe() {
 void set_crash_bytes(const std::string& bytes) {
     g_crash_length = 0;
     const std::size_t n = std::min(bytes.size(), sizeof g_crash_bytes);
-    std::memcpy(g_crash_bytes, bytes.data(), n);
+    std::copy_n(bytes.data(), n, g_crash_bytes);
     g_crash_length = static_cast<sig_atomic_t>(n);
 }
 
 // True when `fd` is the controlling terminal of this session.
-bool is_controlling_terminal(int fd) { return isatty(fd) && tcgetsid(fd) == getsid(0); }
+bool is_controlling_terminal(int fd) { return isatty(fd) == 1 && tcgetsid(fd) == getsid(0); }
 
 bool is_pipe_or_socket(int fd) {
     struct stat st = {};
@@ -176,8 +176,8 @@ void Terminal::start() {
         set_handler(sig, on_signal);
         caught_.push_back(sig);
     }
-    signal(SIGPIPE, SIG_IGN);
-    signal(SIGXFSZ, SIG_IGN);  // a file size limit fails the write instead of killing
+    (void)signal(SIGPIPE, SIG_IGN);
+    (void)signal(SIGXFSZ, SIG_IGN);  // a file size limit fails the write instead of killing
     if (tty_ < 0) return;
     g_restore_fd = tty_;
     if (keys_raw_ && tcgetattr(tty_, &saved_) == 0) {
@@ -266,7 +266,7 @@ int Terminal::restore(bool early) {
     caught_.clear();
     int late = ending_;
     unsigned char sigs[16];
-    ssize_t n;
+    ssize_t n = 0;
     while (g_signal_pipe[0] >= 0 && (n = ::read(g_signal_pipe[0], sigs, sizeof sigs)) > 0) {
         for (ssize_t i = 0; i < n; ++i) {
             if (!answered(sigs[i]) && late == 0) late = sigs[i];
@@ -338,8 +338,8 @@ void Terminal::show() {
 void Terminal::suspend() {
     send(std::string(kReset) + "\r\n", false);  // the stop is not held up by a stalled terminal
     leave_raw();
-    signal(SIGTSTP, SIG_DFL);
-    raise(SIGTSTP);  // stops here until the shell continues us
+    (void)signal(SIGTSTP, SIG_DFL);
+    (void)raise(SIGTSTP);  // stops here until the shell continues us
     set_handler(SIGTSTP, on_signal);
     enter_raw();
     read_size();
@@ -350,7 +350,7 @@ void Terminal::suspend() {
 void Terminal::take_signals() {
     if (g_signal_pipe[0] < 0) return;
     unsigned char sigs[16];
-    ssize_t n;
+    ssize_t n = 0;
     while ((n = ::read(g_signal_pipe[0], sigs, sizeof sigs)) > 0) {
         for (ssize_t i = 0; i < n; ++i) {
             const int sig = sigs[i];
@@ -372,7 +372,7 @@ void Terminal::take_signals() {
     }
 }
 
-int Terminal::signal_fd() const { return g_signal_pipe[0]; }
+int Terminal::signal_fd() { return g_signal_pipe[0]; }
 
 void Terminal::handle_signals() {
     take_signals();

@@ -54,7 +54,7 @@ public:
     // painted again at the next showing or wait.
     void handle_signals();
     // Turns readable when a signal has arrived; -1 before start().
-    int signal_fd() const;
+    static int signal_fd();
 
     // Figures for the benchmark: write calls made to the terminal.
     long writes() const { return writes_; }

@@ -1,7 +1,9 @@
 // The character sheet: a notice on the screen, then the whole character
 // as text rows to the printer. The hit points and the weapons are drawn
 // while it prints and are not kept.
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "rules/steps.hpp"
@@ -26,8 +28,8 @@ constexpr Item kHitPoints{Item::HitPoints};
 
 struct Row {
     Item items[4];
-    int count;
-    std::int16_t line_ends;
+    int count = 0;
+    std::int16_t line_ends = 0;
 };
 
 constexpr Row kHead[] = {
@@ -109,7 +111,7 @@ constexpr const char* kWeapons[][3] = {
 
 void print_decimal(Printer& p, int value, std::int16_t line_ends) {
     char digits[7];  // a sign, five digits, the terminator
-    std::snprintf(digits, sizeof digits, "%d", static_cast<int>(static_cast<std::int16_t>(value)));
+    (void)std::snprintf(digits, sizeof digits, "%d", static_cast<int>(static_cast<std::int16_t>(value)));
     p.Print(digits, line_ends);
 }
 
@@ -117,7 +119,7 @@ void print_rows(Context& c, const Row* rows, std::size_t n, std::int16_t hit_poi
     for (std::size_t r = 0; r < n; ++r) {
         for (int i = 0; i < rows[r].count; ++i) {
             const Item& item = rows[r].items[i];
-            const std::int16_t ends = i + 1 == rows[r].count ? rows[r].line_ends : 0;
+            const std::int16_t ends = i + 1 == rows[r].count ? rows[r].line_ends : std::int16_t{0};
             switch (item.kind) {
             case Item::Text: c.printer.Print(item.text, ends); break;
             case Item::Name: c.printer.Print(c.record.name, ends); break;
@@ -150,10 +152,7 @@ std::int16_t draw_hit_points(Context& c) {
 }
 
 bool has_spells_box(std::int16_t class_) {
-    for (std::int16_t k : kSpellClasses) {
-        if (k == class_) return true;
-    }
-    return false;
+    return std::any_of(std::begin(kSpellClasses), std::end(kSpellClasses), [=](std::int16_t k) { return k == class_; });
 }
 
 }  // namespace

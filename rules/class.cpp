@@ -260,7 +260,7 @@ void classhuman(Context& c) { race_routine(c, kHuman); }
 void classhalfelf(Context& c) {
     clasself(c);
     Record& r = c.record;
-    std::snprintf(r.composed_race, sizeof r.composed_race, "Half-%s", r.racechr);
+    (void)std::snprintf(r.composed_race, sizeof r.composed_race, "Half-%s", r.racechr);  // every subrace fits
     c.console.printf("%s %s", r.racechr, r.composed_race);
     r.racechr = r.composed_race;
 }

@@ -50,10 +50,10 @@ WindowsConsole::WindowsConsole() {
     if (out_ != INVALID_HANDLE_VALUE) start_attributes_ = info.wAttributes & 0xFF;
     in_ = GetStdHandle(STD_INPUT_HANDLE);
     DWORD mode = 0;
-    console_input_ = in_ != nullptr && in_ != INVALID_HANDLE_VALUE && GetConsoleMode(in_, &mode);
+    console_input_ = in_ != nullptr && in_ != INVALID_HANDLE_VALUE && GetConsoleMode(in_, &mode) != 0;
     if (console_input_) saved_mode_ = mode;
     const HANDLE std_out = GetStdHandle(STD_OUTPUT_HANDLE);
-    stdout_is_console_ = has_display() && std_out != nullptr && GetConsoleMode(std_out, &mode);
+    stdout_is_console_ = has_display() && std_out != nullptr && GetConsoleMode(std_out, &mode) != 0;
     if (g_wake == nullptr) g_wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 }
 
@@ -191,7 +191,7 @@ void WindowsConsole::handle_control() {
 }
 
 void WindowsConsole::pause(long ns) {
-    const DWORD ms = static_cast<DWORD>((ns + 999'999) / 1'000'000);  // never shorter than asked
+    const auto ms = static_cast<DWORD>((ns + 999'999) / 1'000'000);  // never shorter than asked
     WaitForSingleObject(g_wake, ms);
     handle_control();
 }

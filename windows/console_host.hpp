@@ -51,10 +51,10 @@ public:
     void present(const Screen& screen) override;
     bool next(Key& key, bool block) override;
     // Waits about `ns` nanoseconds, answering Ctrl-C meanwhile.
-    void pause(long ns);
+    static void pause(long ns);
     // Ends the run (throws RunEnd) when Ctrl-C, Ctrl-Break or the closing
     // of the window has come.
-    void handle_control();
+    static void handle_control();
 
 private:
     struct Window {

@@ -36,8 +36,9 @@ void KeyEvents::feed(const KEY_EVENT_RECORD& e, std::vector<Key>& out) {
     const wchar_t ch = e.uChar.UnicodeChar;
     // A character typed as Alt and its number on the keypad comes with
     // the release of Alt; every other release is no key.
-    const bool alt_code = !e.bKeyDown && e.wVirtualKeyCode == VK_MENU && ch != 0;
-    if (!e.bKeyDown && !alt_code) return;
+    const bool down = e.bKeyDown != 0;
+    const bool alt_code = !down && e.wVirtualKeyCode == VK_MENU && ch != 0;
+    if (!down && !alt_code) return;
     const int repeat = e.wRepeatCount > 0 ? e.wRepeatCount : 1;
     if (ch == 0) {
         high_surrogate_ = 0;

@@ -67,7 +67,7 @@ int run() {
     }
     StandardOutput out;
     Console console(host, host.has_display() ? &host : nullptr, host.stdout_is_console() ? nullptr : &out);
-    WindowsClock clock([&host](long ns) { host.pause(ns); });
+    WindowsClock clock([](long ns) { WindowsConsole::pause(ns); });
     SystemSpooler spooler;
     WindowsFileMaker files;
     WindowsPrinterDevice device(spooler, files, sheet_folders());
@@ -82,7 +82,7 @@ int run() {
         generate(context);
         // Ctrl-C while the sheet printed ends the run now that the sheet
         // is safe.
-        host.handle_control();
+        WindowsConsole::handle_control();
     } catch (const RunEnd& end) {
         status = end.status;
         message = end.message;
