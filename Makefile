@@ -1,5 +1,6 @@
 # make run      builds the generator and starts it
-# make test     installs what the tests need, builds, runs the whole suite
+# make test     installs what the tests need, checks the format and runs
+#               clang-tidy (make lint), builds, runs the whole suite
 #               (the Debian package installed and run included), then the web
 #               page in a headless browser and the Windows build's tests under
 #               wine, then again with AddressSanitizer and
@@ -9,10 +10,13 @@
 # make web      builds the web page into build-web/
 # make windows  cross-builds build-windows/quorrinth.exe
 # make format   formats the C++ sources as .clang-format says
+# make lint     checks that they are so formatted, and runs clang-tidy with
+#               the checks of .clang-tidy over the core and every host
 GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
-.PHONY: run build test sanitize fuzz bench install package clean web test-web windows test-windows format
+.PHONY: run build test sanitize fuzz bench install package clean web test-web windows test-windows \
+	format format-check tidy lint
 
 WINDOWS_EXE := $(CURDIR)/build-windows/quorrinth.exe
 
@@ -26,6 +30,7 @@ run: build
 
 test:
 	bash tests/setup.sh
+	$(MAKE) --no-print-directory lint
 	$(MAKE) --no-print-directory windows
 	$(MAKE) --no-print-directory package
 	cmake -S . -B build $(GENERATOR) -DQUORRINTH_PACKAGE_DIR=$(CURDIR)/build-run >/dev/null
@@ -86,6 +91,16 @@ SOURCES = $(shell find . \( -path './build*' -o -path './.*' \) -prune -o -type 
 	  \( -name '*.cpp' -o -name '*.hpp' -o -name '*.h' \) -print | sort)
 format:
 	clang-format -i $(SOURCES)
+format-check:
+	clang-format --dry-run --Werror $(SOURCES)
+
+# clang-tidy over the shared core and each host on its own platform's
+# headers (emscripten's, mingw-w64's), in build-tidy/; a host whose
+# compiler is not installed is skipped with a message.
+tidy:
+	python3 tests/lint/tidy.py --build build-tidy -j $(JOBS)
+
+lint: format-check tidy
 
 bench: build
 	python3 bench/bench.py build-run/quorrinth
@@ -99,4 +114,4 @@ package: build
 	else echo "no Windows archive: there is no Windows build (build-windows/quorrinth.exe)"; fi
 
 clean:
-	rm -rf build build-run build-asan build-fuzz build-web build-windows
+	rm -rf build build-run build-asan build-fuzz build-web build-windows build-tidy

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what the test suite needs, when it is missing (Debian).
 set -euo pipefail
-packages=(cmake ninja-build g++ clang libclang-rt-14-dev googletest libgtest-dev libvterm-dev faketime
+packages=(cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev
+          googletest libgtest-dev libvterm-dev faketime
           cups cups-client cups-ipp-utils cups-filters ghostscript poppler-utils fonts-dejavu-core strace
           dpkg-dev lintian man-db unzip
           emscripten chromium chromium-driver python3-selenium python3-pyte

@@ -1,0 +1,224 @@
+"""clang-tidy over the program's own sources, the checks of .clang-tidy.
+
+    python3 tests/lint/tidy.py [--build FOLDER] [--config-file FILE] [-j JOBS]
+
+Every host folder (a top-level folder with a CMakeLists.txt, tests/ aside)
+is configured for its own platform in FOLDER/<host> (default build-tidy/):
+only configured, for its list of compile commands; nothing is built. The
+shared core is checked in the first host that lists it, each host's folder
+in its own, so each file once; the headers of the tree with the files that
+include them. A host whose compiler is not installed here is skipped with a
+message (in CI, where tests/setup.sh has installed every one, that fails
+the run). A source file of the program that no host lists fails the run,
+so that nothing goes unchecked unnoticed.
+"""
+import argparse
+import json
+import os
+import re
+import shlex
+import shutil
+import subprocess
+import sys
+from concurrent.futures import ThreadPoolExecutor
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+# Folders that hold no part of the program.
+NOT_PROGRAM = {"tests", "bench", "doc", "packaging"}
+SOURCE_SUFFIXES = (".cpp", ".cc")
+
+
+def run(cmd, **kw):
+    return subprocess.run(cmd, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True, **kw)
+
+
+def host_folders():
+    """The hosts, the POSIX one first (it also covers the shared core)."""
+    hosts = sorted(d for d in os.listdir(ROOT)
+                   if d not in NOT_PROGRAM and not d.startswith(".") and not d.startswith("build")
+                   and os.path.isfile(os.path.join(ROOT, d, "CMakeLists.txt")))
+    return sorted(hosts, key=lambda h: h != "posix")
+
+
+def program_sources():
+    """Every source file of the program in the tree."""
+    found = []
+    for d in sorted(os.listdir(ROOT)):
+        top = os.path.join(ROOT, d)
+        if d in NOT_PROGRAM or d.startswith(".") or d.startswith("build") or not os.path.isdir(top):
+            continue
+        for folder, dirs, files in os.walk(top):
+            dirs.sort()
+            found += [os.path.join(folder, f) for f in sorted(files) if f.endswith(SOURCE_SUFFIXES)]
+    return found
+
+
+def generator():
+    return ["-G", "Ninja"] if shutil.which("ninja") else []
+
+
+def configure(host, build, wrapper=(), extra=()):
+    """The host's compile commands; None with what CMake said when it
+    cannot be configured here."""
+    cmd = [*wrapper, "cmake", "-S", ROOT, "-B", build, *generator(), f"-DQUORRINTH_HOST={host}",
+           "-DQUORRINTH_TESTS=OFF", "-DCMAKE_EXPORT_COMPILE_COMMANDS=ON", *extra]
+    out = run(cmd)
+    if out.returncode != 0:
+        said = [line for line in out.stdout.splitlines() if line.strip() and not line.startswith("--")]
+        return None, "\n".join(said[:8])
+    with open(os.path.join(build, "compile_commands.json")) as f:
+        return json.load(f), None
+
+
+def posix_flags(build):
+    db, said = configure("posix", build)
+    if db is None:
+        sys.exit(f"tidy: cannot configure the posix host:\n{said}")
+    return db, []
+
+
+def web_flags(build):
+    """Emscripten's own flags for clang: its target and its sysroot."""
+    if not shutil.which("em++"):
+        return None, "em++ is not installed"
+    env = dict(os.environ, NODE_PATH="/usr/share/nodejs")
+    db, said = configure("web", build, wrapper=["env", f"NODE_PATH={env['NODE_PATH']}", "emcmake"])
+    if db is None:
+        return None, f"it cannot be configured here:\n{said}"
+    words = shlex.split(run(["em++", "--cflags"], env=env).stdout)
+    flags, skip = [], False
+    for w in words:
+        if skip:
+            skip = False
+        elif w == "-mllvm":  # options of the code generator, which clang-tidy does not load
+            skip = True
+        else:
+            flags.append(w)
+    return db, flags
+
+
+def windows_flags(build):
+    """The cross compiler's target, its C library and its C++ library; not
+    its own intrinsics headers, which only GCC reads."""
+    toolchain = os.path.join(ROOT, "windows", "mingw-w64.cmake")
+    if not os.path.isfile(toolchain):
+        return None, "there is no toolchain file windows/mingw-w64.cmake"
+    db, said = configure("windows", build, extra=[f"-DCMAKE_TOOLCHAIN_FILE={toolchain}"])
+    if db is None:
+        return None, f"its cross compiler is missing or cannot be configured:\n{said}"
+    cxx = shlex.split(db[0]["command"])[0]
+    target = run([cxx, "-dumpmachine"]).stdout.strip()
+    said = run([cxx, "-xc++", "-E", "-v", "-"], input="").stdout.splitlines()
+    dirs = said[said.index("#include <...> search starts here:") + 1:said.index("End of search list.")]
+    dirs = [os.path.realpath(d.strip()) for d in dirs]
+    flags = [f"--target={target}"]
+    for d in dirs:
+        if "/include/c++" in d:
+            flags += ["-isystem", d]
+        elif d.endswith(f"/{target}/include"):
+            flags.append(f"--sysroot={os.path.dirname(d)}")
+    return db, flags
+
+
+HOSTS = {"posix": posix_flags, "web": web_flags, "windows": windows_flags}
+
+
+def other_host(host):
+    """A host that builds with the machine's own compiler."""
+    def flags(build):
+        db, said = configure(host, build)
+        return (db, []) if db is not None else (None, f"it cannot be configured here:\n{said}")
+    return flags
+
+
+def clang_db(db, flags, folder):
+    """The compile commands with clang as the compiler and the host's flags."""
+    out = []
+    for entry in db:
+        words = shlex.split(entry["command"]) if "command" in entry else entry["arguments"]
+        out.append({"directory": entry["directory"], "file": entry["file"],
+                    "arguments": ["clang++", *flags, *words[1:]]})
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, "compile_commands.json"), "w") as f:
+        json.dump(out, f, indent=1)
+
+
+# The first line of a finding: "file:line:column: warning: text [check]".
+FINDING = re.compile(r"^\S.*:\d+:\d+: (warning|error): ")
+
+
+def findings(text):
+    """The findings in clang-tidy's output, each with the lines that show it."""
+    found, current = [], None
+    for line in text.splitlines():
+        if FINDING.match(line):
+            current = [line]
+            found.append(current)
+        elif current is not None and not line.endswith(" generated.") and "treated as errors" not in line:
+            current.append(line)
+    return ["\n".join(f) for f in found]
+
+
+def main():
+    parser = argparse.ArgumentParser()
+    parser.add_argument("--build", default=os.path.join(ROOT, "build-tidy"))
+    parser.add_argument("--config-file", default=os.path.join(ROOT, ".clang-tidy"))
+    parser.add_argument("-j", type=int, default=os.cpu_count() or 2)
+    args = parser.parse_args()
+    build = os.path.abspath(args.build)
+
+    hosts = host_folders()
+    jobs, checked, skipped = [], set(), []
+    for host in hosts:
+        db, flags = HOSTS.get(host, other_host(host))(os.path.join(build, host))
+        if db is None:
+            skipped.append(host)
+            print(f"tidy: the {host} host is not checked: {flags}")
+            continue
+        dbdir = os.path.join(build, host + "-clang")
+        clang_db(db, flags, dbdir)
+        for entry in db:
+            f = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+            top = os.path.relpath(f, ROOT).split(os.sep)[0]
+            if top == ".." or top in NOT_PROGRAM or f in checked or (top in hosts and top != host):
+                continue
+            checked.add(f)
+            jobs.append((host, dbdir, f))
+
+    if skipped and os.environ.get("CI") == "true":
+        print("tidy: in CI every host is checked")
+        return 1
+    missing = [f for f in program_sources()
+               if f not in checked and os.path.relpath(f, ROOT).split(os.sep)[0] not in skipped]
+    if missing:
+        print("tidy: no host builds these, so nothing checks them:")
+        for f in missing:
+            print("   ", os.path.relpath(f, ROOT))
+        return 1
+
+    # Findings in the tree's own headers too; never in the system's.
+    header_filter = "^" + re.sub(r"([.\[\]{}()\\*+?^$|])", r"\\\1", ROOT) + "/"
+
+    def tidy(job):
+        host, dbdir, f = job
+        out = run(["clang-tidy", "--quiet", f"--config-file={args.config_file}", f"--header-filter={header_filter}",
+                   "-p", dbdir, f])
+        return host, f, out
+
+    seen, failed = [], []
+    with ThreadPoolExecutor(max_workers=args.j) as pool:
+        for host, f, out in pool.map(tidy, jobs):
+            new = [x for x in findings(out.stdout) if x not in seen]
+            seen += new
+            if out.returncode != 0:
+                failed.append(f)
+                if not new and not findings(out.stdout):
+                    new = [out.stdout.strip()]
+            for x in new:
+                print(f"[{host}] {x}")
+    print(f"tidy: {len(jobs)} files checked, {len(seen)} findings")
+    return 1 if failed or seen else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
