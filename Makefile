@@ -92,7 +92,8 @@ SOURCES = $(shell find . \( -path './build*' -o -path './.*' \) -prune -o -type 
 format:
 	clang-format -i $(SOURCES)
 format-check:
-	clang-format --dry-run --Werror $(SOURCES)
+	@echo "clang-format --dry-run --Werror over $(words $(SOURCES)) files"
+	@clang-format --dry-run --Werror $(SOURCES)
 
 # clang-tidy over the shared core and each host on its own platform's
 # headers (emscripten's, mingw-w64's), in build-tidy/; a host whose

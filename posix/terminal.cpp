@@ -394,22 +394,22 @@ void Terminal::fill(int timeout_ms) {
             answer_signals();
             return;
         }
-        input_ended_ = true;
+        queue_.end();
         return;
     }
     if (fds[1].revents & POLLIN) answer_signals();
     if (r == 0) {
-        decoder_.flush(queue_);  // a lone Escape
+        decoder_.flush(queue_.incoming());  // a lone Escape
         return;
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
         unsigned char buf[256];
         const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
         if (n > 0) {
-            for (ssize_t i = 0; i < n; ++i) decoder_.feed(buf[i], queue_);
+            for (ssize_t i = 0; i < n; ++i) decoder_.feed(buf[i], queue_.incoming());
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
-            decoder_.flush(queue_);
-            input_ended_ = true;
+            decoder_.flush(queue_.incoming());
+            queue_.end();
         }
     }
 }
@@ -426,23 +426,12 @@ bool Terminal::next(Key& key, bool block) {
             answer_signals();
             continue;
         }
-        if (queue_pos_ < queue_.size()) {
-            key = queue_[queue_pos_++];
-            if (queue_pos_ == queue_.size()) {
-                queue_.clear();
-                queue_pos_ = 0;
-            }
-            return true;
-        }
-        if (input_ended_) {
-            key = Key::end();
-            return true;
-        }
+        if (queue_.take(key)) return true;
         if (!block) {
             pollfd p{STDIN_FILENO, POLLIN, 0};
             if (poll(&p, 1, 0) <= 0) return false;
             fill(0);
-            if (queue_pos_ >= queue_.size() && !input_ended_) return false;
+            if (queue_.empty() && !queue_.ended()) return false;
             continue;
         }
         fill(decoder_.pending() ? KeyDecoder::kEscapeTimeoutMs : -1);

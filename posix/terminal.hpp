@@ -13,6 +13,7 @@
 #include "console/display.hpp"
 #include "console/front_buffer.hpp"
 #include "console/key_decoder.hpp"
+#include "console/key_queue.hpp"
 #include "console/keys.hpp"
 #include "console/run_end.hpp"
 
@@ -79,7 +80,6 @@ private:
     // Standard output goes to another program, which may write on this
     // terminal itself (quorrinth | cat).
     bool stdout_to_program_ = false;
-    bool input_ended_ = false;
     termios saved_{};
     std::vector<int> caught_;  // signals whose handlers are ours
     const Screen* last_ = nullptr;
@@ -92,8 +92,7 @@ private:
     bool notice_up_ = false;
     int ending_ = 0;  // a signal that ends the run, once it has come
     KeyDecoder decoder_;
-    std::vector<Key> queue_;
-    std::size_t queue_pos_ = 0;
+    KeyQueue queue_;
     long writes_ = 0;
 };
 

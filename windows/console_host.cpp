@@ -84,7 +84,7 @@ void WindowsConsole::start() {
     if (!console_input_ && in_ != nullptr && in_ != INVALID_HANDLE_VALUE) {
         bytes_ = std::make_unique<ByteReader>(in_);
     } else if (!console_input_) {
-        input_ended_ = true;  // no standard input at all
+        queue_.end();  // no standard input at all
     }
     if (has_display()) {
         cursor_saved_ = GetConsoleCursorInfo(out_, &saved_cursor_) != 0;
@@ -199,19 +199,19 @@ void WindowsConsole::pause(long ns) {
 void WindowsConsole::read_console_input() {
     DWORD waiting = 0;
     if (!GetNumberOfConsoleInputEvents(in_, &waiting)) {
-        input_ended_ = true;
+        queue_.end();
         return;
     }
     if (waiting == 0) return;
     INPUT_RECORD records[64];
     DWORD n = 0;
     if (!ReadConsoleInputW(in_, records, 64, &n)) {
-        input_ended_ = true;
+        queue_.end();
         return;
     }
     bool resized = false;
     for (DWORD i = 0; i < n; ++i) {
-        if (records[i].EventType == KEY_EVENT) key_events_.feed(records[i].Event.KeyEvent, queue_);
+        if (records[i].EventType == KEY_EVENT) key_events_.feed(records[i].Event.KeyEvent, queue_.incoming());
         if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) resized = true;
     }
     if (resized && last_ != nullptr) present(*last_);
@@ -220,10 +220,10 @@ void WindowsConsole::read_console_input() {
 void WindowsConsole::read_bytes() {
     bool ended = false;
     const std::string bytes = bytes_->take(ended);
-    for (unsigned char b : bytes) decoder_.feed(b, queue_);
+    for (unsigned char b : bytes) decoder_.feed(b, queue_.incoming());
     if (ended) {
-        decoder_.flush(queue_);
-        input_ended_ = true;
+        decoder_.flush(queue_.incoming());
+        queue_.end();
     }
 }
 
@@ -244,32 +244,22 @@ bool WindowsConsole::fill(DWORD timeout_ms) {
         return true;
     }
     if (r == WAIT_TIMEOUT) return false;
-    input_ended_ = true;
+    queue_.end();
     return true;
 }
 
 bool WindowsConsole::next(Key& key, bool block) {
     handle_control();
     for (;;) {
-        if (queue_pos_ < queue_.size()) {
-            key = queue_[queue_pos_++];
-            if (queue_pos_ == queue_.size()) {
-                queue_.clear();
-                queue_pos_ = 0;
-            }
-            return true;
-        }
-        if (input_ended_) {
-            key = Key::end();
-            return true;
-        }
+        if (queue_.take(key)) return true;
         if (!block) {
             fill(0);
-            if (queue_.empty() && !input_ended_) return false;
+            if (queue_.empty() && !queue_.ended()) return false;
             continue;
         }
         const bool escape_pending = !console_input_ && decoder_.pending();
-        if (!fill(escape_pending ? KeyDecoder::kEscapeTimeoutMs : INFINITE)) decoder_.flush(queue_);  // a lone Escape
+        if (!fill(escape_pending ? KeyDecoder::kEscapeTimeoutMs : INFINITE))
+            decoder_.flush(queue_.incoming());  // a lone Escape
     }
 }
 

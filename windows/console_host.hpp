@@ -15,6 +15,7 @@
 #include "console/display.hpp"
 #include "console/front_buffer.hpp"
 #include "console/key_decoder.hpp"
+#include "console/key_queue.hpp"
 #include "console/keys.hpp"
 #include "windows/byte_reader.hpp"
 #include "windows/key_events.hpp"
@@ -90,9 +91,7 @@ private:
     KeyEvents key_events_;
     KeyDecoder decoder_;  // for bytes from a file or a pipe
     std::unique_ptr<ByteReader> bytes_;
-    std::vector<Key> queue_;
-    std::size_t queue_pos_ = 0;
-    bool input_ended_ = false;
+    KeyQueue queue_;
 };
 
 }  // namespace quorrinth
