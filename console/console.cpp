@@ -2,6 +2,7 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -47,9 +48,12 @@ void Console::textmode(int) { screen_.normvideo(); }
 void Console::cprintf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    const std::string text = vformat(format, args);
+    if (std::strcmp(format, "%s") == 0) {
+        screen_.write(va_arg(args, const char*));  // a text as it is, without formatting it
+    } else {
+        screen_.write(vformat(format, args));
+    }
     va_end(args);
-    screen_.write(text);
 }
 
 void Console::printf(const char* format, ...) {

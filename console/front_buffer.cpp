@@ -1,6 +1,8 @@
 #include "console/front_buffer.hpp"
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace quorrinth {
 
@@ -14,18 +16,27 @@ const Marks& FrontBuffer::marks(int x, int y) const {
     return at(x, y).marked && marks_ ? (*marks_)[index(x, y)] : kNone;
 }
 
+namespace {
+
+// A cell as the one number its eight bytes make, for a quick comparison.
+std::uint64_t bits(const Cell& c) {
+    std::uint64_t v = 0;
+    std::memcpy(&v, &c, sizeof v);
+    return v;
+}
+
+}  // namespace
+
 bool FrontBuffer::shows(const Screen& back, int x, int y) const {
     const Cell& c = back.row(y)[x - 1];
-    return c == cells_[index(x, y)] && (!c.marked || back.marks(x, y) == marks(x, y));
+    return bits(c) == bits(cells_[index(x, y)]) && (!c.marked || back.marks(x, y) == marks(x, y));
 }
 
 bool FrontBuffer::row_shows(const Screen& back, int y) const {
     const Cell* b = back.row(y);
     const Cell* f = &cells_[index(1, y)];
-    for (int i = 0; i < Screen::kCols; ++i) {
-        if (!(b[i] == f[i]) || b[i].marked) return false;
-    }
-    return true;
+    if (std::memcmp(b, f, sizeof(Cell) * Screen::kCols) != 0) return false;
+    return std::none_of(b, b + Screen::kCols, [](const Cell& c) { return c.marked; });
 }
 
 void FrontBuffer::show(const Screen& back, int y, int x0, int x1) {

@@ -27,7 +27,7 @@ struct Changes {
 
 class FrontBuffer {
 public:
-    FrontBuffer() { clear(); }
+    FrontBuffer() = default;  // blank, as after clear()
 
     // The host shows a blank screen in its own colours, the cursor at the
     // top left: at start, and after it cleared its content because it was

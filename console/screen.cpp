@@ -39,14 +39,39 @@ void Screen::gotoxy(int x, int y) {
 }
 
 void Screen::write(std::string_view bytes) {
-    for (unsigned char b : bytes) {
-        if (b >= 0x20 && b < 0x7F && pending_left_ == 0 && !join_next_) {
-            put_narrow(b, fg_, bg_);  // the common case, taken short
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        // The common case, taken short: a run of printable ASCII on one row.
+        std::size_t n = 0;
+        if (pending_left_ == 0 && !join_next_) {
+            const auto room = static_cast<std::size_t>(kCols - x_ + 1);
+            while (n < room && i + n < bytes.size() && bytes[i + n] >= 0x20 && bytes[i + n] < 0x7F) ++n;
+        }
+        if (n > 0) {
+            put_ascii_run(bytes.substr(i, n));
+            i += n;
         } else {
-            put_byte(b, false);
+            put_byte(static_cast<unsigned char>(bytes[i++]), false);
         }
     }
     ++version_;
+}
+
+// Printable ASCII that fits the rest of the row: only its two ends can cut
+// a wide character in half.
+void Screen::put_ascii_run(std::string_view run) {
+    const int last = x_ + static_cast<int>(run.size()) - 1;
+    split_wide(x_, y_);
+    split_wide(last, y_);
+    Cell* c = &cell(x_, y_);
+    for (char ch : run) *c++ = Cell{static_cast<char32_t>(ch), fg_, bg_};
+    last_x_ = last;
+    last_y_ = y_;
+    x_ = last + 1;
+    if (x_ > kCols) {
+        x_ = 1;
+        line_down();
+    }
 }
 
 void Screen::write_plain(std::string_view bytes) {
@@ -165,18 +190,6 @@ void Screen::split_wide(int x, int y) {
     } else if (!c.wide_right() && x < kCols && cell(x + 1, y).wide_right()) {
         Cell& right = cell(x + 1, y);
         right = Cell{U' ', right.fg, right.bg};
-    }
-}
-
-void Screen::put_narrow(char32_t ch, std::int8_t fg, std::int8_t bg) {
-    Cell& c = cell(x_, y_);
-    if (c.wide_right() || (x_ < kCols && cell(x_ + 1, y_).wide_right())) split_wide(x_, y_);
-    c = Cell{ch, fg, bg};
-    last_x_ = x_;
-    last_y_ = y_;
-    if (++x_ > kCols) {
-        x_ = 1;
-        line_down();
     }
 }
 

@@ -24,10 +24,13 @@ struct Cell {
     char32_t ch = U' ';
     std::int8_t fg = kDefaultColour;
     std::int8_t bg = kDefaultColour;
-    bool marked = false;  // has marks, which are kept beside the cells
+    bool marked = false;     // has marks, which are kept beside the cells
+    std::uint8_t spare = 0;  // no padding: a cell compares as its eight bytes
     bool operator==(const Cell&) const = default;
     bool wide_right() const { return ch == kWideRight; }
 };
+
+static_assert(sizeof(Cell) == 8);
 
 // Combining marks (and the rest of a joined emoji sequence) drawn on a
 // character; 0 where there is none. More are not shown. Few cells ever
@@ -83,7 +86,7 @@ private:
     void put_byte(unsigned char b, bool plain);
     void put_char(char32_t ch, bool plain);
     void put_cell(char32_t ch, bool plain);
-    void put_narrow(char32_t ch, std::int8_t fg, std::int8_t bg);
+    void put_ascii_run(std::string_view run);
     void join_last(char32_t mark);
     void split_wide(int x, int y);
     void flush_pending(bool plain);

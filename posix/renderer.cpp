@@ -109,15 +109,24 @@ public:
     // set goes out as it is.
     void span(const Span& span) {
         const Cell* row = screen_.row(span.y);
-        for (int x = span.x0; x <= span.x1; ++x) {
+        int x = span.x0;
+        while (x <= span.x1) {
             const Cell& c = row[x - 1];
-            if (x == x_ && span.y == y_ && x < Screen::kCols && colours_known_ && c.fg == fg_ && c.bg == bg_ &&
-                plain_ascii(c)) {
-                out_ += static_cast<char>(c.ch);
-                ++x_;
-            } else {
-                cell(x, span.y);
+            if (x == x_ && span.y == y_ && colours_known_ && c.fg == fg_ && c.bg == bg_ && plain_ascii(c)) {
+                // As far as the run goes on alike, short of the last column.
+                int end = x;
+                while (end <= span.x1 && end < Screen::kCols && row[end - 1].fg == fg_ && row[end - 1].bg == bg_ &&
+                       plain_ascii(row[end - 1]))
+                    ++end;
+                if (end > x) {
+                    for (int i = x; i < end; ++i) out_ += static_cast<char>(row[i - 1].ch);
+                    x_ = end;
+                    x = end;
+                    continue;
+                }
             }
+            cell(x, span.y);
+            ++x;
         }
     }
 

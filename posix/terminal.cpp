@@ -25,6 +25,7 @@ namespace {
 // crash handler needs to give the terminal back. These are the only
 // values outside the run's objects, as signal handlers require.
 int g_signal_pipe[2] = {-1, -1};
+volatile sig_atomic_t g_signals_waiting = 0;  // set by a handler before it writes
 int g_restore_fd = -1;
 termios g_restore_termios{};
 volatile sig_atomic_t g_restore_modes = 0;
@@ -38,6 +39,7 @@ volatile sig_atomic_t g_crash_length = 0;
 constexpr char kReset[] = "\x1b[0m\x1b[?25h";
 
 void on_signal(int sig) {
+    g_signals_waiting = 1;
     const int saved = errno;
     const auto b = static_cast<unsigned char>(sig);
     if (g_signal_pipe[1] >= 0) {
@@ -348,7 +350,10 @@ void Terminal::suspend() {
 }
 
 void Terminal::take_signals() {
-    if (g_signal_pipe[0] < 0) return;
+    // The pipe is read only when a signal has come: most calls come when
+    // none has, and each read would be a system call for nothing.
+    if (g_signal_pipe[0] < 0 || g_signals_waiting == 0) return;
+    g_signals_waiting = 0;
     unsigned char sigs[16];
     ssize_t n = 0;
     while ((n = ::read(g_signal_pipe[0], sigs, sizeof sigs)) > 0) {
