@@ -19,8 +19,8 @@ const Marks& FrontBuffer::marks(int x, int y) const {
 namespace {
 
 // A cell as the one number its eight bytes make, for a quick comparison.
-std::uint64_t bits(const Cell& c) {
-    std::uint64_t v = 0;
+std::uint32_t bits(const Cell& c) {
+    std::uint32_t v = 0;
     std::memcpy(&v, &c, sizeof v);
     return v;
 }

@@ -20,17 +20,16 @@ constexpr std::int8_t kDefaultColour = -1;
 // What the right half of a wide character holds in place of a character.
 constexpr char32_t kWideRight = 0;
 
+// Four bytes, as a screen of them is what a run touches first.
 struct Cell {
-    char32_t ch = U' ';
-    std::int8_t fg = kDefaultColour;
-    std::int8_t bg = kDefaultColour;
-    bool marked = false;     // has marks, which are kept beside the cells
-    std::uint8_t spare = 0;  // no padding: a cell compares as its eight bytes
+    char32_t ch : 21 = U' ';
+    std::int32_t fg : 5 = kDefaultColour;
+    std::int32_t bg : 5 = kDefaultColour;
+    std::uint32_t marked : 1 = 0;  // has marks, which are kept beside the cells
     bool operator==(const Cell&) const = default;
     bool wide_right() const { return ch == kWideRight; }
 };
-
-static_assert(sizeof(Cell) == 8);
+static_assert(sizeof(Cell) == 4);
 
 // Combining marks (and the rest of a joined emoji sequence) drawn on a
 // character; 0 where there is none. More are not shown. Few cells ever

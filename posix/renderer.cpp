@@ -17,7 +17,7 @@ constexpr int kLongestBridge = 4;
 
 void append_number(std::string& out, int n) { out += std::to_string(n); }
 
-void append_sgr(std::string& out, std::int8_t fg, std::int8_t bg) {
+void append_sgr(std::string& out, int fg, int bg) {
     out += "\x1b[0";
     if (fg != kDefaultColour) {
         const int a = kAnsi[static_cast<unsigned char>(fg)];
@@ -140,8 +140,8 @@ private:
     int x_ = 0;  // the terminal's cursor; 0 where it is not known
     int y_ = 0;
     bool colours_known_ = false;
-    std::int8_t fg_ = kDefaultColour;
-    std::int8_t bg_ = kDefaultColour;
+    int fg_ = kDefaultColour;
+    int bg_ = kDefaultColour;
 };
 
 }  // namespace
