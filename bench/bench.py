@@ -87,6 +87,16 @@ class Session:
         return status
 
 
+def stand_in_lp(folder, script):
+    """A folder of its own holding `script` as the only `lp` on the PATH."""
+    os.makedirs(folder, exist_ok=True)
+    lp = os.path.join(folder, "lp")
+    with open(lp, "w") as f:
+        f.write("#!/bin/sh\n" + script)
+    os.chmod(lp, 0o755)
+    return lp
+
+
 def cpu_ms(pid):
     """CPU time the process has used so far (user and system), from the
     scheduler's own count in nanoseconds."""
@@ -100,7 +110,7 @@ def peak_rss_kib(pid):
         return int(re.search(r"VmHWM:\s+(\d+)", f.read()).group(1))
 
 
-def write_calls(log, fd_pattern):
+def write_calls(log):
     """Write calls in an strace log to the terminal the program opened."""
     text = open(log).read()
     tty = re.findall(r'openat\(AT_FDCWD, "/dev/tty", [^)]*\) = (\d+)', text)
@@ -173,17 +183,17 @@ def idle_and_typing(folder):
     s.type("A")
     s.wait_for("Input character's name")
     s.settle()
-    writes0 = write_calls(log, None) if strace else 0
+    writes0 = write_calls(log) if strace else 0
     mark = len(s.out)
     s.type("b")
     s.settle()
     one = len(s.out) - mark
-    writes1 = write_calls(log, None) if strace else 0
+    writes1 = write_calls(log) if strace else 0
     mark = len(s.out)
     s.type("c" * 40)
     s.settle()
     burst = len(s.out) - mark
-    writes2 = write_calls(log, None) if strace else 0
+    writes2 = write_calls(log) if strace else 0
     s.type("\x03")
     s.end()
     report("bytes sent for one echoed letter", f"{one}", verdict(one <= 32, "at most 32"))
@@ -204,11 +214,7 @@ def whole_run(folder):
     program's memory and CPU up to printing (a stand-in lp keeps it alive
     long enough to read them)."""
     bin_dir = os.path.join(folder, "bin")
-    os.makedirs(bin_dir, exist_ok=True)
-    lp = os.path.join(bin_dir, "lp")
-    with open(lp, "w") as f:
-        f.write("#!/bin/sh\n/bin/sleep 0.3\nexec /bin/cat > /dev/null\n")
-    os.chmod(lp, 0o755)
+    stand_in_lp(bin_dir, "/bin/sleep 0.3\nexec /bin/cat > /dev/null\n")
     env = {"LD_PRELOAD": FAKETIME, "FAKETIME": FROZEN, "PATH": bin_dir}
     strace = shutil.which("strace")
     if strace:
@@ -219,7 +225,7 @@ def whole_run(folder):
             s.settle(0.1)
             s.type(keys)
         s.end()
-        writes = write_calls(log, None)
+        writes = write_calls(log)
         screens = len(RUN) + 1  # and the printing notice
         report("write calls to the terminal for a whole run", f"{writes}",
                f"({screens} screens; a present before a clear, the start and the end are writes of their own)")
@@ -248,11 +254,7 @@ def spool_writes(folder):
         report("write calls into the spool per sheet", "no strace", "")
         return
     spool = os.path.join(folder, "spool")
-    os.makedirs(spool, exist_ok=True)
-    lp = os.path.join(spool, "lp")
-    with open(lp, "w") as f:
-        f.write('#!/bin/sh\n/bin/readlink /proc/self/fd/0 > "$0.pipe"\nexec /bin/cat > "$0.job"\n')
-    os.chmod(lp, 0o755)
+    lp = stand_in_lp(spool, '/bin/readlink /proc/self/fd/0 > "$0.pipe"\nexec /bin/cat > "$0.job"\n')
     log = os.path.join(spool, "strace.log")
     env = {"LD_PRELOAD": FAKETIME, "FAKETIME": FROZEN, "PATH": spool}
     s = Session([strace, "-f", "-qq", "-y", "-e", "trace=write", "-o", log, BINARY], env, folder)
@@ -303,7 +305,9 @@ def next_second_wait(folder):
         ended = time.monotonic()
         past = (ended - began - 1.0) * 1000
         best = past if best is None else min(best, past)
-        os.remove(os.path.join(folder, "R.txt")) if os.path.exists(os.path.join(folder, "R.txt")) else None
+        sheet = os.path.join(folder, "R.txt")
+        if os.path.exists(sheet):
+            os.remove(sheet)
     report("Ranger, first second rejected: the run ends after the next", f"{best:.1f} ms",
            verdict(best < 100, "under 100 ms past the second"))
 

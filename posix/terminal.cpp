@@ -287,7 +287,6 @@ int Terminal::restore(bool early) {
 // content counts as unknown. Returns whether all of them went.
 bool Terminal::send(std::string_view bytes, bool wait) {
     if (tty_ < 0) return true;
-    ++writes_;
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(tty_, bytes.data() + done, bytes.size() - done);

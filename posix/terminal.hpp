@@ -57,9 +57,6 @@ public:
     // Turns readable when a signal has arrived; -1 before start().
     static int signal_fd();
 
-    // Figures for the benchmark: write calls made to the terminal.
-    long writes() const { return writes_; }
-
 private:
     void enter_raw();
     void leave_raw();
@@ -93,7 +90,6 @@ private:
     int ending_ = 0;  // a signal that ends the run, once it has come
     KeyDecoder decoder_;
     KeyQueue queue_;
-    long writes_ = 0;
 };
 
 }  // namespace quorrinth
