@@ -10,10 +10,12 @@
 #include <string_view>
 
 #include "console/console.hpp"
+#include "generator/command_line.hpp"
 #include "generator/driver.hpp"
 #include "posix/spool_device.hpp"
 #include "posix/system_clock.hpp"
 #include "posix/terminal.hpp"
+#include "posix/usage.hpp"
 
 namespace {
 
@@ -125,6 +127,33 @@ int run() {
     return status;
 }
 
+// Writes all of `text` to standard output; false when it could not.
+bool write_stdout(std::string_view text) {
+    StandardOutput out;
+    out.write(text);
+    return !out.failed();
+}
+
+// --help, --version and a wrong command line: answered without a
+// terminal, a file or a run.
+int answer(const quorrinth::Invocation& invocation) {
+    using Action = quorrinth::Invocation::Action;
+    if (invocation.action == Action::Refuse) {
+        (void)std::fprintf(stderr, "%s\n", invocation.message.c_str());
+        return quorrinth::kUsageStatus;
+    }
+    const std::string text = invocation.action == Action::Help ? quorrinth::kUsage : quorrinth::version_text();
+    if (!write_stdout(text)) {
+        (void)std::fprintf(stderr, "quorrinth: standard output could not be written\n");
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
-int main() { return run(); }
+int main(int argc, char** argv) {
+    const quorrinth::Invocation invocation = quorrinth::read_command_line(argc, argv);
+    if (invocation.action != quorrinth::Invocation::Action::Run) return answer(invocation);
+    return run();
+}
