@@ -140,9 +140,12 @@ void Console::cscanf(char* storage, std::size_t size) {
     for (;;) {
         const Key k = read_key();
         if (is_space(k)) {
+            // Whitespace before the word is skipped without a trace, so the
+            // word starts behind the prompt whatever key came first; the
+            // ending key is echoed and used up.
+            if (len == 0) continue;
             screen_.write(k.code == '\n' ? "\r" : k.code == '\t' ? " " : std::string(1, static_cast<char>(k.code)));
-            if (len > 0) break;  // the ending key, used up
-            continue;
+            break;
         }
         if (k.kind != Key::Kind::Char) continue;
         if (is_backspace(k)) {

@@ -35,8 +35,8 @@ public:
     void printf(const char* format, ...) QUORRINTH_PRINTF(2, 3);
 
     // Reads one word into `storage` ("%s"): whitespace keys before it are
-    // skipped, the word ends at the next one, which is used up. Every key
-    // taken is echoed. Backspace takes back the last character with its
+    // skipped without an echo, the word ends at the next one, which is
+    // echoed and used up. Every key of the word is echoed. Backspace takes back the last character with its
     // marks; keys without a character code and control bytes never enter
     // the word; at most size-1 bytes are kept: once a character does not
     // fit, the rest of the word is ignored until a Backspace.

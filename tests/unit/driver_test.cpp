@@ -92,6 +92,19 @@ TEST(NameEntry, PromptInGreenAndNameEchoedInRedOnBlack) {
     EXPECT_EQ(h.row(10), std::string(80, ' '));
 }
 
+TEST(NameEntry, TheNameStartsBehindThePromptWhateverKeyLeftTheTitle) {
+    const char* const keys[] = {"Ann", "\rAnn", " Ann", "\tAnn", "\r \t\rAnn", "\x7f\rAnn", "\r\x1b[AAnn"};
+    for (const char* k : keys) {
+        Harness h(k);  // the input ends in the middle of the name
+        title(h.c);
+        h.run_until_end(name_entry);
+        EXPECT_EQ(h.row(12).substr(0, 34), "    Input character's name: Ann   ") << testing::PrintToString(k);
+        EXPECT_EQ(h.screen().x(), 32) << testing::PrintToString(k);
+        EXPECT_EQ(h.screen().y(), 12) << testing::PrintToString(k);
+        EXPECT_STREQ(h.record.name, "Ann");
+    }
+}
+
 TEST(NameEntry, BackspaceBlanksTheEchoedLetter) {
     Harness h("Bobx\x7f");
     title(h.c);
