@@ -6,6 +6,7 @@
 #include <iterator>
 #include <string>
 
+#include "console/wrap.hpp"
 #include "rules/steps.hpp"
 
 namespace quorrinth {
@@ -188,8 +189,13 @@ void printit(Context& c) {
 
     const PrintOutcome outcome = c.printer.device().finish();
     if (!outcome.notice.empty()) {
+        // Broken between words; a line that fills the row has moved on to
+        // the next by itself.
         con.gotoxy(1, 8);
-        con.cprintf("%s\r\n", outcome.notice.c_str());
+        for (const std::string& line : wrap_words(outcome.notice, Screen::kCols)) {
+            con.cprintf("%s", line.c_str());
+            if (con.screen().x() != 1) con.cprintf("\r\n");
+        }
     }
     // A sheet that no file took follows its line on standard error, once
     // the terminal is given back.

@@ -1,0 +1,118 @@
+// What a new user meets first: the command line, and the name entry after
+// the key that left the title screen.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/posix/e2e/e2e_support.hpp"
+
+namespace quorrinth::e2e {
+
+namespace {
+
+// The names in `folder`, "." and ".." and the session's own stand-in
+// commands (.bin) aside.
+std::vector<std::string> files_in(const std::string& folder) {
+    std::vector<std::string> names;
+    if (DIR* d = opendir(folder.c_str())) {
+        while (const dirent* e = readdir(d)) {
+            const std::string n = e->d_name;
+            if (n != "." && n != ".." && n != ".bin") names.push_back(n);
+        }
+        closedir(d);
+    }
+    return names;
+}
+
+std::string with_crlf(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        if (ch == '\n') out += '\r';
+        out += ch;
+    }
+    return out;
+}
+
+}  // namespace
+
+TEST(FirstContact, TheNameStartsBehindThePromptWhateverKeyLeftTheTitle) {
+    struct Case {
+        const char* what;
+        std::string title_key;
+        std::string rest;
+    };
+    const Case cases[] = {
+        {"Enter", "\r", "Ael"},
+        {"a space", " ", "Ael"},
+        {"a tab", "\t", "Ael"},
+        {"a letter, the name's first", "A", "el"},
+    };
+    for (const Case& c : cases) {
+        PtySession s;
+        ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin")) << c.what;
+        s.type(c.title_key);
+        ASSERT_TRUE(s.wait_for_text(5, 12, "Input character's name: ")) << c.what;
+        s.type(c.rest);
+        ASSERT_TRUE(s.wait_for_text(5, 12, "Input character's name: Ael")) << c.what << ": " << s.row(12);
+        EXPECT_TRUE(s.wait_for_cursor(32, 12)) << c.what << ": " << s.cursor_x() << "," << s.cursor_y();
+        EXPECT_EQ(s.row(12), "    Input character's name: Ael" + std::string(49, ' ')) << c.what;
+        EXPECT_EQ(s.fg(29, 12), 4) << c.what;
+        s.type("\r");
+        ASSERT_TRUE(s.wait_for_text(20, 15, "STRENGTH:       4")) << c.what;
+        s.signal(SIGTERM);
+        EXPECT_TRUE(killed(s.wait_exit(), SIGTERM)) << c.what;
+    }
+}
+
+// Every form of the command line, answered without a run: the bytes on
+// both streams and the status, with the streams on pipes and on the
+// terminal; no escape sequence, no change of the terminal's modes, no file.
+TEST(FirstContact, TheCommandLineIsAnsweredWithoutTouchingTheTerminal) {
+    const std::string help = read_file(std::string(QUORRINTH_SOURCE_DIR) + "/tests/posix/e2e/help.txt");
+    const std::string version = std::string("quorrinth ") + QUORRINTH_VERSION +
+                                "\nCopyright (c) 2026 The Quorrinth developers\n"
+                                "Free software under the MIT licence; there is NO WARRANTY.\n";
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, help, ""},
+        {{"--hel"}, 0, help, ""},
+        {{"--version"}, 0, version, ""},
+        {{"--version", "--help"}, 0, version, ""},
+        {{"-x"}, 2, "", "quorrinth: unknown option '-x'; try 'quorrinth --help'\n"},
+        {{"--colour"}, 2, "", "quorrinth: unknown option '--colour'; try 'quorrinth --help'\n"},
+        {{"foo"}, 2, "", "quorrinth: unexpected argument 'foo'; try 'quorrinth --help'\n"},
+        {{"foo", "--help"}, 2, "", "quorrinth: unexpected argument 'foo'; try 'quorrinth --help'\n"},
+        {{"-\x1b]0;x\a"}, 2, "", "quorrinth: unknown option '-^[]0;x^G'; try 'quorrinth --help'\n"},
+    };
+    ASSERT_NE(help.find("Usage: quorrinth"), std::string::npos) << help;
+    for (const bool on_terminal : {false, true}) {
+        for (const Case& c : cases) {
+            SessionOptions o;
+            o.argv = {program_path()};
+            o.argv.insert(o.argv.end(), c.args.begin(), c.args.end());
+            o.stdout_to_pipe = !on_terminal;
+            o.keys_from_pipe = !on_terminal;
+            PtySession s(o);
+            const std::string what = c.args.front() + (on_terminal ? " on the terminal" : " on pipes");
+            EXPECT_TRUE(exited(s.wait_exit(), c.status)) << what;
+            if (on_terminal) {
+                EXPECT_EQ(s.raw_output(), with_crlf(c.out)) << what;
+            } else {
+                EXPECT_EQ(s.stdout_text(), c.out) << what;
+                EXPECT_EQ(s.raw_output(), "") << what;
+            }
+            EXPECT_EQ(s.stderr_text(), c.err) << what;
+            EXPECT_EQ(s.stty(), s.stty_before()) << what;
+            EXPECT_EQ(files_in(s.cwd()), std::vector<std::string>{}) << what;
+        }
+    }
+}
+
+}  // namespace quorrinth::e2e
