@@ -19,6 +19,7 @@
 
 #include "console/visible.hpp"
 #include "posix/file_maker.hpp"
+#include "posix/job_title.hpp"
 #include "posix/pipe.hpp"
 
 // POSIX has the program declare it: not every system's unistd.h does.
@@ -363,7 +364,7 @@ void SpoolDevice::put(unsigned char byte) { bytes_ += static_cast<char>(byte); }
 SpoolDevice::Job SpoolDevice::run_lp() {
     Job job;
     LpJob lp(bytes_);
-    const pid_t pid = lp.start(title_, job.reason);
+    const pid_t pid = lp.start(job_title(title_), job.reason);
     if (pid < 0) return job;
 
     // The wait is for lp itself, not for the end of its output, which a

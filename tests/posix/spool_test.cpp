@@ -127,6 +127,33 @@ TEST_F(SpoolTest, ANameIsNeverShellText) {
     EXPECT_EQ(read_file("args"), "-t\n$(touch pwned);x\n" + kOptions);
 }
 
+TEST_F(SpoolTest, TheJobIsTitledWithTheNameInAscii) {
+    struct Case {
+        std::string name, title;
+    };
+    const Case cases[] = {
+        {"A\xC3\xABl", "Ael"},
+        {"\xC3\x86"
+         "sa \xC3\x98"
+         "berg-\xC5\x81"
+         "ukasz",
+         "AEsa Oberg-Lukasz"},
+        {"Stra\xC3\x9F"
+         "e",
+         "Strasse"},
+        {"e\xCC\x88", "e"},               // a combining diaeresis
+        {"O\xE2\x80\x99Neil", "O'Neil"},  // a typographic apostrophe
+        {"\xD0\x9B\xD0\xB8 \xE6\x9D\x8E", "?? ?"},
+        {"x\xFF", "x?"},
+    };
+    stand_in_lp("printf '%s' \"$2\" > title; exec /bin/cat > /dev/null");
+    for (const Case& c : cases) {
+        const PrintOutcome out = print(c.name, kSheet);
+        EXPECT_EQ(out.notice, "") << c.name;
+        EXPECT_EQ(read_file("title"), c.title) << c.name;
+    }
+}
+
 TEST_F(SpoolTest, LpStartsWithDefaultSignalsAndNoneBlocked) {
     // This process ignores SIGPIPE and here blocks SIGUSR1: lp must not inherit either.
     sigset_t block;

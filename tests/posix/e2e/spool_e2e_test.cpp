@@ -223,6 +223,30 @@ TEST(Spool, AnOfficePrinterPrintsTheSheetOnOnePageWithinTheMargins) {
     }
 }
 
+// The spool's text filter writes the job's title into the PDF as bytes
+// that readers take for PDFDocEncoding, and the driver's job language takes
+// ASCII: a name beyond ASCII titles the job in ASCII, the sheet keeps it.
+TEST(Spool, ANameBeyondAsciiTitlesTheJobWithoutGarbling) {
+    const std::string device = kDir + "/out/office.bin";
+    std::remove(device.c_str());
+    Folder home;
+    PtySession s(on_the_spool(home));
+    to_elf_class_menu(s, "A\xC3\xABl");
+    s.type("5");
+    ASSERT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_EQ(s.row(6).rfind("PRINTING:     A\xC3\xABl ", 0), 0u) << s.row(6);
+    wait_for_jobs("quorrinth-office");
+    const std::string job = read_file(device);
+    const std::string header = job.substr(0, job.find("%PDF"));
+    EXPECT_NE(header.find("@PJL JOB NAME = \"Ael\""), std::string::npos) << header;
+    EXPECT_TRUE(std::all_of(header.begin(), header.end(), [](char ch) { return (ch & 0x80) == 0; })) << header;
+    const std::string file = home.path + "/sheet.pdf";
+    extract_pdf(device, file);
+    const std::string info = run("pdfinfo -enc UTF-8 " + file + " 2>/dev/null");
+    EXPECT_EQ(info.rfind("Title:           Ael\n", 0), 0u) << info;
+    EXPECT_TRUE(std::all_of(info.begin(), info.end(), [](char ch) { return (ch & 0x80) == 0; })) << info;
+}
+
 TEST(Spool, ALinePrinterGetsTheSheetByteForByte) {
     // The network printer: a listener on the queue's port, there before the job.
     const int port = std::stoi(read_file(kDir + "/line.port"));
