@@ -9,7 +9,7 @@ namespace quorrinth {
 // Where a finished sheet went, told under the printing notice.
 struct PrintOutcome {
     std::string notice;  // a line for the screen; empty when the spool took the sheet
-    std::string report;  // the same for standard error, when there is no screen to show it
+    std::string report;  // a line for standard error once the run is over: where the sheet went
     std::string error;   // a line for standard error when the sheet was not kept
     std::string sheet;   // then the sheet itself, for standard error, its control characters made visible
     int signal = 0;      // a signal that ended the run while the sheet printed

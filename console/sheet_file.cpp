@@ -69,18 +69,19 @@ KeptSheet keep_sheet(FileMaker& files, const std::vector<std::string>& folders, 
     return kept;
 }
 
-PrintOutcome unprinted(const KeptSheet& kept, std::string_view reason, std::string_view sheet) {
+PrintOutcome unprinted(const KeptSheet& kept, std::string_view reason, std::string_view sheet,
+                       std::string_view full_path) {
     PrintOutcome outcome;
-    const std::string why = visible(reason);
+    const std::string why = " (" + visible(reason) + ")";
     if (kept.kept()) {
-        const std::string where = visible(kept.path) + " (" + why + ")";
-        outcome.notice = "Sheet saved in " + where;
-        outcome.report = "quorrinth: the sheet was saved in " + where;
+        outcome.notice = "Sheet saved in " + visible(kept.path) + why;
+        outcome.report = "quorrinth: the sheet was saved in " + visible(full_path.empty() ? kept.path : full_path) +
+                         why;
     } else {
         // The sheet itself, where the user can still copy it from.
         outcome.ok = false;
         outcome.notice = "The sheet could not be printed or saved: it is on standard error.";
-        outcome.error = "quorrinth: the sheet could not be printed (" + why + ") or saved (" + visible(kept.reason) +
+        outcome.error = "quorrinth: the sheet could not be printed" + why + " or saved (" + visible(kept.reason) +
                         "); here it is:";
         outcome.sheet = visible(sheet, true);
     }

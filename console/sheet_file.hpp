@@ -43,7 +43,10 @@ KeptSheet keep_sheet(FileMaker& files, const std::vector<std::string>& folders, 
 
 // What a host says of a sheet that no printer took, `reason` being why:
 // where it was kept, or, when no folder took it, the sheet itself for
-// standard error. Every outside text in it is made visible.
-PrintOutcome unprinted(const KeptSheet& kept, std::string_view reason, std::string_view sheet);
+// standard error. The line for standard error names the file by
+// `full_path` when the host gives it. Every outside text in it is made
+// visible.
+PrintOutcome unprinted(const KeptSheet& kept, std::string_view reason, std::string_view sheet,
+                       std::string_view full_path = {});
 
 }  // namespace quorrinth

@@ -107,9 +107,9 @@ int run() {
         (void)std::fputs(message.c_str(), stderr);
         if (message.back() != '\n') (void)std::fputc('\n', stderr);
     }
-    // Without a screen, where the sheet went is told here.
-    if (!terminal.has_display() && !device.outcome().report.empty())
-        (void)std::fprintf(stderr, "%s\n", device.outcome().report.c_str());
+    // Where the sheet went, the queue and job or the file, stays in the
+    // scrollback once the terminal is given back.
+    if (!device.outcome().report.empty()) (void)std::fprintf(stderr, "%s\n", device.outcome().report.c_str());
     if (closed[1] || out.failed()) {
         (void)std::fprintf(stderr, "quorrinth: standard output %s\n",
                            closed[1] ? "was closed" : "could not be written");

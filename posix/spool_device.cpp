@@ -14,10 +14,12 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "console/visible.hpp"
 #include "posix/file_maker.hpp"
+#include "posix/job_title.hpp"
 #include "posix/pipe.hpp"
 
 // POSIX has the program declare it: not every system's unistd.h does.
@@ -110,6 +112,13 @@ bool starts_with_warning(std::string_view text) {
     return true;
 }
 
+// Whether `line` is one of lp's warnings ("lp: Warning - ...").
+bool is_warning(std::string_view line) {
+    const std::size_t colon = line.find(": ");
+    return starts_with_warning(line) ||
+           (colon != std::string_view::npos && starts_with_warning(line.substr(colon + 2)));
+}
+
 // The last line lp said that is not a warning ("lp: Warning - ..."), or "".
 std::string last_error_line(const std::string& said) {
     std::string last;
@@ -120,10 +129,7 @@ std::string last_error_line(const std::string& said) {
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t'))
             line.remove_suffix(1);
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
-        const std::size_t colon = line.find(": ");
-        const bool warning = starts_with_warning(line) ||
-                             (colon != std::string_view::npos && starts_with_warning(line.substr(colon + 2)));
-        if (!line.empty() && !warning) last = line;
+        if (!line.empty() && !is_warning(line)) last = line;
         start = end + 1;
     }
     return last;
@@ -143,6 +149,50 @@ std::string failure(int status, bool took_all, const std::string& said) {
     const std::string line = last_error_line(said);
     if (!line.empty()) reason += ": " + line;
     return reason;
+}
+
+// The job id in what lp said on taking the job ("request id is office-17
+// (1 file(s))", in the user's language): the first word of the form
+// QUEUE-N that is not in a warning, or "".
+std::string request_id(const std::string& said) {
+    std::size_t start = 0;
+    while (start < said.size()) {
+        const std::size_t end = std::min(said.find('\n', start), said.size());
+        const std::string_view line(said.data() + start, end - start);
+        start = end + 1;
+        if (is_warning(line)) continue;
+        std::size_t at = 0;
+        while (at < line.size()) {
+            const std::size_t word_end = std::min(line.find_first_of(" \t\r", at), line.size());
+            std::string_view word = line.substr(at, word_end - at);
+            at = word_end + 1;
+            while (!word.empty() && std::string_view("\"'(").find(word.front()) != std::string_view::npos)
+                word.remove_prefix(1);
+            while (!word.empty() && std::string_view("\"').,:;").find(word.back()) != std::string_view::npos)
+                word.remove_suffix(1);
+            const std::size_t dash = word.rfind('-');
+            if (dash == std::string_view::npos || dash == 0 || dash + 1 == word.size()) continue;
+            const std::string_view number = word.substr(dash + 1);
+            if (std::all_of(number.begin(), number.end(), [](char ch) { return ch >= '0' && ch <= '9'; }))
+                return std::string(word);
+        }
+    }
+    return {};
+}
+
+// What standard error says of a sheet the spool took.
+std::string sent_report(const std::string& said) {
+    const std::string id = request_id(said);
+    if (id.empty()) return "quorrinth: sheet sent to the print spool";
+    return "quorrinth: sheet sent to " + visible(id.substr(0, id.rfind('-'))) + " (" + visible(id) + ")";
+}
+
+// The full path of the file `path`, which may be relative to the current
+// folder; `path` itself when that folder cannot be told.
+std::string full_path(const std::string& path) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::absolute(path, ec);
+    return ec ? path : full.string();
 }
 
 // Where a sheet that the spool did not take is kept, in this order.
@@ -207,16 +257,25 @@ struct LpJob {
 
         // A plain-text document: line printers get the bytes as they are,
         // and printers with a driver get them converted by the spool's own
-        // text filter. Twelve characters to the inch keep an 80-column row
-        // whole within the margins of A4 as well as of Letter.
+        // text filter. Twelve characters to the inch and margins of half
+        // an inch (36 points) on every side keep an 80-column row whole
+        // and the sheet on one page of A4 as well as of Letter. Without
+        // -s, lp says the job's id.
         std::vector<char*> argv = {const_cast<char*>("lp"),
-                                   const_cast<char*>("-s"),
                                    const_cast<char*>("-t"),
                                    title.data(),
                                    const_cast<char*>("-o"),
                                    const_cast<char*>("document-format=text/plain"),
                                    const_cast<char*>("-o"),
                                    const_cast<char*>("cpi=12"),
+                                   const_cast<char*>("-o"),
+                                   const_cast<char*>("page-left=36"),
+                                   const_cast<char*>("-o"),
+                                   const_cast<char*>("page-right=36"),
+                                   const_cast<char*>("-o"),
+                                   const_cast<char*>("page-top=36"),
+                                   const_cast<char*>("-o"),
+                                   const_cast<char*>("page-bottom=36"),
                                    nullptr};
         pid_t pid = -1;
         const int rc = posix_spawnp(&pid, "lp", &actions, &attr, argv.data(), environ);
@@ -305,7 +364,7 @@ void SpoolDevice::put(unsigned char byte) { bytes_ += static_cast<char>(byte); }
 SpoolDevice::Job SpoolDevice::run_lp() {
     Job job;
     LpJob lp(bytes_);
-    const pid_t pid = lp.start(title_, job.reason);
+    const pid_t pid = lp.start(job_title(title_), job.reason);
     if (pid < 0) return job;
 
     // The wait is for lp itself, not for the end of its output, which a
@@ -353,6 +412,7 @@ SpoolDevice::Job SpoolDevice::run_lp() {
         job.reason = "how lp ended is not known";
     } else if (WIFEXITED(status) && WEXITSTATUS(status) == 0 && lp.took_all()) {
         job.printed = true;
+        job.sent = sent_report(lp.said);
     } else {
         job.reason = failure(status, lp.took_all(), lp.said);
     }
@@ -363,10 +423,14 @@ PrintOutcome SpoolDevice::finish() {
     const Job job = run_lp();
     outcome_ = {};
     outcome_.signal = job.signal;
-    if (job.printed) return outcome_;
+    if (job.printed) {
+        outcome_.report = job.sent;
+        return outcome_;
+    }
 
     PosixFileMaker files;
-    outcome_ = unprinted(keep_sheet(files, sheet_folders(), '/', title_, bytes_), job.reason, bytes_);
+    const KeptSheet kept = keep_sheet(files, sheet_folders(), '/', title_, bytes_);
+    outcome_ = unprinted(kept, job.reason, bytes_, kept.kept() ? full_path(kept.path) : std::string());
     outcome_.signal = job.signal;
     return outcome_;
 }

@@ -46,6 +46,7 @@ public:
 private:
     struct Job {
         bool printed = false;
+        std::string sent;    // when printed, the line that says where the spool put it
         std::string reason;  // why not, when not printed
         int signal = 0;      // a signal that ended the run while lp worked
     };

@@ -97,6 +97,11 @@ protected:
 
 const std::string kSheet = " \r\n\r\nNAME:        Bob\xc2\x9b\r\n\x01\xff\x80 end\r\n";
 
+// lp's arguments after the title, one a line.
+const std::string kOptions =
+    "-o\ndocument-format=text/plain\n-o\ncpi=12\n-o\npage-left=36\n-o\npage-right=36\n-o\npage-top=36\n-o\n"
+    "page-bottom=36\n";
+
 bool process_gone(const std::string& pid_text) {
     const pid_t pid = static_cast<pid_t>(std::stol(pid_text));
     return kill(pid, 0) != 0 && errno == ESRCH;
@@ -111,7 +116,7 @@ TEST_F(SpoolTest, TheSpoolGetsOnePlainTextJobTitledWithTheName) {
     EXPECT_EQ(out.notice, "");
     EXPECT_EQ(out.signal, 0);
     EXPECT_EQ(read_file("job"), kSheet);
-    EXPECT_EQ(read_file("args"), "-s\n-t\nBob\n-o\ndocument-format=text/plain\n-o\ncpi=12\n");
+    EXPECT_EQ(read_file("args"), "-t\nBob\n" + kOptions);
     EXPECT_FALSE(fs::exists("Bob.txt"));
 }
 
@@ -119,7 +124,34 @@ TEST_F(SpoolTest, ANameIsNeverShellText) {
     stand_in_lp("printf '%s\\n' \"$@\" > args; exec /bin/cat > /dev/null");
     print("$(touch pwned);x", kSheet);
     EXPECT_FALSE(fs::exists("pwned"));
-    EXPECT_EQ(read_file("args"), "-s\n-t\n$(touch pwned);x\n-o\ndocument-format=text/plain\n-o\ncpi=12\n");
+    EXPECT_EQ(read_file("args"), "-t\n$(touch pwned);x\n" + kOptions);
+}
+
+TEST_F(SpoolTest, TheJobIsTitledWithTheNameInAscii) {
+    struct Case {
+        std::string name, title;
+    };
+    const Case cases[] = {
+        {"A\xC3\xABl", "Ael"},
+        {"\xC3\x86"
+         "sa \xC3\x98"
+         "berg-\xC5\x81"
+         "ukasz",
+         "AEsa Oberg-Lukasz"},
+        {"Stra\xC3\x9F"
+         "e",
+         "Strasse"},
+        {"e\xCC\x88", "e"},               // a combining diaeresis
+        {"O\xE2\x80\x99Neil", "O'Neil"},  // a typographic apostrophe
+        {"\xD0\x9B\xD0\xB8 \xE6\x9D\x8E", "?? ?"},
+        {"x\xFF", "x?"},
+    };
+    stand_in_lp("printf '%s' \"$2\" > title; exec /bin/cat > /dev/null");
+    for (const Case& c : cases) {
+        const PrintOutcome out = print(c.name, kSheet);
+        EXPECT_EQ(out.notice, "") << c.name;
+        EXPECT_EQ(read_file("title"), c.title) << c.name;
+    }
 }
 
 TEST_F(SpoolTest, LpStartsWithDefaultSignalsAndNoneBlocked) {
@@ -177,7 +209,33 @@ TEST_F(SpoolTest, AFailedJobLeavesTheSheetInAFileWithWhatHappened) {
         EXPECT_TRUE(out.ok) << c.what;
         EXPECT_EQ(read_file("Bob.txt"), kSheet) << c.what;
         EXPECT_EQ(out.notice, "Sheet saved in Bob.txt (" + c.reason + ")") << c.what;
-        EXPECT_EQ(out.report, "quorrinth: the sheet was saved in Bob.txt (" + c.reason + ")") << c.what;
+        EXPECT_EQ(out.report, "quorrinth: the sheet was saved in " + (fs::current_path() / "Bob.txt").string() + " (" +
+                                  c.reason + ")")
+            << c.what;
+    }
+}
+
+TEST_F(SpoolTest, StandardErrorIsToldTheQueueAndTheJobThatLpReports) {
+    struct Case {
+        const char* lp_says;
+        std::string report;
+    };
+    const std::string sent = "quorrinth: sheet sent to ";
+    const Case cases[] = {
+        {"request id is office-17 (1 file(s))", sent + "office (office-17)"},
+        {"lp: Warning - mode-7 option ignored.\nrequest id is the-3rd-floor-2 (0 file(s))",
+         sent + "the-3rd-floor (the-3rd-floor-2)"},
+        {"Anfrage-ID ist office-17 (0 Datei(en))", sent + "office (office-17)"},
+        {"la ID de solicitud es \"office-17\".", sent + "office (office-17)"},
+        {"request id is \033]0;owned\007x-5 (1 file(s))", sent + "^[]0;owned^Gx (^[]0;owned^Gx-5)"},
+        {"", "quorrinth: sheet sent to the print spool"},
+        {"request id is office- (1 file(s))", "quorrinth: sheet sent to the print spool"},
+    };
+    for (const Case& c : cases) {
+        stand_in_lp(std::string("/bin/cat > /dev/null; printf '%s\\n' '") + c.lp_says + "'");
+        const PrintOutcome out = print("Bob", kSheet);
+        EXPECT_EQ(out.notice, "") << c.lp_says;
+        EXPECT_EQ(out.report, c.report) << c.lp_says;
     }
 }
 

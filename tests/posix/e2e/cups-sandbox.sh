@@ -10,7 +10,9 @@
 # The queues:
 #   quorrinth-office  the server's default: an office printer, the generic
 #                     PDF printer driver of cups-filters on the device file
-#                     DIR/out/office.bin (PDF inside printer job language)
+#                     DIR/out/office.bin (PDF inside printer job language),
+#                     Letter paper
+#   quorrinth-office-a4  the same with A4 paper, on DIR/out/office-a4.bin
 #   quorrinth-line    a line printer: a raw queue without a driver on
 #                     socket://127.0.0.1:PORT, PORT in DIR/line.port; a test
 #                     listens there before it prints (the backend retries
@@ -35,11 +37,13 @@ stop() {
   rm -rf "$real" "$link"
 }
 
+# An office printer QUEUE on DIR/out/FILE with PAPER as its page size.
 office() {
-  lpadmin -p quorrinth-office -E -v "file://$dir/out/office.bin" \
-    -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd
-  cupsenable quorrinth-office
-  cupsaccept quorrinth-office
+  local queue=${1:-quorrinth-office} file=${2:-office.bin} paper=${3:-Letter}
+  lpadmin -p "$queue" -E -v "file://$dir/out/$file" \
+    -P /usr/share/ppd/cupsfilters/Generic-PDF_Printer-PDF.ppd -o "PageSize=$paper"
+  cupsenable "$queue"
+  cupsaccept "$queue"
 }
 
 if [[ $cmd == stop ]]; then stop; exit 0; fi
@@ -154,5 +158,6 @@ cupsenable quorrinth-line
 cupsaccept quorrinth-line
 
 office
+office quorrinth-office-a4 office-a4.bin A4
 lpadmin -d quorrinth-office
-lpstat -p quorrinth-test -p quorrinth-line -p quorrinth-office >/dev/null
+lpstat -p quorrinth-test -p quorrinth-line -p quorrinth-office -p quorrinth-office-a4 >/dev/null

@@ -26,6 +26,12 @@ inline std::string read_file(const std::string& path) {
     return s;
 }
 
+// The line on standard error for a sheet kept in the file `path` (a full
+// path), `reason` being why the spool did not take it.
+inline std::string saved_line(const std::string& path, const std::string& reason) {
+    return "quorrinth: the sheet was saved in " + path + " (" + reason + ")\n";
+}
+
 // The sheet of the elf Magic-User "Ael" that the frozen clock makes.
 inline std::string elf_sheet() { return read_file(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/elf-e2e.txt"); }
 

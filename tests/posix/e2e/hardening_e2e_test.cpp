@@ -255,7 +255,8 @@ TEST(Printing, StandardOutputFullIsReportedAndTheSheetKept) {
     s.type("5");
     EXPECT_TRUE(exited(s.wait_exit(), 1));
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
-    EXPECT_EQ(s.stderr_text(), "quorrinth: standard output could not be written\n");
+    EXPECT_EQ(s.stderr_text(), saved_line(s.cwd() + "/Ael.txt", "there is no lp command") +
+                                   "quorrinth: standard output could not be written\n");
 }
 
 TEST(Printing, StandardOutputClosedIsReportedAndTheSheetKept) {
@@ -279,7 +280,8 @@ TEST(Printing, StandardOutputClosedIsReportedAndTheSheetKept) {
     s.type("y713");
     EXPECT_TRUE(exited(s.wait_exit(), 1));
     EXPECT_NE(read_file(s.cwd() + "/Ael.txt").find("CLASS:       Thief\r\n"), std::string::npos);
-    EXPECT_EQ(s.stderr_text(), "quorrinth: standard output was closed\n");
+    EXPECT_EQ(s.stderr_text(),
+              saved_line(s.cwd() + "/Ael.txt", "there is no lp command") + "quorrinth: standard output was closed\n");
 }
 
 }  // namespace quorrinth::e2e

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <csignal>
@@ -18,6 +19,7 @@
 #include <filesystem>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "tests/posix/e2e/e2e_support.hpp"
@@ -125,39 +127,130 @@ struct StoppedServer {
     pid_t pid;
 };
 
-}  // namespace
-
-TEST(Spool, AnOfficePrinterPrintsTheSheetOnOnePage) {
-    const std::string device = kDir + "/out/office.bin";
-    std::remove(device.c_str());
-    Folder home;
-    PtySession s(on_the_spool(home));
-    to_elf_class_menu(s);
-    s.type("5");
-    ASSERT_TRUE(exited(s.wait_exit(), 0));
-    EXPECT_EQ(s.text_at(1, 8, 14), "To hear of new") << notice(s);  // no file line: the spool took it
-    EXPECT_EQ(s.stderr_text(), "");
-    EXPECT_NE(access((home.path + "/Ael.txt").c_str(), F_OK), 0) << "no file when the spool took the sheet";
-    wait_for_jobs("quorrinth-office");
-
-    // A PDF inside the driver's printer job language.
+// The PDF inside the printer job language on the device file `device`,
+// written to `file`.
+void extract_pdf(const std::string& device, const std::string& file) {
     const std::string job = read_file(device);
     const std::size_t pdf = job.find("%PDF");
     const std::size_t end = job.rfind("%%EOF");
     ASSERT_NE(pdf, std::string::npos) << job.substr(0, 200);
     ASSERT_NE(end, std::string::npos);
-    const std::string file = home.path + "/sheet.pdf";
     FILE* f = std::fopen(file.c_str(), "wb");
     std::fwrite(job.data() + pdf, 1, end + 5 - pdf, f);
     std::fclose(f);
-    EXPECT_NE(run("pdfinfo " + file).find("\nPages:           1\n"), std::string::npos);
+}
 
-    std::string sheet = elf_sheet();
-    for (char& ch : sheet) {
-        if (ch == '=' || ch == '&') ch = ' ';
+struct Box {
+    double x_min, y_min, x_max, y_max;
+};
+
+// The boxes of every word on every page of the PDF `file`, and the pages'
+// sizes in points, as poppler's text tool reads them.
+void read_boxes(const std::string& file, std::vector<Box>& words, std::vector<std::pair<double, double>>& pages) {
+    const std::string html = run("pdftotext -bbox " + file + " - 2>/dev/null");
+    const auto value = [&](std::size_t at, const char* name) {
+        const std::size_t v = html.find(std::string(name) + "=\"", at);
+        return v == std::string::npos ? -1.0 : std::stod(html.substr(v + std::strlen(name) + 2));
+    };
+    for (std::size_t at = html.find("<page "); at != std::string::npos; at = html.find("<page ", at + 1))
+        pages.emplace_back(value(at, "width"), value(at, "height"));
+    for (std::size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1))
+        words.push_back({value(at, "xMin"), value(at, "yMin"), value(at, "xMax"), value(at, "yMax")});
+}
+
+// A job id as lp says it for a job on `queue`: the queue, '-' and digits.
+bool is_job_of(const std::string& id, const std::string& queue) {
+    return id.rfind(queue + "-", 0) == 0 && id.size() > queue.size() + 1 &&
+           id.find_first_not_of("0123456789", queue.size() + 1) == std::string::npos;
+}
+
+}  // namespace
+
+// On Letter and on A4 (the second in lp's German): one page, every word at
+// least half an inch (36 points) inside the paper's edges, the text the
+// sheet's; standard error names the queue and the job.
+TEST(Spool, AnOfficePrinterPrintsTheSheetOnOnePageWithinTheMargins) {
+    struct Case {
+        std::string queue;
+        std::string file;  // the queue's device file in DIR/out
+        double width, height;
+        std::string lang;
+    };
+    const Case cases[] = {
+        {"quorrinth-office", "office.bin", 612, 792, "LANG=C"},
+        {"quorrinth-office-a4", "office-a4.bin", 595, 842, "LANG=de_DE.UTF-8"},
+    };
+    for (const Case& c : cases) {
+        const std::string device = kDir + "/out/" + c.file;
+        std::remove(device.c_str());
+        Folder home;
+        SessionOptions o = on_the_spool(home);
+        o.env.push_back(c.lang);
+        if (c.queue != "quorrinth-office") o.wrap += " export PRINTER=" + c.queue + ";";
+        PtySession s(o);
+        to_elf_class_menu(s);
+        s.type("5");
+        ASSERT_TRUE(exited(s.wait_exit(), 0)) << c.queue;
+        EXPECT_EQ(s.text_at(1, 8, 14), "To hear of new") << notice(s);  // no file line: the spool took it
+        EXPECT_NE(access((home.path + "/Ael.txt").c_str(), F_OK), 0) << "no file when the spool took the sheet";
+        const std::string err = s.stderr_text();
+        const std::string sent = "quorrinth: sheet sent to " + c.queue + " (";
+        ASSERT_EQ(err.rfind(sent, 0), 0u) << err;
+        ASSERT_EQ(err.substr(err.size() - 2), ")\n") << err;
+        const std::string id = err.substr(sent.size(), err.size() - 2 - sent.size());
+        EXPECT_TRUE(is_job_of(id, c.queue)) << err;
+        EXPECT_NE(run(kServer + " lpstat -W all -o " + c.queue).find(id + " "), std::string::npos) << id;
+        wait_for_jobs(c.queue);
+
+        const std::string file = home.path + "/sheet.pdf";
+        extract_pdf(device, file);
+        EXPECT_NE(run("pdfinfo " + file).find("\nPages:           1\n"), std::string::npos) << c.queue;
+        std::vector<Box> words;
+        std::vector<std::pair<double, double>> pages;
+        read_boxes(file, words, pages);
+        ASSERT_EQ(pages.size(), 1u) << c.queue;
+        EXPECT_EQ(pages[0], std::make_pair(c.width, c.height)) << c.queue;
+        ASSERT_FALSE(words.empty()) << c.queue;
+        constexpr double kMargin = 36;
+        const auto inside = [&](const Box& w) {
+            return w.x_min >= kMargin && w.y_min >= kMargin && w.x_max <= c.width - kMargin &&
+                   w.y_max <= c.height - kMargin;
+        };
+        const auto out = std::find_if_not(words.begin(), words.end(), inside);
+        EXPECT_TRUE(out == words.end()) << c.queue << ": a word at " << out->x_min << "," << out->y_min << " to "
+                                        << out->x_max << "," << out->y_max;
+
+        std::string sheet = elf_sheet();
+        for (char& ch : sheet) {
+            if (ch == '=' || ch == '&') ch = ' ';
+        }
+        std::string text = read_glyphs(run("pdftotext -layout " + file + " - | tr -d '\\f'"));
+        EXPECT_EQ(lines_of(text, "\n"), lines_of(sheet, "\r\n")) << c.queue;
     }
-    std::string text = read_glyphs(run("pdftotext -layout " + file + " - | tr -d '\\f'"));
-    EXPECT_EQ(lines_of(text, "\n"), lines_of(sheet, "\r\n"));
+}
+
+// The spool's text filter writes the job's title into the PDF as bytes
+// that readers take for PDFDocEncoding, and the driver's job language takes
+// ASCII: a name beyond ASCII titles the job in ASCII, the sheet keeps it.
+TEST(Spool, ANameBeyondAsciiTitlesTheJobWithoutGarbling) {
+    const std::string device = kDir + "/out/office.bin";
+    std::remove(device.c_str());
+    Folder home;
+    PtySession s(on_the_spool(home));
+    to_elf_class_menu(s, "A\xC3\xABl");
+    s.type("5");
+    ASSERT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_EQ(s.row(6).rfind("PRINTING:     A\xC3\xABl ", 0), 0u) << s.row(6);
+    wait_for_jobs("quorrinth-office");
+    const std::string job = read_file(device);
+    const std::string header = job.substr(0, job.find("%PDF"));
+    EXPECT_NE(header.find("@PJL JOB NAME = \"Ael\""), std::string::npos) << header;
+    EXPECT_TRUE(std::all_of(header.begin(), header.end(), [](char ch) { return (ch & 0x80) == 0; })) << header;
+    const std::string file = home.path + "/sheet.pdf";
+    extract_pdf(device, file);
+    const std::string info = run("pdfinfo -enc UTF-8 " + file + " 2>/dev/null");
+    EXPECT_EQ(info.rfind("Title:           Ael\n", 0), 0u) << info;
+    EXPECT_TRUE(std::all_of(info.begin(), info.end(), [](char ch) { return (ch & 0x80) == 0; })) << info;
 }
 
 TEST(Spool, ALinePrinterGetsTheSheetByteForByte) {
@@ -181,6 +274,12 @@ TEST(Spool, ALinePrinterGetsTheSheetByteForByte) {
     s.type("5");
     ASSERT_TRUE(exited(s.wait_exit(), 0));
     EXPECT_EQ(s.text_at(1, 8, 14), "To hear of new");
+    const std::string err = s.stderr_text();
+    const std::string sent = "quorrinth: sheet sent to quorrinth-line (";
+    EXPECT_EQ(err.rfind(sent, 0), 0u) << err;
+    EXPECT_TRUE(err.size() > sent.size() + 2 &&
+                is_job_of(err.substr(sent.size(), err.size() - sent.size() - 2), "quorrinth-line"))
+        << err;
 
     pollfd p{listener, POLLIN, 0};
     ASSERT_EQ(poll(&p, 1, 20000), 1) << "the spool never called";
@@ -225,7 +324,7 @@ TEST(Spool, ASheetTheSpoolRefusesIsKeptInAFileWithItsReason) {
         ASSERT_TRUE(exited(s.wait_exit(), 0)) << c.what;
         EXPECT_EQ(read_file(home.path + "/Ael.txt"), elf_sheet()) << c.what;
         EXPECT_EQ(notice(s), "Sheet saved in Ael.txt (" + c.reason + ")") << c.what;
-        EXPECT_EQ(s.stderr_text(), "") << c.what;
+        EXPECT_EQ(s.stderr_text(), saved_line(home.path + "/Ael.txt", c.reason)) << c.what;
     }
 }
 
@@ -256,6 +355,8 @@ TEST(Spool, ASignalWhileTheSpoolHangsEndsTheRunWithTheSheetKept) {
         EXPECT_TRUE(killed(s.wait_exit(), c.signal)) << c.what;
         EXPECT_EQ(read_file(home.path + "/Ael.txt"), elf_sheet()) << c.what;
         EXPECT_EQ(notice(s), "Sheet saved in Ael.txt (the run ended before lp had finished)") << c.what;
+        EXPECT_EQ(s.stderr_text(), saved_line(home.path + "/Ael.txt", "the run ended before lp had finished"))
+            << c.what;
         EXPECT_EQ(s.stty(), s.stty_before()) << c.what;
         if (!c.stopped_server) {
             const pid_t lp = std::stoi(read_file(home.path + "/lp.pid"));
@@ -284,7 +385,7 @@ TEST(Spool, WhenNoFolderTakesTheSheetItGoesToStandardError) {
             EXPECT_TRUE(exited(status, 0));
             EXPECT_EQ(read_file(home.path + "/Ael.txt"), elf_sheet());
             EXPECT_EQ(notice(s), "Sheet saved in " + home.path + "/Ael.txt (" + reason + ")");
-            EXPECT_EQ(s.stderr_text(), "");
+            EXPECT_EQ(s.stderr_text(), saved_line(home.path + "/Ael.txt", reason));
         } else {
             EXPECT_TRUE(exited(status, 1));
             EXPECT_EQ(notice(s), "The sheet could not be printed or saved: it is on standard error.");

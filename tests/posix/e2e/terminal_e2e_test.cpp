@@ -59,7 +59,7 @@ TEST(Terminal, IsAsBeforeAfterANormalEnd) {
     EXPECT_EQ(s.stty(), s.stty_before());
     EXPECT_TRUE(s.cursor_visible());
     EXPECT_EQ(s.text_at(1, 6, 18), "PRINTING:     Bob ");
-    EXPECT_EQ(s.stderr_text(), "");
+    EXPECT_EQ(s.stderr_text(), saved_line(s.cwd() + "/Bob.txt", "there is no lp command"));
 }
 
 TEST(Terminal, IsAsBeforeAfterCtrlC) {
@@ -88,6 +88,31 @@ TEST(Terminal, AnEarlyEndSaysWhyBelowTheLastScreen) {
     EXPECT_EQ(s.cursor_y(), 25);
     EXPECT_EQ(s.cursor_x(), 1);
     EXPECT_EQ(s.text_at(26, 5, 9), "Quorrinth");
+}
+
+// Once the terminal is given back, standard error on the terminal says
+// where the sheet went, on a line of its own under the last screen.
+TEST(Printing, WhereTheSheetWentStandsUnderTheLastScreen) {
+    SessionOptions o;
+    o.lp = "cat > /dev/null; echo 'request id is office-17 (1 file(s))'";
+    o.stderr_to_pipe = false;
+    PtySession s(o);
+    to_elf_class_menu(s);
+    s.type("5");
+    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    const std::string line = "quorrinth: sheet sent to office (office-17)";
+    int y = 1;
+    while (y < 25 && s.row(y).rfind(line, 0) != 0) ++y;
+    ASSERT_LT(y, 25) << s.raw_output();
+    EXPECT_GT(y, 8);
+    EXPECT_EQ(s.row(y), line + std::string(80 - line.size(), ' '));
+    EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");  // the last screen stays
+    EXPECT_EQ(s.cursor_y(), y + 1);
+    EXPECT_EQ(s.cursor_x(), 1);
+    const std::size_t reset = s.raw_output().rfind("\x1b[?25h");
+    ASSERT_NE(reset, std::string::npos);
+    EXPECT_GT(s.raw_output().find(line), reset) << "after the terminal is given back";
+    EXPECT_EQ(s.stty(), s.stty_before());
 }
 
 TEST(Terminal, EndOfInputEndsTheRunWithALine) {
@@ -170,7 +195,8 @@ TEST(Printing, AFailingLpLeavesTheSheetInAFile) {
     EXPECT_TRUE(exited(s.wait_exit(), 0));
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
     EXPECT_EQ(s.text_at(1, 8, 73), "Sheet saved in Ael.txt (lp status 1: lp: Error - No default destination.)");
-    EXPECT_EQ(s.stderr_text(), "");  // lp's own words never reach the terminal
+    // lp's own words reach standard error only in the line that says where the sheet went.
+    EXPECT_EQ(s.stderr_text(), saved_line(s.cwd() + "/Ael.txt", "lp status 1: lp: Error - No default destination."));
 }
 
 TEST(Printing, ANameWithSlashesAndDotsGivesASafeFileName) {
@@ -372,7 +398,9 @@ TEST(Terminal, RedirectedStandardOutputGetsOnlyThePlainText) {
     EXPECT_EQ(out.rfind(" \n\n\n\nDo you want to keep this score? Gold Elf Half", 0), std::string::npos);
     EXPECT_EQ(out.rfind(" \n\n\n\nDo you want to keep this score? \n\n", 0), 0u) << out;
     EXPECT_NE(out.find("Quorrinth Workshop"), std::string::npos);
+    EXPECT_EQ(out.find("quorrinth: "), std::string::npos) << "where the sheet went is for standard error";
     EXPECT_EQ(s.text_at(1, 8, 22), "Sheet saved in Ael.txt");
+    EXPECT_EQ(s.stderr_text(), saved_line(s.cwd() + "/Ael.txt", "there is no lp command"));
 }
 
 TEST(Terminal, KeysPipedWithNoTerminalAtAll) {
@@ -390,7 +418,7 @@ TEST(Terminal, KeysPipedWithNoTerminalAtAll) {
     pclose(p);
     EXPECT_STREQ(buf, "0\n");
     EXPECT_EQ(read_file(dir + "/Ael.txt"), elf_sheet());
-    EXPECT_EQ(read_file(dir + "/err"), "quorrinth: the sheet was saved in Ael.txt (there is no lp command)\n");
+    EXPECT_EQ(read_file(dir + "/err"), saved_line(dir + "/Ael.txt", "there is no lp command"));
     EXPECT_EQ(read_file(dir + "/out").rfind(" \n\n\n\nDo you want", 0), 0u);
     std::system(("rm -rf " + dir).c_str());
 }

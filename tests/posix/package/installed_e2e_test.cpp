@@ -23,7 +23,7 @@ TEST(InstalledPackage, AWholeRunFromThePathPrintsTheSheet) {
     ASSERT_TRUE(exited(s.wait_exit(), 0)) << s.stderr_text();
     EXPECT_EQ(read_file(s.cwd() + "/job"), elf_sheet());
     EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");
-    EXPECT_EQ(s.stderr_text(), "");
+    EXPECT_EQ(s.stderr_text(), "quorrinth: sheet sent to the print spool\n");  // the stand-in names no job
 }
 
 }  // namespace quorrinth::e2e
