@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that a step needs, when they are missing:
 #   tests/setup.sh build   the compiler, CMake and Ninja (make run)
-#   tests/setup.sh test    those and all that the test suite needs (make test)
+#   tests/setup.sh [test]  those and all that the test suite needs (make test)
 # With everything in place it installs nothing and asks nothing. It installs
 # as root, or through sudo; with neither, it prints the apt-get command to
 # run as root and fails.
@@ -15,7 +15,7 @@ test_packages=(clang clang-format clang-tidy libclang-rt-14-dev
                g++-mingw-w64-x86-64-posix wine wine64)
 # What they take on a Debian 12 that has only its base system and make
 # (apt-get's own figures; apt prints the exact ones as it starts).
-case "${1:-}" in
+case "${1:-test}" in
   build)
     packages=("${build_packages[@]}")
     step="make run"
@@ -27,7 +27,7 @@ case "${1:-}" in
     size="about 730 MB to download, 3.7 GB on disk"
     ;;
   *)
-    echo "usage: tests/setup.sh build|test" >&2
+    echo "usage: tests/setup.sh [build|test]" >&2
     exit 2
     ;;
 esac

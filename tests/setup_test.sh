@@ -98,7 +98,7 @@ expected+=$'\n'"uid 65534 $install"
 run_case "missing, make test" root "$work/tools" "$work/dpkg" test
 [[ $calls == *"$install" ]] || fail "it called: $calls"
 
-run_case "no step" root "$work/tools" /var/lib/dpkg ""
+run_case "an unknown step" root "$work/tools" /var/lib/dpkg all
 [[ $status -eq 2 && $err == usage:* ]] || fail "status $status: $err"
 
 ((failures == 0)) && echo "all cases passed"
