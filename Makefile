@@ -1,4 +1,5 @@
-# make run      builds the generator and starts it
+# make run      installs the compiler, CMake and Ninja when they are missing,
+#               builds the generator and starts it
 # make test     installs what the tests need, checks the format and runs
 #               clang-tidy (make lint), builds, runs the whole suite
 #               (the Debian package installed and run included), then the web
@@ -12,7 +13,8 @@
 # make format   formats the C++ sources as .clang-format says
 # make lint     checks that they are so formatted, and runs clang-tidy with
 #               the checks of .clang-tidy over the core and every host
-GENERATOR := $(shell command -v ninja >/dev/null 2>&1 && echo -G Ninja)
+# Ninja where it is, or where `make test` installs it before it configures.
+GENERATOR := $(if $(or $(shell command -v ninja 2>/dev/null),$(filter test,$(MAKECMDGOALS))),-G Ninja)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run build test sanitize fuzz bench install package clean web test-web windows test-windows \
@@ -20,8 +22,11 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 WINDOWS_EXE := $(CURDIR)/build-windows/quorrinth.exe
 
+# The release build, after installing what it needs; a folder configured
+# before keeps its generator.
 build:
-	cmake -S . -B build-run $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUORRINTH_TESTS=OFF \
+	bash tests/setup.sh build
+	cmake -S . -B build-run $(if $(wildcard build-run/CMakeCache.txt),,-G Ninja) -DCMAKE_BUILD_TYPE=Release -DQUORRINTH_TESTS=OFF \
 	  -DQUORRINTH_WINDOWS_EXE=$(WINDOWS_EXE) >/dev/null
 	cmake --build build-run --parallel $(JOBS)
 
@@ -29,7 +34,7 @@ run: build
 	./build-run/quorrinth
 
 test:
-	bash tests/setup.sh
+	bash tests/setup.sh test
 	$(MAKE) --no-print-directory lint
 	$(MAKE) --no-print-directory windows
 	$(MAKE) --no-print-directory package

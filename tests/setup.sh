@@ -1,20 +1,59 @@
 #!/usr/bin/env bash
-# Installs what the test suite needs, when it is missing (Debian).
+# Installs the Debian packages that a step needs, when they are missing:
+#   tests/setup.sh build   the compiler, CMake and Ninja (make run)
+#   tests/setup.sh [test]  those and all that the test suite needs (make test)
+# With everything in place it installs nothing and asks nothing. It installs
+# as root, or through sudo; with neither, it prints the apt-get command to
+# run as root and fails.
 set -euo pipefail
-packages=(cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev
-          googletest libgtest-dev libvterm-dev faketime
-          cups cups-client cups-ipp-utils cups-filters ghostscript poppler-utils fonts-dejavu-core strace
-          dpkg-dev lintian man-db unzip
-          emscripten chromium chromium-driver python3-selenium python3-pyte
-          g++-mingw-w64-x86-64-posix wine wine64)
+build_packages=(g++ cmake ninja-build)
+test_packages=(clang clang-format clang-tidy libclang-rt-14-dev
+               googletest libgtest-dev libvterm-dev faketime
+               cups cups-client cups-ipp-utils cups-filters ghostscript poppler-utils fonts-dejavu-core strace
+               dpkg-dev lintian man-db unzip
+               emscripten chromium chromium-driver python3-selenium python3-pyte
+               g++-mingw-w64-x86-64-posix wine wine64)
+# What they take on a Debian 12 that has only its base system and make
+# (apt-get's own figures; apt prints the exact ones as it starts).
+case "${1:-test}" in
+  build)
+    packages=("${build_packages[@]}")
+    step="make run"
+    size="about 90 MB to download, 350 MB on disk"
+    ;;
+  test)
+    packages=("${build_packages[@]}" "${test_packages[@]}")
+    step="make test"
+    size="about 730 MB to download, 3.7 GB on disk"
+    ;;
+  *)
+    echo "usage: tests/setup.sh [build|test]" >&2
+    exit 2
+    ;;
+esac
+
+if ! command -v dpkg-query >/dev/null; then
+  echo "$step needs these Debian packages, and this is no Debian system: ${packages[*]}" >&2
+  echo "tests/setup.sh: install what they hold with this system's own tools; nothing was installed" >&2
+  exit 1
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
-if ((${#missing[@]})); then
-  echo "installing: ${missing[*]}"
-  sudo=""
-  [[ $(id -u) -eq 0 ]] || sudo=sudo
-  $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
+((${#missing[@]})) || exit 0
+
+if [[ $(id -u) -eq 0 ]]; then
+  as_root=()
+elif command -v sudo >/dev/null; then
+  as_root=(sudo)
+else
+  echo "$step needs ${#missing[@]} Debian packages that are not installed: ${missing[*]}" >&2
+  echo "Run as root (su -), then $step again:" >&2
+  echo "  apt-get install --no-install-recommends ${missing[*]}" >&2
+  echo "tests/setup.sh: cannot install them: not root, and there is no sudo; nothing was installed" >&2
+  exit 1
 fi
+echo "$step installs ${#missing[@]} Debian packages (on a fresh Debian 12, $size): ${missing[*]}"
+"${as_root[@]}" apt-get update
+"${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y --no-install-recommends "${missing[@]}"

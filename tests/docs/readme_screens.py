@@ -1,0 +1,195 @@
+#!/usr/bin/python3
+"""The README's screens are the program's own.
+
+    readme_screens.py --check README PROGRAM
+    readme_screens.py --write README PROGRAM
+
+Runs PROGRAM on a pseudo-terminal of 80 x 25 with its clock frozen, types
+the keys of the README's example run, and reads each screen back through a
+terminal emulator (pyte). --check fails, showing the difference, when a
+block of the README between "<!-- screen NAME -->" and "<!-- /screen -->"
+is not what the terminal showed; --write rewrites those blocks.
+"""
+
+import difflib
+import fcntl
+import os
+import pty
+import re
+import select
+import struct
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+from dataclasses import dataclass
+
+import pyte
+
+COLS, ROWS = 80, 25
+FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+FROZEN = "2026-12-22 23:12:40"
+# A spool that takes the sheet and says so, as lp does.
+LP = "#!/bin/sh\ncat >/dev/null\necho 'request id is office-17 (1 file(s))'\n"
+
+
+@dataclass
+class Step:
+    name: str  # the block's name in the README
+    title: str
+    marker: str  # text that the screen shows once drawn ...
+    cursor: tuple  # ... and where it leaves the cursor (column, row from 1)
+    keys: str  # typed at that screen
+    typed: str  # what the caption says of them
+    reds: bool = False  # the caption names the lines shown in red
+
+
+STEPS = [
+    Step("title", "The title screen", "Press any key to begin", (51, 22), "Ael",
+         "`Ael`: the `A` leaves the title screen and is the name's first letter"),
+    Step("name", "The name entry", "Input character's name: Ael", (32, 12), "\r", "Enter"),
+    Step("scores", "The ability scores", "Do you want to keep this score?", (33, 23), "y", "`y` keeps them"),
+    Step("race", "The race menu", "What race is the character?", (42, 20), "2", "`2`, an elf"),
+    Step("world", "The world", "What world is the elf from?", (51, 16), "2", "`2`, the Forgotten Realms"),
+    Step("subrace", "The subrace", "1              Gold Elf", (42, 16), "1", "`1`, a gold elf"),
+    Step("class", "The class menu", "5              Magic-User", (41, 18), "5", "`5`, a magic-user", reds=True),
+    Step("end", "The end: the sheet has gone to the spool", "PRINTING:", None, "", ""),
+]
+
+
+class Run:
+    """The program on a pseudo-terminal, its standard error apart."""
+
+    def __init__(self, program, folder):
+        os.mkdir(os.path.join(folder, "bin"))
+        lp = os.path.join(folder, "bin", "lp")
+        with open(lp, "w", encoding="ascii") as f:
+            f.write(LP)
+        os.chmod(lp, 0o755)
+        self.master, slave = pty.openpty()
+        fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
+        env = {"TERM": "xterm-256color", "TZ": "UTC", "PATH": os.path.join(folder, "bin"), "HOME": folder,
+               "LD_PRELOAD": FAKETIME, "FAKETIME": FROZEN,
+               "ASAN_OPTIONS": "verify_asan_link_order=0:detect_leaks=0"}
+        self.process = subprocess.Popen(
+            [program], stdin=slave, stdout=slave, stderr=subprocess.DEVNULL, cwd=folder, env=env,
+            start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+        os.close(slave)
+        self.screen = pyte.Screen(COLS, ROWS)
+        self.stream = pyte.ByteStream(self.screen)
+        self.closed = False
+
+    def type(self, keys):
+        os.write(self.master, keys.encode())
+
+    def wait(self, done, seconds=10):
+        """Reads what the program draws until done() holds, the terminal is
+        closed, or the time (a safety net) runs out."""
+        end = time.monotonic() + seconds
+        while not done() and not self.closed:
+            left = end - time.monotonic()
+            if left <= 0:
+                return False
+            ready, _, _ = select.select([self.master], [], [], left)
+            if ready:
+                try:
+                    data = os.read(self.master, 65536)
+                except OSError:  # EIO: the program has ended
+                    data = b""
+                if data:
+                    self.stream.feed(data)
+                else:
+                    self.closed = True
+        return done()
+
+    def rows(self):
+        return [line.rstrip() for line in self.screen.display]
+
+    def red_lines(self):
+        """The lines whose text starts in red, without their digit."""
+        found = []
+        for y, row in enumerate(self.rows()):
+            start = len(row) - len(row.lstrip())
+            if row and self.screen.buffer[y][start].fg == "red":
+                found.append(re.sub(r"^\d+\s+", "", row.strip()))
+        return found
+
+    def cursor(self):
+        return (self.screen.cursor.x + 1, self.screen.cursor.y + 1)
+
+    def finish(self):
+        self.wait(lambda: False)
+        try:
+            return self.process.wait(timeout=10)
+        finally:
+            os.close(self.master)
+
+
+def block(step, rows, reds):
+    """A screen's block for the README: its rows from the first to the last
+    that hold text."""
+    title = step.title
+    if step.reds:
+        title += f" (open, in red: {', '.join(reds) or 'none'}; the others gray)"
+    filled = [i for i, r in enumerate(rows) if r]
+    first, last = (filled[0], filled[-1]) if filled else (0, 0)
+    then = f"; then {step.typed}" if step.typed else ""
+    where = f"row {first + 1}" if first == last else f"rows {first + 1}-{last + 1}"
+    lines = [f"<!-- screen {step.name} -->", f"{title}, {where} of {ROWS}{then}:", "", "```text"]
+    lines += rows[first:last + 1]
+    lines += ["```", "<!-- /screen -->"]
+    return "\n".join(lines)
+
+
+def screens(program):
+    """The README's blocks from a run, by name; and what went wrong."""
+    blocks, problems = {}, []
+    with tempfile.TemporaryDirectory() as folder:
+        run = Run(program, folder)
+        for step in STEPS:
+            if step.cursor is None:
+                status = run.finish()
+                if status != 0:
+                    problems.append(f"the run ended with status {status}")
+            elif not run.wait(lambda s=step: s.marker in "\n".join(run.rows()) and run.cursor() == s.cursor):
+                problems.append(f"{step.name}: no \"{step.marker}\" with the cursor at {step.cursor} "
+                                f"(it is at {run.cursor()})")
+            blocks[step.name] = block(step, run.rows(), run.red_lines())
+            if step.keys:
+                run.type(step.keys)
+        if step.cursor is not None:
+            run.finish()
+    return blocks, problems
+
+
+SCREEN_BLOCK = re.compile(r"<!-- screen (\w+) -->\n.*?<!-- /screen -->", re.S)
+
+
+def main(argv):
+    if len(argv) != 4 or argv[1] not in ("--check", "--write"):
+        print(__doc__, file=sys.stderr)
+        return 2
+    mode, readme, program = argv[1:]
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    blocks, problems = screens(program)
+    named = SCREEN_BLOCK.findall(text)
+    if named != [s.name for s in STEPS]:
+        problems.append(f"the README's screen blocks are {named}, expected {[s.name for s in STEPS]}")
+    wanted = SCREEN_BLOCK.sub(lambda m: blocks.get(m.group(1), m.group(0)), text)
+    if mode == "--write":
+        if not problems:
+            with open(readme, "w", encoding="utf-8") as f:
+                f.write(wanted)
+    elif wanted != text:
+        problems.append("the README's screens are not what the terminal shows (--write rewrites them):")
+        problems += difflib.unified_diff(text.splitlines(), wanted.splitlines(), "README.md", "the terminal",
+                                         lineterm="")
+    for p in problems:
+        print(p)
+    return 1 if problems else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))
