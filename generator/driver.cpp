@@ -16,7 +16,8 @@ struct SpellStep {
     std::int16_t class_;
     void (*step)(Context&);
 };
-constexpr SpellStep kSpellSteps[] = {{1, Spellc}, {5, Spellmu}, {6, Spelli}, {7, Spelld}};
+constexpr SpellStep kSpellSteps[] = {
+    {kCleric, Spellc}, {kMagicUser, Spellmu}, {kIllusionist, Spelli}, {kDruid, Spelld}};
 
 }  // namespace
 

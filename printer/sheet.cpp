@@ -80,7 +80,7 @@ constexpr Row kFoot[] = {
 };
 
 // The classes that get the spells box: those with a spell.
-constexpr std::int16_t kSpellClasses[] = {1, 5, 6, 7};
+constexpr std::int16_t kSpellClasses[] = {kCleric, kMagicUser, kIllusionist, kDruid};
 
 // Hit points: a draw of the hit die, plus 1, plus the constitution
 // adjustment, each test on its own.
@@ -92,8 +92,8 @@ struct HitPointRule {
 constexpr HitPointRule kConstitution[] = {
     {0, 15, 15, 1},
     {0, 16, 32767, 2},
-    {2, 17, 17, 3},
-    {2, 18, 18, 4},
+    {kFighter, 17, 17, 3},
+    {kFighter, 18, 18, 4},
 };
 
 // Weapons: the group of each class (index = class), then the three
@@ -160,7 +160,7 @@ bool has_spells_box(std::int16_t class_) {
 void Weapon(Context& c) {
     c.reseed();
     const std::int16_t cls = c.record.class_;
-    const int choice = cls >= 1 && cls <= 10 ? kWeaponGroup[cls] : 0;
+    const int choice = cls >= kCleric && cls <= kPalladin ? kWeaponGroup[cls] : 0;
     const int column = c.draw(3);
     c.printer.Print("Weapon:       ", 0);
     c.printer.Print(kWeapons[choice][column], 1);
