@@ -15,6 +15,9 @@
 #include "console/printer_device.hpp"
 #include "generator/context.hpp"
 #include "generator/driver.hpp"
+#include "tests/doubles/byte_sink.hpp"
+#include "tests/doubles/scripted_keys.hpp"
+#include "tests/doubles/string_output.hpp"
 
 namespace {
 

@@ -6,12 +6,14 @@
 
 #include <string>
 
-#include "console/clock.hpp"
 #include "console/console.hpp"
-#include "console/printer_device.hpp"
 #include "generator/context.hpp"
 #include "generator/driver.hpp"
 #include "rules/steps.hpp"
+#include "tests/doubles/byte_sink.hpp"
+#include "tests/doubles/scripted_keys.hpp"
+#include "tests/doubles/settable_clock.hpp"
+#include "tests/doubles/string_output.hpp"
 
 namespace quorrinth::test {
 
