@@ -3,6 +3,7 @@
 #include <string>
 
 #include "generator/keyinput.hpp"
+#include "printer/sheet.hpp"
 #include "rules/steps.hpp"
 
 namespace quorrinth {
@@ -10,14 +11,6 @@ namespace quorrinth {
 namespace {
 
 const char* const kNone = "None";
-
-// The spell step of each class that has one.
-struct SpellStep {
-    std::int16_t class_;
-    void (*step)(Context&);
-};
-constexpr SpellStep kSpellSteps[] = {
-    {kCleric, Spellc}, {kMagicUser, Spellmu}, {kIllusionist, Spelli}, {kDruid, Spelld}};
 
 }  // namespace
 

@@ -78,9 +78,8 @@ int run() {
                             }
                             return 0;
                         }});
-    Printer printer(device);
     Record record;
-    Context context{record, console, clock, printer};
+    Context context{record, console, clock, device};
 
     int status = 0;
     int signal_number = 0;

@@ -16,9 +16,8 @@ int main() {
     Console console(keys, &page, nullptr);
     PageClock clock;
     PagePrinter device;
-    Printer printer(device);
     Record record;
-    Context context{record, console, clock, printer};
+    Context context{record, console, clock, device};
     int status = 0;
     try {
         generate(context);

@@ -71,9 +71,8 @@ int run() {
     SystemSpooler spooler;
     WindowsFileMaker files;
     WindowsPrinterDevice device(spooler, files, sheet_folders());
-    Printer printer(device);
     Record record;
-    Context context{record, console, clock, printer};
+    Context context{record, console, clock, device};
 
     int status = 0;
     std::string message;

@@ -9,6 +9,7 @@
 #include "console/console.hpp"
 #include "generator/context.hpp"
 #include "generator/driver.hpp"
+#include "printer/sheet.hpp"
 #include "rules/steps.hpp"
 #include "tests/doubles/byte_sink.hpp"
 #include "tests/doubles/scripted_keys.hpp"
@@ -23,8 +24,7 @@ struct Harness {
         : keys(std::move(keys)),
           clock(now),
           console(this->keys, nullptr, stdout_is_console ? nullptr : &out),
-          printer(sink),
-          c{record, console, clock, printer} {}
+          c{record, console, clock, sink} {}
     // The context refers to the harness's own members: never copied.
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
@@ -50,7 +50,6 @@ struct Harness {
     StringOutput out;
     Console console;
     ByteSink sink;
-    Printer printer;
     Record record;
     Context c;
 };
