@@ -16,6 +16,7 @@ struct Context {
     PrinterDevice& printer;  // the sheet goes here, through the printer library
     Random random{};
     std::int64_t seeded_second = 0;  // the clock's second at the last reseed
+    PrintOutcome print_outcome{};    // where the sheet went, once it is printed
 
     // Seeds the generator with the low 16 bits of the clock's seconds.
     void reseed() {

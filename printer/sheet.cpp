@@ -188,7 +188,8 @@ void printit(Context& c) {
     if (has_spells_box(c.record.class_)) print_rows(c, p, kSpells);
     print_rows(c, p, kFoot);
 
-    const PrintOutcome outcome = c.printer.finish();
+    c.print_outcome = c.printer.finish();
+    const PrintOutcome& outcome = c.print_outcome;
     if (!outcome.notice.empty()) {
         con.gotoxy(1, 8);
         con.cprintf("%s\r\n", outcome.notice.c_str());

@@ -73,4 +73,16 @@ inline std::uint16_t seed_giving(int n, int want, std::uint16_t from = 0) {
     return 0;
 }
 
+// A seed whose first scores let a human be a Fighter (seed 1000 rolls
+// 4 17 6 12 3 3 17: its strength is too low), and the keys of that whole
+// run: the name, the scores kept, a human, the first world, the Fighter.
+inline std::uint16_t fighter_seed() {
+    for (unsigned s = 0; s < 65536; ++s) {
+        const auto v = values_after(static_cast<std::uint16_t>(s), 7);
+        if (v[0] % 16 + 3 >= 9 && v[4] % 16 + 3 >= 7) return static_cast<std::uint16_t>(s);
+    }
+    return 0;
+}
+inline constexpr const char* kFighterKeys = "Bob\ry712";
+
 }  // namespace quorrinth::test
