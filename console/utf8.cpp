@@ -17,7 +17,7 @@ char32_t decode_utf8(std::string_view text, std::size_t& length) {
     const std::size_t need = utf8_length_of_lead(lead);
     if (need == 1 || text.size() < need) return kReplacementCharacter;
     // The lead's own bits: 5, 4 or 3 of them.
-    char32_t ch = lead & (0x7Fu >> need);
+    char32_t ch = lead & (0x7FU >> need);
     for (std::size_t i = 1; i < need; ++i) {
         const auto b = static_cast<unsigned char>(text[i]);
         if (!is_utf8_continuation(b)) return kReplacementCharacter;
