@@ -11,14 +11,15 @@
 # make web      builds the web page into build-web/
 # make windows  cross-builds build-windows/quorrinth.exe
 # make format   formats the C++ sources as .clang-format says
-# make lint     checks that they are so formatted, and runs clang-tidy with
-#               the checks of .clang-tidy over the core and every host
+# make lint     checks that they are so formatted, that every include goes
+#               down the layers, and runs clang-tidy with the checks of
+#               .clang-tidy over the core and every host
 # Ninja where it is, or where `make test` installs it before it configures.
 GENERATOR := $(if $(or $(shell command -v ninja 2>/dev/null),$(filter test,$(MAKECMDGOALS))),-G Ninja)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
 
 .PHONY: run build test sanitize fuzz bench install package clean web test-web windows test-windows \
-	format format-check tidy lint
+	format format-check layers tidy lint
 
 WINDOWS_EXE := $(CURDIR)/build-windows/quorrinth.exe
 
@@ -106,7 +107,11 @@ format-check:
 tidy:
 	python3 tests/lint/tidy.py --build build-tidy -j $(JOBS)
 
-lint: format-check tidy
+# Every #include of the tree goes down the layers (tests/lint/layers.py).
+layers:
+	python3 tests/lint/layers.py
+
+lint: format-check layers tidy
 
 bench: build
 	python3 bench/bench.py build-run/quorrinth

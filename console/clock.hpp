@@ -30,22 +30,4 @@ struct TimeOfDay {
 void sleep_past_second(std::int64_t second, const std::function<TimeOfDay()>& read,
                        const std::function<void(long)>& sleep_ns);
 
-// A clock that tests set by hand; each sleep moves it on to the second
-// after the one waited past.
-class SettableClock final : public Clock {
-public:
-    explicit SettableClock(std::int64_t start = 0) : now_(start) {}
-    std::int64_t now() override { return now_; }
-    void sleep_past(std::int64_t second) override {
-        if (now_ <= second) now_ = second + 1;
-        ++sleeps_;
-    }
-    void set(std::int64_t t) { now_ = t; }
-    int sleeps() const { return sleeps_; }
-
-private:
-    std::int64_t now_;
-    int sleeps_ = 0;
-};
-
 }  // namespace quorrinth

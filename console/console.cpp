@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "console/utf8.hpp"
 #include "console/width.hpp"
 
 namespace quorrinth {
@@ -29,13 +30,6 @@ bool is_space(const Key& k) {
 }
 
 bool is_backspace(const Key& k) { return k.kind == Key::Kind::Char && (k.code == 127 || k.code == 8); }
-
-std::size_t utf8_length_of_lead(unsigned char b) {
-    if ((b & 0xE0) == 0xC0) return 2;
-    if ((b & 0xF0) == 0xE0) return 3;
-    if ((b & 0xF8) == 0xF0) return 4;
-    return 1;
-}
 
 }  // namespace
 
@@ -164,7 +158,7 @@ void Console::cscanf(char* storage, std::size_t size) {
             continue;
         }
         if (k.code < 0x20 || full) continue;  // control bytes never enter the word
-        const bool continuation = (k.code & 0xC0) == 0x80;
+        const bool continuation = is_utf8_continuation(k.code);
         if (awaited > 0 && !continuation) {
             kept.push_back(partial);  // a broken character shows as one unknown one
             awaited = 0;

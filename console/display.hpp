@@ -1,7 +1,6 @@
 // Where the screen is shown, and where standard output goes.
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "console/screen.hpp"
@@ -20,15 +19,6 @@ class Output {
 public:
     virtual ~Output() = default;
     virtual void write(std::string_view text) = 0;
-};
-
-class StringOutput final : public Output {
-public:
-    void write(std::string_view text) override { text_ += text; }
-    const std::string& text() const { return text_; }
-
-private:
-    std::string text_;
 };
 
 }  // namespace quorrinth

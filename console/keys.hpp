@@ -2,8 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
-#include <vector>
 
 namespace quorrinth {
 
@@ -29,20 +27,6 @@ public:
     // key is waiting; with `block` true it waits (an ended input gives
     // Key::end() for ever).
     virtual bool next(Key& key, bool block) = 0;
-};
-
-// Keys typed from a script: each byte one key, decoded like a terminal's
-// (escape sequences become special keys); then the input ends.
-class ScriptedKeys final : public KeySource {
-public:
-    explicit ScriptedKeys(const std::string& bytes = {});
-    void add(const std::string& bytes);
-    bool next(Key& key, bool block) override;
-    bool exhausted() const { return pos_ >= keys_.size(); }
-
-private:
-    std::vector<Key> keys_;
-    std::size_t pos_ = 0;
 };
 
 }  // namespace quorrinth

@@ -25,18 +25,4 @@ public:
     virtual PrintOutcome finish() = 0;
 };
 
-// Keeps every byte, for tests.
-class ByteSink final : public PrinterDevice {
-public:
-    void begin(std::string_view title) override { title_ = title; }
-    void put(unsigned char byte) override { bytes_ += static_cast<char>(byte); }
-    PrintOutcome finish() override { return {}; }
-    const std::string& bytes() const { return bytes_; }
-    const std::string& title() const { return title_; }
-
-private:
-    std::string bytes_;
-    std::string title_;
-};
-
 }  // namespace quorrinth

@@ -1,14 +1,14 @@
 #include "console/screen.hpp"
 
 #include <algorithm>
+#include <array>
+#include <string_view>
 
+#include "console/utf8.hpp"
+#include "console/visible.hpp"
 #include "console/width.hpp"
 
 namespace quorrinth {
-
-namespace {
-constexpr char32_t kReplacement = 0xFFFD;
-}
 
 const Marks& Screen::marks(int x, int y) const {
     static constexpr Marks kNone{};
@@ -97,46 +97,35 @@ void Screen::erase_to(int x, int y) {
 }
 
 void Screen::flush_pending(bool plain) {
-    // An unfinished sequence: each of its bytes is one unknown character.
-    const int n = pending_len_;
+    // Each character of the bytes held; in a sequence cut short or
+    // malformed, each byte is one unknown character.
+    const std::array<char, 4> bytes = pending_;
+    const std::string_view held(bytes.data(), static_cast<std::size_t>(pending_len_));
     pending_left_ = pending_len_ = 0;
-    for (int i = 0; i < n; ++i) put_char(kReplacement, plain);
+    for (std::size_t i = 0; i < held.size();) {
+        std::size_t n = 1;
+        put_char(decode_utf8(held.substr(i), n), plain);
+        i += n;
+    }
 }
 
 void Screen::put_byte(unsigned char b, bool plain) {
     if (pending_left_ > 0) {
-        if ((b & 0xC0) == 0x80) {
-            pending_ = (pending_ << 6) | (b & 0x3F);
-            ++pending_len_;
-            if (--pending_left_ == 0) {
-                const int len = pending_len_;
-                pending_len_ = 0;
-                const bool overlong = (len == 2 && pending_ < 0x80) || (len == 3 && pending_ < 0x800) ||
-                                      (len == 4 && pending_ < 0x10000);
-                const bool bad = overlong || pending_ > 0x10FFFF || (pending_ >= 0xD800 && pending_ <= 0xDFFF);
-                put_char(bad ? kReplacement : pending_, plain);
-            }
+        if (is_utf8_continuation(b)) {
+            pending_[static_cast<std::size_t>(pending_len_++)] = static_cast<char>(b);
+            if (--pending_left_ == 0) flush_pending(plain);
             return;
         }
         flush_pending(plain);
     }
-    if (b < 0x80) {
-        put_char(b, plain);
-    } else if ((b & 0xE0) == 0xC0) {
-        pending_ = b & 0x1F;
-        pending_left_ = 1;
-        pending_len_ = 1;
-    } else if ((b & 0xF0) == 0xE0) {
-        pending_ = b & 0x0F;
-        pending_left_ = 2;
-        pending_len_ = 1;
-    } else if ((b & 0xF8) == 0xF0) {
-        pending_ = b & 0x07;
-        pending_left_ = 3;
-        pending_len_ = 1;
-    } else {
-        put_char(kReplacement, plain);
+    const std::size_t need = utf8_length_of_lead(b);
+    if (need == 1) {
+        put_char(b < 0x80 ? b : kReplacementCharacter, plain);
+        return;
     }
+    pending_[0] = static_cast<char>(b);
+    pending_len_ = 1;
+    pending_left_ = static_cast<int>(need) - 1;
 }
 
 void Screen::put_char(char32_t ch, bool plain) {

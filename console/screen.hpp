@@ -9,8 +9,6 @@
 #include <string>
 #include <string_view>
 
-#include "console/visible.hpp"
-
 namespace quorrinth {
 
 // Sixteen text colours, 0 black to 15 white; kDefaultColour is the
@@ -100,10 +98,11 @@ private:
     std::int8_t fg_ = kDefaultColour;
     std::int8_t bg_ = kDefaultColour;
     std::uint64_t version_ = 0;
-    // A UTF-8 sequence being assembled.
-    char32_t pending_ = 0;
-    int pending_left_ = 0;
+    // A UTF-8 sequence being assembled: the bytes so far, and how many
+    // more its lead byte announced.
+    std::array<char, 4> pending_{};
     int pending_len_ = 0;
+    int pending_left_ = 0;
     // The cell of the last character written, which a combining mark
     // joins (0 when there is none); a joiner ties the next one to it too.
     int last_x_ = 0;

@@ -19,11 +19,4 @@ std::string visible_control(char32_t ch);
 // `keep_line_ends`, carriage returns and line feeds stay as they are.
 std::string visible(std::string_view text, bool keep_line_ends = false);
 
-// Decodes the UTF-8 character at the start of `text`: its code point
-// (U+FFFD for a malformed one) and how many bytes it takes (at least 1).
-char32_t decode_utf8(std::string_view text, std::size_t& length);
-
-// Encodes one code point as UTF-8.
-void append_utf8(std::string& out, char32_t ch);
-
 }  // namespace quorrinth

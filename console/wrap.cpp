@@ -1,6 +1,6 @@
 #include "console/wrap.hpp"
 
-#include "console/visible.hpp"
+#include "console/utf8.hpp"
 #include "console/width.hpp"
 
 namespace quorrinth {

@@ -3,9 +3,9 @@
 
 #include "console/clock.hpp"
 #include "console/console.hpp"
+#include "console/printer_device.hpp"
 #include "generator/random.hpp"
 #include "generator/record.hpp"
-#include "printer/printer.hpp"
 
 namespace quorrinth {
 
@@ -13,9 +13,10 @@ struct Context {
     Record& record;
     Console& console;
     Clock& clock;
-    Printer& printer;
+    PrinterDevice& printer;  // the sheet goes here, through the printer library
     Random random{};
     std::int64_t seeded_second = 0;  // the clock's second at the last reseed
+    PrintOutcome print_outcome{};    // where the sheet went, once it is printed
 
     // Seeds the generator with the low 16 bits of the clock's seconds.
     void reseed() {

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "generator/keyinput.hpp"
+#include "printer/sheet.hpp"
 #include "rules/steps.hpp"
 
 namespace quorrinth {
@@ -10,13 +11,6 @@ namespace quorrinth {
 namespace {
 
 const char* const kNone = "None";
-
-// The spell step of each class that has one.
-struct SpellStep {
-    std::int16_t class_;
-    void (*step)(Context&);
-};
-constexpr SpellStep kSpellSteps[] = {{1, Spellc}, {5, Spellmu}, {6, Spelli}, {7, Spelld}};
 
 }  // namespace
 

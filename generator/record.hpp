@@ -5,6 +5,20 @@
 
 namespace quorrinth {
 
+// The classes, as `Record::class_` holds them (0 before a class is chosen).
+enum ClassCode : std::int16_t {
+    kCleric = 1,
+    kFighter,
+    kThief,
+    kAssassin,
+    kMagicUser,
+    kIllusionist,
+    kDruid,
+    kRanger,
+    kMonk,
+    kPalladin,
+};
+
 struct Record {
     char name[120] = {};  // the word typed: at most 119 bytes and a zero byte
 
@@ -20,7 +34,7 @@ struct Record {
     const char* racechr = nullptr;  // race or subrace text
     std::int16_t age = 0;
     std::int16_t type = 0;    // world: 1 Greyhawk, 2 Forgotten Realms
-    std::int16_t class_ = 0;  // 1-10
+    std::int16_t class_ = 0;  // a ClassCode, kCleric to kPalladin
     const char* classchr = nullptr;
     std::int16_t hd = 0;  // hit die faces
 

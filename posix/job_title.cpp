@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "console/visible.hpp"
+#include "console/utf8.hpp"
 
 namespace quorrinth {
 

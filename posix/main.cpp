@@ -7,11 +7,12 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 #include "console/console.hpp"
 #include "generator/command_line.hpp"
-#include "generator/driver.hpp"
+#include "generator/run.hpp"
 #include "posix/spool_device.hpp"
 #include "posix/system_clock.hpp"
 #include "posix/terminal.hpp"
@@ -58,6 +59,45 @@ std::array<bool, 3> fill_closed_descriptors() {
     return closed;
 }
 
+// The terminal's parts of the run's end.
+class TerminalRun final : public quorrinth::RunHost {
+public:
+    TerminalRun(quorrinth::Terminal& terminal, const StandardOutput& out, bool stdout_closed)
+        : terminal_(terminal), out_(out), stdout_closed_(stdout_closed) {}
+    void start() override { terminal_.start(); }
+    void after_steps() override { terminal_.handle_signals(); }
+    void restore(quorrinth::RunEnd& end, bool early) override {
+        const int late = terminal_.restore(early);
+        if (end.signal == 0) end.signal = late;
+    }
+    void error_line(std::string_view text) override {
+        (void)std::fputs(std::string(text).c_str(), stderr);
+        if (text.empty() || text.back() != '\n') (void)std::fputc('\n', stderr);
+    }
+    bool has_display() const override { return terminal_.has_display(); }
+    // Where the sheet went, the queue and job or the file, stays in the
+    // scrollback once the terminal is given back.
+    bool report_sheet_always() const override { return true; }
+    const char* output_problem() const override {
+        if (stdout_closed_) return "was closed";
+        return out_.failed() ? "could not be written" : nullptr;
+    }
+    // The end the signal would have made, now that all is given back.
+    void end_by_signal(int signal_number) override {
+        sigset_t only;
+        sigemptyset(&only);
+        sigaddset(&only, signal_number);
+        (void)std::signal(signal_number, SIG_DFL);
+        sigprocmask(SIG_UNBLOCK, &only, nullptr);
+        (void)std::raise(signal_number);
+    }
+
+private:
+    quorrinth::Terminal& terminal_;
+    const StandardOutput& out_;
+    bool stdout_closed_;
+};
+
 int run() {
     using namespace quorrinth;
     const std::array<bool, 3> closed = fill_closed_descriptors();
@@ -80,51 +120,10 @@ int run() {
                             }
                             return 0;
                         }});
-    Printer printer(device);
     Record record;
-    Context context{record, console, clock, printer};
-
-    int status = 0;
-    int signal_number = 0;
-    bool early = false;
-    std::string message;
-    terminal.start();
-    try {
-        generate(context);
-        // A signal that came while the sheet printed ends the run now that
-        // the sheet is safe.
-        terminal.handle_signals();
-    } catch (const RunEnd& end) {
-        early = true;
-        status = end.status;
-        signal_number = end.signal;
-        message = end.message;
-    }
-    console.present();
-    const int late = terminal.restore(early);
-    if (signal_number == 0) signal_number = late;
-    if (!message.empty()) {
-        (void)std::fputs(message.c_str(), stderr);
-        if (message.back() != '\n') (void)std::fputc('\n', stderr);
-    }
-    // Where the sheet went, the queue and job or the file, stays in the
-    // scrollback once the terminal is given back.
-    if (!device.outcome().report.empty()) (void)std::fprintf(stderr, "%s\n", device.outcome().report.c_str());
-    if (closed[1] || out.failed()) {
-        (void)std::fprintf(stderr, "quorrinth: standard output %s\n",
-                           closed[1] ? "was closed" : "could not be written");
-        if (status == 0) status = 1;
-    }
-    if (signal_number != 0) {
-        // The end the signal would have made, now that all is given back.
-        sigset_t only;
-        sigemptyset(&only);
-        sigaddset(&only, signal_number);
-        (void)std::signal(signal_number, SIG_DFL);
-        sigprocmask(SIG_UNBLOCK, &only, nullptr);
-        (void)std::raise(signal_number);
-    }
-    return status;
+    Context context{record, console, clock, device};
+    TerminalRun host(terminal, out, closed[1]);
+    return quorrinth::run(context, host);
 }
 
 // Writes all of `text` to standard output; false when it could not.

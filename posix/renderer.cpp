@@ -4,6 +4,8 @@
 #include <array>
 #include <utility>
 
+#include "console/utf8.hpp"
+
 namespace quorrinth {
 
 namespace {

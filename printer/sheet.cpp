@@ -1,12 +1,15 @@
 // The character sheet: a notice on the screen, then the whole character
 // as text rows to the printer. The hit points and the weapons are drawn
 // while it prints and are not kept.
+#include "printer/sheet.hpp"
+
 #include <algorithm>
 #include <cstdio>
 #include <iterator>
 #include <string>
 
 #include "console/wrap.hpp"
+#include "printer/printer.hpp"
 #include "rules/steps.hpp"
 
 namespace quorrinth {
@@ -80,9 +83,6 @@ constexpr Row kFoot[] = {
     {{text("---------------------------------------------------------------------")}, 1, 1},
 };
 
-// The classes that get the spells box: those with a spell.
-constexpr std::int16_t kSpellClasses[] = {1, 5, 6, 7};
-
 // Hit points: a draw of the hit die, plus 1, plus the constitution
 // adjustment, each test on its own.
 struct HitPointRule {
@@ -93,8 +93,8 @@ struct HitPointRule {
 constexpr HitPointRule kConstitution[] = {
     {0, 15, 15, 1},
     {0, 16, 32767, 2},
-    {2, 17, 17, 3},
-    {2, 18, 18, 4},
+    {kFighter, 17, 17, 3},
+    {kFighter, 18, 18, 4},
 };
 
 // Weapons: the group of each class (index = class), then the three
@@ -116,29 +116,29 @@ void print_decimal(Printer& p, int value, std::int16_t line_ends) {
     p.Print(digits, line_ends);
 }
 
-void print_rows(Context& c, const Row* rows, std::size_t n, std::int16_t hit_points = 0) {
+void print_rows(Context& c, Printer& p, const Row* rows, std::size_t n, std::int16_t hit_points = 0) {
     for (std::size_t r = 0; r < n; ++r) {
         for (int i = 0; i < rows[r].count; ++i) {
             const Item& item = rows[r].items[i];
             const std::int16_t ends = i + 1 == rows[r].count ? rows[r].line_ends : std::int16_t{0};
             switch (item.kind) {
-            case Item::Text: c.printer.Print(item.text, ends); break;
-            case Item::Name: c.printer.Print(c.record.name, ends); break;
+            case Item::Text: p.Print(item.text, ends); break;
+            case Item::Name: p.Print(c.record.name, ends); break;
             case Item::Field: {
                 const char* t = c.record.*item.field;
-                c.printer.Print(t != nullptr ? t : "", ends);
+                p.Print(t != nullptr ? t : "", ends);
                 break;
             }
-            case Item::Number: print_decimal(c.printer, c.record.*item.number, ends); break;
-            case Item::HitPoints: print_decimal(c.printer, hit_points, ends); break;
+            case Item::Number: print_decimal(p, c.record.*item.number, ends); break;
+            case Item::HitPoints: print_decimal(p, hit_points, ends); break;
             }
         }
     }
 }
 
 template <std::size_t N>
-void print_rows(Context& c, const Row (&rows)[N], std::int16_t hit_points = 0) {
-    print_rows(c, rows, N, hit_points);
+void print_rows(Context& c, Printer& p, const Row (&rows)[N], std::int16_t hit_points = 0) {
+    print_rows(c, p, rows, N, hit_points);
 }
 
 std::int16_t draw_hit_points(Context& c) {
@@ -153,18 +153,19 @@ std::int16_t draw_hit_points(Context& c) {
 }
 
 bool has_spells_box(std::int16_t class_) {
-    return std::any_of(std::begin(kSpellClasses), std::end(kSpellClasses), [=](std::int16_t k) { return k == class_; });
+    return std::any_of(std::begin(kSpellSteps), std::end(kSpellSteps),
+                       [=](const SpellStep& s) { return s.class_ == class_; });
 }
 
 }  // namespace
 
-void Weapon(Context& c) {
+void Weapon(Context& c, Printer& p) {
     c.reseed();
     const std::int16_t cls = c.record.class_;
-    const int choice = cls >= 1 && cls <= 10 ? kWeaponGroup[cls] : 0;
+    const int choice = cls >= kCleric && cls <= kPalladin ? kWeaponGroup[cls] : 0;
     const int column = c.draw(3);
-    c.printer.Print("Weapon:       ", 0);
-    c.printer.Print(kWeapons[choice][column], 1);
+    p.Print("Weapon:       ", 0);
+    p.Print(kWeapons[choice][column], 1);
 }
 
 void printit(Context& c) {
@@ -176,18 +177,20 @@ void printit(Context& c) {
     con.textcolor(14);
     con.present();  // the notice stands while the sheet prints
 
-    c.printer.device().begin(c.record.name);
-    print_rows(c, kHead);
+    Printer p(c.printer);
+    c.printer.begin(c.record.name);
+    print_rows(c, p, kHead);
     const std::int16_t hit_points = draw_hit_points(c);
-    print_rows(c, kBody, hit_points);
+    print_rows(c, p, kBody, hit_points);
     c.reseed();
     const int weapons = c.draw(2) + 1;
-    for (int i = 0; i < weapons; ++i) Weapon(c);
-    print_rows(c, kAfterWeapons);
-    if (has_spells_box(c.record.class_)) print_rows(c, kSpells);
-    print_rows(c, kFoot);
+    for (int i = 0; i < weapons; ++i) Weapon(c, p);
+    print_rows(c, p, kAfterWeapons);
+    if (has_spells_box(c.record.class_)) print_rows(c, p, kSpells);
+    print_rows(c, p, kFoot);
 
-    const PrintOutcome outcome = c.printer.device().finish();
+    c.print_outcome = c.printer.finish();
+    const PrintOutcome& outcome = c.print_outcome;
     if (!outcome.notice.empty()) {
         // Broken between words; a line that fills the row has moved on to
         // the next by itself.

@@ -12,8 +12,6 @@ constexpr const char* kAlignments[] = {"CE", "CG", "CN", "LE", "LG", "LN", "NE",
 // The alignment number some classes always get (index = class; 0: none).
 constexpr int kFixed[] = {0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 5};
 
-constexpr std::int16_t kRanger = 8;
-constexpr std::int16_t kAssassin = 4;
 constexpr bool kRangerKeeps[] = {false, false, true, false, false, true, false, false, true, false};  // 2, 5, 8
 constexpr int kAssassinNumbers[] = {1, 4, 6};
 
@@ -25,7 +23,7 @@ void align(Context& c) {
     for (;;) {
         c.reseed();
         number = c.draw(9) + 1;
-        if (cls >= 0 && cls <= 10 && kFixed[cls] != 0) number = kFixed[cls];
+        if (cls >= 0 && cls <= kPalladin && kFixed[cls] != 0) number = kFixed[cls];
         if (cls != kRanger || kRangerKeeps[number]) break;
         // Within one second every new seed replays the same rejected value.
         c.wait_for_next_second();

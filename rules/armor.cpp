@@ -38,7 +38,7 @@ int adjustment(std::int16_t dexterity) {
 void Armor(Context& c) {
     const int adj = adjustment(c.record.dexterity);
     const std::int16_t cls = c.record.class_;
-    const int range = cls >= 1 && cls <= 10 ? kRange[cls] : 0;
+    const int range = cls >= kCleric && cls <= kPalladin ? kRange[cls] : 0;
     const ArmorRow& row = range == 0 ? kArmors[0] : kArmors[c.draw(range)];
     c.record.armor = row.armor;
     c.record.ac = static_cast<std::int16_t>(row.base_ac + adj);

@@ -10,19 +10,6 @@ namespace quorrinth {
 
 namespace {
 
-enum ClassCode : std::int16_t {
-    kCleric = 1,
-    kFighter,
-    kThief,
-    kAssassin,
-    kMagicUser,
-    kIllusionist,
-    kDruid,
-    kRanger,
-    kMonk,
-    kPalladin,
-};
-
 // What accepting a class sets (index = class code).
 struct ClassRow {
     const char* classchr;

@@ -15,7 +15,7 @@ constexpr GoldBounds kGold[] = {
 
 void Money(Context& c) {
     const std::int16_t cls = c.record.class_;
-    const GoldBounds b = kGold[cls >= 1 && cls <= 10 ? cls : 0];
+    const GoldBounds b = kGold[cls >= kCleric && cls <= kPalladin ? cls : 0];
     const int range = b.high - b.low;
     c.record.gold = static_cast<std::int16_t>(c.draw(range) + 1 + b.low);
 }

@@ -33,7 +33,17 @@ void Spelld(Context& c);
 void Money(Context& c);
 void Armor(Context& c);
 
-void printit(Context& c);  // the character sheet
-void Weapon(Context& c);
+// The spell step of each class that has one; these classes get the
+// spells box on the sheet.
+struct SpellStep {
+    ClassCode class_;
+    void (*step)(Context&);
+};
+inline constexpr SpellStep kSpellSteps[] = {
+    {kCleric, Spellc},
+    {kMagicUser, Spellmu},
+    {kIllusionist, Spelli},
+    {kDruid, Spelld},
+};
 
 }  // namespace quorrinth

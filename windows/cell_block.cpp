@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "console/utf8.hpp"
+
 namespace quorrinth {
 
 Block bounds(const std::vector<Span>& spans) {
@@ -32,10 +34,10 @@ std::vector<CHAR_INFO> cell_block(const Screen& screen, const Block& block, WORD
             info.Attributes = attribute(cell, start);
             if (cell.wide_right()) {
                 const char32_t left = x > 1 ? screen.at(x - 1, y).ch : U' ';
-                info.Char.UnicodeChar = static_cast<WCHAR>(left <= 0xFFFF ? left : 0xFFFD);
+                info.Char.UnicodeChar = static_cast<WCHAR>(left <= 0xFFFF ? left : kReplacementCharacter);
                 info.Attributes |= COMMON_LVB_TRAILING_BYTE;
             } else {
-                info.Char.UnicodeChar = static_cast<WCHAR>(cell.ch <= 0xFFFF ? cell.ch : 0xFFFD);
+                info.Char.UnicodeChar = static_cast<WCHAR>(cell.ch <= 0xFFFF ? cell.ch : kReplacementCharacter);
                 if (x < Screen::kCols && screen.at(x + 1, y).wide_right()) info.Attributes |= COMMON_LVB_LEADING_BYTE;
             }
             cells.push_back(info);

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "console/visible.hpp"
+#include "console/utf8.hpp"
 
 namespace quorrinth {
 
@@ -27,8 +27,6 @@ bool is_modifier(WORD vk) {
     default: return false;
     }
 }
-
-constexpr char32_t kReplacement = 0xFFFD;
 
 }  // namespace
 
@@ -64,10 +62,10 @@ void KeyEvents::feed(const KEY_EVENT_RECORD& e, std::vector<Key>& out) {
     if (ch >= 0xDC00 && ch <= 0xDFFF) {
         code = high_surrogate_ != 0
                    ? 0x10000 + ((static_cast<char32_t>(high_surrogate_) - 0xD800) << 10) + (ch - 0xDC00)
-                   : kReplacement;
+                   : kReplacementCharacter;
     } else if (high_surrogate_ != 0) {
         std::string lone;
-        append_utf8(lone, kReplacement);  // a first half alone
+        append_utf8(lone, kReplacementCharacter);  // a first half alone
         for (unsigned char b : lone) out.push_back(Key::ch(b));
     }
     high_surrogate_ = 0;

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "console/console.hpp"
-#include "generator/driver.hpp"
+#include "generator/run.hpp"
 #include "windows/console_host.hpp"
 #include "windows/file_maker.hpp"
 #include "windows/print_device.hpp"
@@ -58,6 +58,24 @@ void error_line(const std::string& text) {
     }
 }
 
+// The Windows console's parts of the run's end.
+class ConsoleRun final : public quorrinth::RunHost {
+public:
+    ConsoleRun(quorrinth::WindowsConsole& host, const StandardOutput& out) : host_(host), out_(out) {}
+    void start() override { host_.start(); }
+    void after_steps() override { quorrinth::WindowsConsole::handle_control(); }
+    void restore(quorrinth::RunEnd& end, bool) override {
+        if (host_.restore()) end.status = quorrinth::kControlExitStatus;
+    }
+    void error_line(std::string_view text) override { ::error_line(std::string(text)); }
+    bool has_display() const override { return host_.has_display(); }
+    const char* output_problem() const override { return out_.failed() ? "could not be written" : nullptr; }
+
+private:
+    quorrinth::WindowsConsole& host_;
+    const StandardOutput& out_;
+};
+
 int run() {
     using namespace quorrinth;
     WindowsConsole host;
@@ -71,32 +89,10 @@ int run() {
     SystemSpooler spooler;
     WindowsFileMaker files;
     WindowsPrinterDevice device(spooler, files, sheet_folders());
-    Printer printer(device);
     Record record;
-    Context context{record, console, clock, printer};
-
-    int status = 0;
-    std::string message;
-    host.start();
-    try {
-        generate(context);
-        // Ctrl-C while the sheet printed ends the run now that the sheet
-        // is safe.
-        WindowsConsole::handle_control();
-    } catch (const RunEnd& end) {
-        status = end.status;
-        message = end.message;
-    }
-    console.present();
-    if (host.restore()) status = kControlExitStatus;
-    if (!message.empty()) error_line(message);
-    // Without a console screen, where the sheet went is told here.
-    if (!host.has_display() && !device.outcome().report.empty()) error_line(device.outcome().report);
-    if (out.failed()) {
-        error_line("quorrinth: standard output could not be written");
-        if (status == 0) status = 1;
-    }
-    return status;
+    Context context{record, console, clock, device};
+    ConsoleRun run_host(host, out);
+    return quorrinth::run(context, run_host);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "windows/page_rows.hpp"
 
+#include "console/utf8.hpp"
 #include "console/visible.hpp"
 #include "console/width.hpp"
 

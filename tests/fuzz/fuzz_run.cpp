@@ -15,6 +15,9 @@
 #include "console/printer_device.hpp"
 #include "generator/context.hpp"
 #include "generator/driver.hpp"
+#include "tests/doubles/byte_sink.hpp"
+#include "tests/doubles/scripted_keys.hpp"
+#include "tests/doubles/string_output.hpp"
 
 namespace {
 
@@ -54,9 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Console console(keys, nullptr, redirected ? &out : nullptr);
     FuzzClock clock(start, step);
     ByteSink sink;
-    Printer printer(sink);
     Record record;
-    Context c{record, console, clock, printer};
+    Context c{record, console, clock, sink};
     bool finished = false;
     try {
         generate(c);

@@ -22,9 +22,9 @@ import subprocess
 import sys
 from concurrent.futures import ThreadPoolExecutor
 
+from layers import NOT_PROGRAM, host_folders as hosts_in
+
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
-# Folders that hold no part of the program.
-NOT_PROGRAM = {"tests", "bench", "doc", "packaging"}
 SOURCE_SUFFIXES = (".cpp", ".cc")
 
 
@@ -34,10 +34,7 @@ def run(cmd, **kw):
 
 def host_folders():
     """The hosts, the POSIX one first (it also covers the shared core)."""
-    hosts = sorted(d for d in os.listdir(ROOT)
-                   if d not in NOT_PROGRAM and not d.startswith(".") and not d.startswith("build")
-                   and os.path.isfile(os.path.join(ROOT, d, "CMakeLists.txt")))
-    return sorted(hosts, key=lambda h: h != "posix")
+    return hosts_in(ROOT)
 
 
 def program_sources():

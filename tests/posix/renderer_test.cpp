@@ -5,6 +5,8 @@
 
 #include <random>
 
+#include "console/utf8.hpp"
+
 namespace quorrinth {
 
 namespace {

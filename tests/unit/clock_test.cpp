@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "tests/doubles/settable_clock.hpp"
+
 namespace quorrinth {
 
 namespace {

@@ -226,16 +226,7 @@ TEST(Driver, StandardOutputGoesOnlyWhereItIsSent) {
 // output, and the steps ran in their order (language "None" kept for an
 // intelligence of 7 or less is tested with the traits).
 TEST(Driver, AWholeRunEndsWithTheSheetAndTheClosingNotice) {
-    // seed 1000 rolls 4 17 6 12 3 3 17; a seed whose strength is high enough
-    std::uint16_t seed = 0;
-    for (unsigned s = 0; s < 65536; ++s) {
-        const auto v = values_after(static_cast<std::uint16_t>(s), 7);
-        if (v[0] % 16 + 3 >= 9 && v[4] % 16 + 3 >= 7) {
-            seed = static_cast<std::uint16_t>(s);
-            break;
-        }
-    }
-    Harness h("Bob\ry712", seed, false);
+    Harness h(kFighterKeys, fighter_seed(), false);
     generate(h.c);
     EXPECT_STREQ(h.record.classchr, "Fighter");
     EXPECT_EQ(h.record.type, 1);

@@ -6,12 +6,15 @@
 
 #include <string>
 
-#include "console/clock.hpp"
 #include "console/console.hpp"
-#include "console/printer_device.hpp"
 #include "generator/context.hpp"
 #include "generator/driver.hpp"
+#include "printer/sheet.hpp"
 #include "rules/steps.hpp"
+#include "tests/doubles/byte_sink.hpp"
+#include "tests/doubles/scripted_keys.hpp"
+#include "tests/doubles/settable_clock.hpp"
+#include "tests/doubles/string_output.hpp"
 
 namespace quorrinth::test {
 
@@ -21,8 +24,7 @@ struct Harness {
         : keys(std::move(keys)),
           clock(now),
           console(this->keys, nullptr, stdout_is_console ? nullptr : &out),
-          printer(sink),
-          c{record, console, clock, printer} {}
+          c{record, console, clock, sink} {}
     // The context refers to the harness's own members: never copied.
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;
@@ -48,7 +50,6 @@ struct Harness {
     StringOutput out;
     Console console;
     ByteSink sink;
-    Printer printer;
     Record record;
     Context c;
 };
@@ -71,5 +72,17 @@ inline std::uint16_t seed_giving(int n, int want, std::uint16_t from = 0) {
     }
     return 0;
 }
+
+// A seed whose first scores let a human be a Fighter (seed 1000 rolls
+// 4 17 6 12 3 3 17: its strength is too low), and the keys of that whole
+// run: the name, the scores kept, a human, the first world, the Fighter.
+inline std::uint16_t fighter_seed() {
+    for (unsigned s = 0; s < 65536; ++s) {
+        const auto v = values_after(static_cast<std::uint16_t>(s), 7);
+        if (v[0] % 16 + 3 >= 9 && v[4] % 16 + 3 >= 7) return static_cast<std::uint16_t>(s);
+    }
+    return 0;
+}
+inline constexpr const char* kFighterKeys = "Bob\ry712";
 
 }  // namespace quorrinth::test

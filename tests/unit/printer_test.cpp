@@ -5,6 +5,8 @@
 #include <cstring>
 #include <functional>
 
+#include "tests/doubles/byte_sink.hpp"
+
 namespace quorrinth {
 
 namespace {

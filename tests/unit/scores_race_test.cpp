@@ -55,7 +55,7 @@ private:
 TEST(Question, ANewSecondGivesANewRoll) {
     Harness h("ny");
     TickingClock ticking(0);
-    Context c{h.record, h.console, ticking, h.printer};
+    Context c{h.record, h.console, ticking, h.sink};
     question(c);  // seed 0 rejected, seed 1 kept
     EXPECT_EQ(scores(h.record), (std::vector<int>{13, 5, 9, 5, 11, 16, 14}));
 }

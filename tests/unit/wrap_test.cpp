@@ -58,8 +58,7 @@ TEST(PrintingNotice, LongNoticeBreaksBetweenWords) {
     const std::string notice = "Sheet saved in " + path + " (lp: The printer or class does not exist.)";
     Keeping device(notice);
     test::Harness h;
-    Printer printer(device);
-    Context c{h.record, h.console, h.clock, printer};
+    Context c{h.record, h.console, h.clock, device};
     std::snprintf(h.record.name, sizeof h.record.name, "Ael");
     printit(c);
     const std::string first = "Sheet saved in " + path + " (lp:";

@@ -1,6 +1,6 @@
 #include "tests/posix/e2e/pty_session.hpp"
 
-#include "console/screen.hpp"
+#include "console/utf8.hpp"
 
 #include <fcntl.h>
 #include <poll.h>

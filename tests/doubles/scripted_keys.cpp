@@ -1,5 +1,6 @@
+#include "tests/doubles/scripted_keys.hpp"
+
 #include "console/key_decoder.hpp"
-#include "console/keys.hpp"
 
 namespace quorrinth {
 

@@ -1,0 +1,16 @@
+// The character sheet, printed once the last step has run.
+#pragma once
+
+#include "generator/context.hpp"
+#include "printer/printer.hpp"
+
+namespace quorrinth {
+
+// Shows the printing notice, prints the whole sheet on the context's
+// printer device and tells on the screen where it went; ends the run
+// (RunEnd) when it was neither printed nor kept.
+void printit(Context& c);
+// One weapon line of the sheet, drawn from the character's class.
+void Weapon(Context& c, Printer& p);
+
+}  // namespace quorrinth
