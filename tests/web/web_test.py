@@ -39,6 +39,8 @@ RUN = [
     ("5              Magic-User", "5", "5"),
     (CLOSING, "", ""),
 ]
+# The folder `make web` writes for a static server, whole.
+SITE_FILES = sorted(["index.html", "quorrinth.js", "quorrinth.wasm"])
 PAPERS = {"A4": (8.27, 11.69), "Letter": (8.5, 11.0)}
 
 
@@ -120,6 +122,13 @@ def check_printed_sheet(test, browser, sheet):
             for line in lines:
                 if collapsed(line) and len(line) <= 80:
                     test.assertIn(collapsed(line), printed)
+
+
+class DeployFolder(unittest.TestCase):
+    def test_it_holds_only_what_a_static_server_needs(self):
+        files = sorted(os.path.relpath(os.path.join(top, name), WEB)
+                       for top, _, names in os.walk(WEB) for name in names)
+        self.assertEqual(files, SITE_FILES)
 
 
 class LongestName(unittest.TestCase):
