@@ -1,5 +1,8 @@
 // quorrinth in a web page: generates one character on the page's screen
-// and hands its sheet to the browser.
+// and hands its sheet to the browser; the page's New character button
+// starts the program's run again.
+#include <emscripten/emscripten.h>
+
 #include "console/console.hpp"
 #include "generator/driver.hpp"
 #include "web/page.hpp"
@@ -8,8 +11,13 @@
 #include "web/page_printer.hpp"
 #include "web/page_screen.hpp"
 
-int main() {
+namespace {
+
+// One run, as a start of the program makes it: every object of it is
+// its own, the generator seeded from the clock as the run goes.
+int run() {
     using namespace quorrinth;
+    quorrinth_run_begins();
     PageKeys keys;
     PageScreen page;
     // Standard output is the page's screen too, at the cursor.
@@ -26,6 +34,12 @@ int main() {
         status = end.status;
     }
     console.present();
-    quorrinth_run_over();
+    quorrinth_run_over(status == 0 ? 1 : 0);
     return status;
 }
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void quorrinth_new_run() { run(); }
+
+int main() { return run(); }
