@@ -41,7 +41,8 @@ RUN = [
     (CLOSING, "", ""),
 ]
 # The folder `make web` writes for a static server, whole.
-SITE_FILES = sorted(["index.html", "quorrinth.js", "quorrinth.wasm"])
+SITE_FILES = sorted(["index.html", "quorrinth.js", "quorrinth.wasm", "sw.js", "manifest.webmanifest",
+                     "icon-192.png", "icon-512.png"])
 PAPERS = {"A4": (8.27, 11.69), "Letter": (8.5, 11.0)}
 
 
@@ -410,6 +411,56 @@ class NewCharacter(unittest.TestCase):
             browser.driver.find_element(By.ID, "again").click()
             self.assertNotEqual(first_scores(), scores)
             self.assertEqual(browser.js("return performance.getEntriesByType('resource').length"), files)
+
+
+class Offline(unittest.TestCase):
+    CONTROLLED = "return navigator.serviceWorker.controller != null"
+    CACHES = "return caches.keys().then(names => names.join(' '))"
+
+    def test_after_the_first_load_a_run_needs_no_server(self):
+        with tempfile.TemporaryDirectory() as folder:
+            shutil.copytree(WEB, folder, dirs_exist_ok=True)
+            server = StaticServer(folder)
+            with page_at(server=server) as browser:
+                browser.wait_for("Press any key to begin")
+                browser.wait_js(self.CONTROLLED, "the service worker's control")
+                server.close()
+                browser.driver.refresh()
+                browser.wait_for("Press any key to begin")
+                type_keys(browser, "Ael\ny2215")
+                browser.wait_for(CLOSING)
+                self.assertIn("NAME:        Ael", browser.js("return document.getElementById('sheet').textContent"))
+
+    def test_a_new_build_replaces_the_old_cache(self):
+        with tempfile.TemporaryDirectory() as folder:
+            shutil.copytree(WEB, folder, dirs_exist_ok=True)
+            with page_at(folder=folder) as browser:
+                browser.wait_for("Press any key to begin")
+                browser.wait_js(self.CONTROLLED, "the service worker's control")
+                old = browser.wait_js(self.CACHES, "the cache")
+                self.assertRegex(old, "^quorrinth-[0-9a-f]{16}$")
+                # A new build: another page, another name of the cache.
+                for name, old_text, new_text in [("index.html", "</main>", '<p id="new-build"></p></main>'),
+                                                 ("sw.js", old, "quorrinth-0123456789abcdef")]:
+                    path = os.path.join(folder, name)
+                    with open(path) as f:
+                        text = f.read()
+                    with open(path, "w") as f:
+                        f.write(text.replace(old_text, new_text))
+                browser.driver.refresh()
+                browser.wait_js(self.CACHES.replace("join(' ')", "join(' ') == 'quorrinth-0123456789abcdef'"),
+                                "the new cache alone")
+                browser.driver.refresh()
+                browser.wait_for("Press any key to begin")
+                self.assertTrue(browser.js("return document.getElementById('new-build') != null"))
+
+    def test_the_page_is_installable(self):
+        with page_at() as browser:
+            browser.wait_for("Press any key to begin")
+            browser.wait_js(self.CONTROLLED, "the service worker's control")
+            manifest = browser.cdp("Page.getAppManifest")
+            self.assertEqual(manifest["errors"], [])
+            self.assertEqual(browser.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
 
 
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
