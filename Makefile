@@ -1,14 +1,15 @@
 # make run      builds the generator and starts it
 # make test     installs what the tests need, checks the format and runs
 #               clang-tidy (make lint), builds, runs the whole suite
-#               (the Debian package installed and run included), then the web
-#               page in a headless browser and the Windows build's tests under
-#               wine, then again with AddressSanitizer and
+#               (the Debian package installed and run, and the web page in a
+#               headless browser, included), then the Windows build's tests
+#               under wine, then again with AddressSanitizer and
 #               UndefinedBehaviorSanitizer, then a minute of fuzzing
 # make package  the Debian package from the release build, and the Windows
 #               archive where the Windows build is (build-windows/quorrinth.exe)
 # make web      builds the web page (in build-emscripten/) and writes the
 #               folder to deploy, build-web/
+# make test-web the web page in headless Chromium (the ctest case web)
 # make windows  cross-builds build-windows/quorrinth.exe
 # make format   formats the C++ sources as .clang-format says
 # make lint     checks that they are so formatted, and runs clang-tidy with

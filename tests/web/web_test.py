@@ -308,7 +308,8 @@ class Selection(unittest.TestCase):
     def test_a_drag_selects_ctrl_c_copies_and_the_keys_go_on(self):
         with page_at() as browser:
             browser.wait_for("Press any key to begin")
-            browser.js("window.addEventListener('copy', e => { window.copied = e.clipboardData.getData('text/plain'); });")
+            browser.js("window.addEventListener('copy',"
+                       " e => { window.copied = e.clipboardData.getData('text/plain'); });")
             # From the left of "Q" to the right of "h" of the title.
             y, left, ch = browser.js("""
                 const row = document.querySelectorAll('#rows > div')[4].getBoundingClientRect();
