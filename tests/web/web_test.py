@@ -344,9 +344,9 @@ class Loading(unittest.TestCase):
     def test_while_the_files_load_the_page_says_so(self):
         server = GatedServer(WEB, "quorrinth.wasm")
         with page_at(server=server) as browser:
-            browser.wait_js("return document.readyState == 'complete' || document.getElementById('status-text')",
-                            "loading")
+            # The page has loaded; its WebAssembly is held back.
             self.assertEqual(status(browser), "Loading Quorrinth...")
+            self.assertEqual(browser.js("return document.querySelectorAll('#rows > div').length"), 0)
             server.release()
             browser.wait_for("Press any key to begin")
             self.assertEqual(status(browser), "")
