@@ -2,13 +2,15 @@
 #               builds the generator and starts it
 # make test     installs what the tests need, checks the format and runs
 #               clang-tidy (make lint), builds, runs the whole suite
-#               (the Debian package installed and run included), then the web
-#               page in a headless browser and the Windows build's tests under
-#               wine, then again with AddressSanitizer and
+#               (the Debian package installed and run, and the web page in a
+#               headless browser, included), then the Windows build's tests
+#               under wine, then again with AddressSanitizer and
 #               UndefinedBehaviorSanitizer, then a minute of fuzzing
 # make package  the Debian package from the release build, and the Windows
 #               archive where the Windows build is (build-windows/quorrinth.exe)
-# make web      builds the web page into build-web/
+# make web      builds the web page (in build-emscripten/) and writes the
+#               folder to deploy, build-web/
+# make test-web the web page in headless Chromium (the ctest case web)
 # make windows  cross-builds build-windows/quorrinth.exe
 # make format   formats the C++ sources as .clang-format says
 # make lint     checks that they are so formatted, that every include goes
@@ -42,7 +44,6 @@ test:
 	cmake -S . -B build $(GENERATOR) -DQUORRINTH_PACKAGE_DIR=$(CURDIR)/build-run >/dev/null
 	cmake --build build --parallel $(JOBS)
 	ctest --test-dir build --output-on-failure --parallel $(JOBS)
-	$(MAKE) --no-print-directory test-web
 	$(MAKE) --no-print-directory test-windows
 	$(MAKE) --no-print-directory sanitize
 	$(MAKE) --no-print-directory fuzz
@@ -66,20 +67,24 @@ sanitize:
 	cmake --build build-asan --parallel $(JOBS)
 	ctest --test-dir build-asan --output-on-failure --parallel $(JOBS)
 
-# The web page. Emscripten's optimizer finds its node modules in Debian's
-# shared folder; its libraries come built with the package.
+# The web page, built in build-emscripten/; build-web/ then holds only
+# the files a static web server needs. Emscripten's optimizer finds its
+# node modules in Debian's shared folder; its libraries come built with
+# the package.
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 web:
-	$(WEB_ENV) emcmake cmake -S . -B build-web $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUORRINTH_HOST=web \
+	$(WEB_ENV) emcmake cmake -S . -B build-emscripten $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUORRINTH_HOST=web \
 	  -DQUORRINTH_TESTS=OFF >/dev/null
-	$(WEB_ENV) cmake --build build-web --parallel $(JOBS)
+	$(WEB_ENV) cmake --build build-emscripten --parallel $(JOBS)
+	rm -rf build-web
+	cmake --install build-emscripten --prefix $(CURDIR)/build-web >/dev/null
 
 # The page in headless Chromium, against the terminal build of the same
-# tree. Debian's selenium is for Debian's own Python.
-test-web: web
+# tree: the ctest case `web` of the build folder (it makes the page first).
+test-web:
 	cmake -S . -B build $(GENERATOR) >/dev/null
 	cmake --build build --target quorrinth --parallel $(JOBS)
-	/usr/bin/python3 tests/web/web_test.py build-web build/quorrinth
+	ctest --test-dir build -R '^web$$' --output-on-failure
 
 # A minute of fuzzing from the seed corpus; new inputs go to build-fuzz/.
 FUZZ_SECONDS ?= 60
@@ -125,4 +130,4 @@ package: build
 	else echo "no Windows archive: there is no Windows build (build-windows/quorrinth.exe)"; fi
 
 clean:
-	rm -rf build build-run build-asan build-fuzz build-web build-windows build-tidy
+	rm -rf build build-run build-asan build-fuzz build-emscripten build-web build-windows build-tidy

@@ -47,7 +47,7 @@ def measure(report, folder=None):
         return
     figures = json.loads(run.stdout)
     report("web page: load to title screen, headless Chromium", f"{statistics.median(figures['loads']):.0f} ms",
-           f"(median of {LOADS} loads without cache; target: instant)")
+           f"(median of {LOADS} loads without cache nor service worker; target: instant)")
     report(f"web page: main thread busy while waiting {IDLE_SECONDS} s for a key", f"{figures['idle'] * 1000:.1f} ms",
            "(target: next to nothing)")
 
@@ -63,6 +63,7 @@ def browser_figures(folder):
     try:
         browser.cdp("Network.enable")
         browser.cdp("Network.setCacheDisabled", cacheDisabled=True)
+        browser.cdp("Network.setBypassServiceWorker", bypass=True)
         browser.cdp("Page.addScriptToEvaluateOnNewDocument", source=WATCH_TITLE)
         times = []
         for _ in range(LOADS):

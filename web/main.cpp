@@ -1,5 +1,8 @@
 // quorrinth in a web page: generates one character on the page's screen
-// and hands its sheet to the browser.
+// and hands its sheet to the browser; the page's New character button
+// starts the program's run again.
+#include <emscripten/emscripten.h>
+
 #include <string_view>
 
 #include "console/console.hpp"
@@ -13,19 +16,20 @@
 namespace {
 
 // The page's parts of the run's end: the page is told that the run is
-// over; it has no standard error to show, and its screen shows where the
-// sheet went.
+// over and whether it made a character; it has no standard error to
+// show, and its screen shows where the sheet went.
 class PageRun final : public quorrinth::RunHost {
 public:
-    void restore(quorrinth::RunEnd&, bool) override { quorrinth_run_over(); }
+    void restore(quorrinth::RunEnd& end, bool) override { quorrinth_run_over(end.status == 0 ? 1 : 0); }
     void error_line(std::string_view) override {}
     bool has_display() const override { return true; }
 };
 
-}  // namespace
-
-int main() {
+// One run, as a start of the program makes it: every object of it is
+// its own, the generator seeded from the clock as the run goes.
+int run() {
     using namespace quorrinth;
+    quorrinth_run_begins();
     PageKeys keys;
     PageScreen page;
     // Standard output is the page's screen too, at the cursor.
@@ -37,3 +41,9 @@ int main() {
     PageRun host;
     return quorrinth::run(context, host);
 }
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE void quorrinth_new_run() { run(); }
+
+int main() { return run(); }

@@ -22,8 +22,11 @@ void quorrinth_wait_key();
 // `file_name`.
 void quorrinth_show_sheet(const unsigned char* bytes, std::size_t length, const char* file_name);
 
-// The run is over: the page's keys are the browser's again.
-void quorrinth_run_over();
+// A run begins: the page's screen is blank, its keys are the run's.
+void quorrinth_run_begins();
+// The run is over, with a character made (`made` 1) or not (0): the
+// page's keys are the browser's again, and it offers a new run.
+void quorrinth_run_over(int made);
 }
 
 namespace quorrinth {

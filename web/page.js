@@ -1,45 +1,182 @@
 // The page's side of the program: the 80 x 25 cells of #screen, the keys
-// from the keyboard and from on-screen keyboards, and the sheet in #sheet
-// with its print button and download link.
+// from the keyboard and from on-screen keyboards, what a screen reader
+// hears, the sheet in #sheet with its print button and download link, and
+// the end of a run with its New character button.
 mergeInto(LibraryManager.library, {
+  $Page__deps: ['quorrinth_new_run'],
   $Page: {
     SPECIAL: 256,  // a key without a character code
+    COLS: 80,
+    ROWS: 25,
     keys: [],      // the queue of keys: bytes, and SPECIAL
     wake: null,    // resumes the program's wait for a key
-    taking: true,  // false once the run is over
-    cells: [],     // the cell elements of #screen, row by row
-    cursor: -1,
+    taking: false, // true while a run reads keys
+    // What the screen shows, cell by cell: its text (a character and its
+    // combining marks), colours and part of a wide character (0 none,
+    // 1 the left half, 2 the right half); the rows still to draw.
+    cells: [],
+    dirty: [],
+    rows: [],      // the row elements of #screen
+    cursorX: 0,
+    cursorY: 0,
+    // The rows' text when the run last waited for a key, and whether it
+    // has taken keys since: what the live region last had a chance to say.
+    heard: [],
+    tookKeys: false,
     // What the hidden input held at the last look, while an on-screen
     // keyboard composes a word in it.
     typed: '',
     composing: false,
 
+    element: function(id) { return document.getElementById(id); },
+
     init: function() {
-      var screen = document.getElementById('screen');
-      screen.textContent = '';
-      for (var i = 0; i < 80 * 25; ++i) {
-        if (i > 0 && i % 80 == 0) screen.appendChild(document.createTextNode('\n'));
-        var cell = document.createElement('span');
-        cell.textContent = ' ';
-        cell.className = 'fd bd';
-        screen.appendChild(cell);
-        Page.cells.push(cell);
-      }
-      var input = document.getElementById('keys');
+      var screen = Page.element('screen');
+      var input = Page.element('keys');
       document.addEventListener('keydown', Page.keydown);
+      document.addEventListener('copy', Page.copy);
       input.addEventListener('input', function() { Page.look(); });
       input.addEventListener('compositionstart', function() { Page.composing = true; });
       input.addEventListener('compositionend', function() {
         Page.composing = false;
         Page.look();
       });
-      // A tap on the screen opens a touch device's on-screen keyboard.
-      screen.addEventListener('click', function() { input.focus(); });
-      document.getElementById('print').addEventListener('click', function() { window.print(); });
-      Module['onAbort'] = function(what) {
-        screen.textContent = 'Quorrinth could not start (' + what + '). The page must come from a web server.';
-      };
-      input.focus();
+      // A tap or a click on the screen opens a touch device's on-screen
+      // keyboard; a drag selects text as on any page, and keeps it.
+      screen.addEventListener('click', function() {
+        if (window.getSelection().isCollapsed) Page.focus();
+      });
+      // An on-screen keyboard that opens or closes resizes the window.
+      (window.visualViewport || window).addEventListener('resize', function() { Page.reveal(); });
+      Page.element('print').addEventListener('click', function() { window.print(); });
+      Page.element('again').addEventListener('click', function() { _quorrinth_new_run(); });
+    },
+
+    focus: function() {
+      if (Page.taking) Page.element('keys').focus({preventScroll: true});
+      Page.reveal();
+    },
+
+    say: function(text, over) {
+      Page.element('status-text').textContent = text;
+      Page.element('again').hidden = !over;
+      Page.element('status').hidden = text == '';
+    },
+
+    // A run begins on a blank screen in the page's own colours, the
+    // cursor at the top left, the last run's sheet gone.
+    begin: function() {
+      var rows = Page.element('rows');
+      rows.textContent = '';
+      Page.rows = [];
+      Page.cells = [];
+      Page.heard = [];
+      for (var y = 0; y < Page.ROWS; ++y) {
+        var row = document.createElement('div');
+        rows.appendChild(row);
+        Page.rows.push(row);
+        Page.heard.push('');
+        Page.dirty[y] = true;
+        for (var x = 0; x < Page.COLS; ++x) Page.cells.push({text: ' ', fg: -1, bg: -1, half: 0});
+      }
+      Page.draw();
+      Page.place(0, 0);
+      Page.keys = [];
+      Page.taking = true;
+      Page.tookKeys = false;
+      document.body.classList.remove('sheet-ready');
+      Page.element('printout').hidden = true;
+      Page.element('announce').textContent = '';
+      Page.say('', false);
+      Page.focus();
+    },
+
+    colours: function(cell) {
+      return 'f' + (cell.fg < 0 ? 'd' : cell.fg) + ' b' + (cell.bg < 0 ? 'd' : cell.bg);
+    },
+
+    // Each changed row as runs of cells of the same colours and width, one
+    // element each, as wide as its cells: every cell stays on its column
+    // whatever the font makes of a character.
+    draw: function() {
+      for (var y = 0; y < Page.ROWS; ++y) {
+        if (!Page.dirty[y]) continue;
+        Page.dirty[y] = false;
+        var row = Page.rows[y];
+        row.textContent = '';
+        var run = null, kind = '', text = '', width = 0;
+        var end = function() {
+          if (!run) return;
+          run.textContent = text;
+          run.style.width = width + 'ch';
+          row.appendChild(run);
+        };
+        for (var x = 0; x < Page.COLS; ++x) {
+          var cell = Page.cells[y * Page.COLS + x];
+          if (cell.half == 2) continue;  // the right half of the character before
+          var wide = cell.half == 1;
+          var k = Page.colours(cell) + (wide ? ' w' : '');
+          if (k != kind) {
+            end();
+            run = document.createElement('span');
+            run.className = k;
+            kind = k;
+            text = '';
+            width = 0;
+          }
+          text += cell.text;
+          width += wide ? 2 : 1;
+        }
+        end();
+      }
+    },
+
+    // The cursor, and the hidden input with it: an on-screen keyboard
+    // then keeps the line being typed in view.
+    place: function(x, y) {
+      Page.cursorX = x;
+      Page.cursorY = y;
+      var cursor = Page.element('cursor');
+      var cell = Page.cells[y * Page.COLS + x];
+      cursor.className = Page.colours(cell) + (cell.half == 1 ? ' w' : '');
+      cursor.dataset.x = x;
+      cursor.dataset.y = y;
+      var left = 'calc(0.5em + ' + x + 'ch)', top = 'calc(0.5em + ' + (y * 1.2) + 'em)';
+      cursor.style.left = left;
+      cursor.style.top = top;
+      var input = Page.element('keys');
+      input.style.left = left;
+      input.style.top = top;
+      Page.reveal();
+    },
+
+    // The cursor in view: within the screen's box, which scrolls inside
+    // itself on a narrow window, and within the window.
+    reveal: function() {
+      var cursor = Page.element('cursor');
+      if (Page.taking && cursor.offsetParent) cursor.scrollIntoView({block: 'nearest', inline: 'nearest'});
+    },
+
+    rowText: function(y) {
+      return Page.rows[y].textContent;
+    },
+
+    // The run waits for a key, or has ended: the screen has settled. The
+    // live region says the rows that changed since the last time, but not
+    // the echo of keys typed on the cursor's row.
+    settle: function() {
+      var changed = [];
+      for (var y = 0; y < Page.ROWS; ++y) {
+        var text = Page.rowText(y);
+        if (text != Page.heard[y]) changed.push(y);
+        Page.heard[y] = text;
+      }
+      var echo = Page.tookKeys && changed.length == 1 && changed[0] == Page.cursorY;
+      Page.tookKeys = false;
+      if (echo || !changed.length) return;
+      var lines = changed.map(function(y) { return Page.heard[y].replace(/\s+/g, ' ').trim(); })
+                         .filter(function(line) { return /[\p{L}\p{N}]/u.test(line); });
+      if (lines.length) Page.element('announce').textContent = lines.join('\n');
     },
 
     push: function(codes) {
@@ -87,14 +224,26 @@ mergeInto(LibraryManager.library, {
       if (codes == null) return;
       // A function key keeps its meaning in the browser as well.
       if (!/^F[0-9]+$/.test(e.key)) e.preventDefault();
+      // Typing goes on in the hidden input, wherever a click left the focus.
+      if (document.activeElement != Page.element('keys')) Page.focus();
       Page.push(codes);
+    },
+
+    // Copying a selection of the screen: its rows without their trailing
+    // blanks. The keys then go on in the hidden input.
+    copy: function(e) {
+      var selection = window.getSelection();
+      if (selection.isCollapsed || !Page.element('screen').contains(selection.anchorNode)) return;
+      e.clipboardData.setData('text/plain', selection.toString().replace(/ +$/gm, ''));
+      e.preventDefault();
+      Page.focus();
     },
 
     // What an on-screen keyboard typed into the hidden input since the
     // last look: the characters it took back as Backspaces, then the new
     // ones. Once it has finished a word, the input is emptied.
     look: function() {
-      var input = document.getElementById('keys');
+      var input = Page.element('keys');
       var before = Array.from(Page.typed);
       var now = Array.from(input.value);
       var same = 0;
@@ -111,29 +260,38 @@ mergeInto(LibraryManager.library, {
   },
   $Page__postset: 'Page.init();',
 
+  quorrinth_run_begins__deps: ['$Page'],
+  quorrinth_run_begins: function() {
+    Page.begin();
+  },
+
   quorrinth_paint__deps: ['$Page'],
   quorrinth_paint: function(words, count, x, y) {
     var at = words >> 2;
     var end = at + count;
     while (at < end) {
-      var cell = Page.cells[HEAP32[at]];
-      var fg = HEAP32[at + 1], bg = HEAP32[at + 2], half = HEAP32[at + 3], n = HEAP32[at + 4];
+      var index = HEAP32[at];
+      var cell = Page.cells[index];
+      cell.fg = HEAP32[at + 1];
+      cell.bg = HEAP32[at + 2];
+      cell.half = HEAP32[at + 3];
+      var n = HEAP32[at + 4];
       at += 5;
       var text = '';
       for (var i = 0; i < n; ++i) text += String.fromCodePoint(HEAP32[at + i]);
       at += n;
-      cell.textContent = text;
-      cell.className = 'f' + (fg < 0 ? 'd' : fg) + ' b' + (bg < 0 ? 'd' : bg) + (half == 1 ? ' w' : half == 2 ? ' r' : '');
+      cell.text = text;
+      Page.dirty[Math.floor(index / Page.COLS)] = true;
     }
-    var cursor = (y - 1) * 80 + (x - 1);
-    if (Page.cursor >= 0) Page.cells[Page.cursor].classList.remove('cursor');
-    Page.cells[cursor].classList.add('cursor');
-    Page.cursor = cursor;
+    Page.draw();
+    Page.place(x - 1, y - 1);
   },
 
   quorrinth_take_key__deps: ['$Page'],
   quorrinth_take_key: function() {
-    return Page.keys.length ? Page.keys.shift() : -1;
+    if (!Page.keys.length) return -1;
+    Page.tookKeys = true;
+    return Page.keys.shift();
   },
 
   quorrinth_wait_key__deps: ['$Page'],
@@ -142,6 +300,7 @@ mergeInto(LibraryManager.library, {
       if (Page.keys.length) {
         wakeUp();
       } else {
+        Page.settle();
         Page.wake = wakeUp;
       }
     });
@@ -152,17 +311,22 @@ mergeInto(LibraryManager.library, {
     var data = HEAPU8.slice(bytes, bytes + length);
     // On the page the line ends are the page's; the download keeps the
     // printer's bytes, carriage returns and all.
-    document.getElementById('sheet').textContent = new TextDecoder().decode(data).replace(/\r\n/g, '\n');
-    var link = document.getElementById('download');
+    Page.element('sheet').textContent = new TextDecoder().decode(data).replace(/\r\n/g, '\n');
+    var link = Page.element('download');
     if (link.href) URL.revokeObjectURL(link.href);
     link.href = URL.createObjectURL(new Blob([data], {type: 'text/plain'}));
     link.download = UTF8ToString(file_name);
-    document.getElementById('printout').hidden = false;
+    Page.element('printout').hidden = false;
+    // From now on the printer's copy is the sheet, not the screen.
+    document.body.classList.add('sheet-ready');
   },
 
   quorrinth_run_over__deps: ['$Page'],
-  quorrinth_run_over: function() {
+  quorrinth_run_over: function(made) {
     Page.taking = false;
     Page.keys = [];
+    Page.settle();
+    Page.say(made ? 'The run is over: the character is made, and its sheet is below.'
+                  : 'The run is over, without a character.', true);
   },
 });

@@ -46,6 +46,34 @@ class StaticServer:
         self.httpd.server_close()
 
 
+class GatedServer(StaticServer):
+    """A folder over http whose `held` file is sent only once `release()`
+    is called (or after a minute, as a safety net)."""
+
+    def __init__(self, folder, held):
+        self.gate = threading.Event()
+        gate = self.gate
+
+        class Gated(Quiet):
+            def do_GET(self):
+                if self.path.lstrip("/") == held:
+                    gate.wait(60)
+                super().do_GET()
+
+        handler = functools.partial(Gated, directory=folder)
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+    def release(self):
+        self.gate.set()
+
+    def close(self):
+        self.release()
+        super().close()
+
+
 class Quiet(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
 
@@ -86,17 +114,22 @@ class Browser:
         return self.driver.execute_script(script, *args)
 
     def cells(self):
-        """The screen: its rows as the page's text, and each cell's colours and the cursor."""
-        shown = self.js("""
-            const cells = Array.from(document.querySelectorAll('#screen span'));
-            return [document.getElementById('screen').innerText,
-                    cells.map(c => c.className), cells.findIndex(c => c.classList.contains('cursor'))];""")
-        text, classes, cursor = shown
+        """The screen: its rows' text, each cell's colours and the cursor.
+
+        A row is runs of cells of the same colours, each as wide as its
+        cells (a run of wide characters two cells each)."""
+        rows, runs, cursor = self.js("""
+            const rows = Array.from(document.querySelectorAll('#rows > div'));
+            const cursor = document.getElementById('cursor').dataset;
+            return [rows.map(r => r.textContent),
+                    rows.map(r => Array.from(r.children).map(s => [s.className, s.style.width])),
+                    [Number(cursor.x), Number(cursor.y)]];""")
         colours = []
-        for name in classes:
-            parts = dict((p[0], p[1:]) for p in name.split() if p[0] in "fb")
-            colours.append((parts["f"], parts["b"]))
-        return ScreenCells(text.split("\n"), colours, (cursor % 80, cursor // 80))
+        for row in runs:
+            for name, width in row:
+                parts = dict((p[0], p[1:]) for p in name.split() if p[0] in "fb")
+                colours += [(parts["f"], parts["b"])] * int(width.removesuffix("ch"))
+        return ScreenCells(rows, colours, tuple(cursor))
 
     def wait_for(self, text, seconds=10):
         end = time.monotonic() + seconds
@@ -107,6 +140,15 @@ class Browser:
             if time.monotonic() > end:
                 raise AssertionError(f"the page never showed {text!r}:\n" + "\n".join(screen.rows))
             time.sleep(0.02)
+
+    def wait_js(self, script, what, seconds=10):
+        """Waits until `script` returns a true value, and returns it."""
+        end = time.monotonic() + seconds
+        while not (value := self.js(script)):
+            if time.monotonic() > end:
+                raise AssertionError(f"the page never came to {what}")
+            time.sleep(0.02)
+        return value
 
     def quit(self):
         self.driver.quit()
@@ -150,6 +192,11 @@ class TerminalRun:
         if self.pid == 0:
             try:
                 os.chdir(self.folder)
+                # Standard error apart: the line after the run on where the
+                # sheet went is for a terminal's scrollback, which the page
+                # has none of.
+                err = os.open(os.path.join(self.folder, "stderr"), os.O_WRONLY | os.O_CREAT, 0o644)
+                os.dup2(err, 2)
                 os.execve(binary, [binary], env)
             finally:
                 os._exit(127)
