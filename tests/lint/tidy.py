@@ -18,9 +18,13 @@ new), and those that include a changed header, each in its host, and
 configures only the hosts that build them (`make check`; `make lint`
 checks everything). Where there is no git, no main branch, or a change to
 what every file is checked with (.clang-tidy, this script), every file is
-checked.
+checked. With --changed a file found clean is remembered (in FOLDER/clean/,
+by its text, the texts of the tree's files it includes, its compile command,
+.clang-tidy and clang-tidy's version) and not checked again until one of
+those changes.
 """
 import argparse
+import hashlib
 import json
 import os
 import re
@@ -123,6 +127,31 @@ def affected(changed):
     those that include a changed file."""
     cache = {}
     return {f for f in program_sources() if f in changed or includes(f, cache) & changed}
+
+
+def clean_keys(jobs, config_file):
+    """For each job's file, what its findings depend on, as one digest."""
+    version = run(["clang-tidy", "--version"]).stdout
+    with open(config_file, "rb") as f:
+        config = f.read()
+    commands = {}
+    for dbdir in {dbdir for _, dbdir, _ in jobs}:
+        with open(os.path.join(dbdir, "compile_commands.json")) as f:
+            for entry in json.load(f):
+                path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+                commands[(dbdir, path)] = entry["arguments"]
+    cache, keys = {}, {}
+    for _, dbdir, f in jobs:
+        h = hashlib.sha256()
+        h.update(version.encode())
+        h.update(config)
+        h.update(json.dumps(commands.get((dbdir, f))).encode())
+        for path in [f, *sorted(includes(f, cache))]:
+            h.update(path.encode())
+            with open(path, "rb") as text:
+                h.update(text.read())
+        keys[f] = h.hexdigest()
+    return keys
 
 
 def host_of(path, hosts):
@@ -257,7 +286,7 @@ def main():
             if not wanted:
                 print("tidy: no source changed since main, none is checked")
                 return 0
-            print(f"tidy: {len(wanted)} files changed since main or include a changed one")
+            print(f"tidy: {len(wanted)} files changed since {args.base or 'main'} or include a changed one")
     jobs, checked, skipped = [], set(), []
     for host in hosts:
         if wanted is not None and not any(host_of(f, hosts) == host for f in wanted):
@@ -293,10 +322,22 @@ def main():
     # Findings in the tree's own headers too; never in the system's.
     header_filter = "^" + re.sub(r"([.\[\]{}()\\*+?^$|])", r"\\\1", ROOT) + "/"
 
+    clean_dir = os.path.join(build, "clean")
+    remembered = clean_keys(jobs, args.config_file) if args.changed else {}
+    if remembered:
+        os.makedirs(clean_dir, exist_ok=True)
+        before = len(jobs)
+        jobs = [j for j in jobs if not os.path.exists(os.path.join(clean_dir, remembered[j[2]]))]
+        if before > len(jobs):
+            print(f"tidy: {before - len(jobs)} of them unchanged since found clean")
+
     def tidy(job):
         host, dbdir, f = job
         out = run(["clang-tidy", "--quiet", f"--config-file={args.config_file}", f"--header-filter={header_filter}",
                    "-p", dbdir, f])
+        if out.returncode == 0 and not findings(out.stdout) and f in remembered:
+            with open(os.path.join(clean_dir, remembered[f]), "w"):
+                pass
         return host, f, out
 
     seen, failed = [], []
