@@ -72,7 +72,8 @@ def counts_of(lines, status):
 
 def run(suite, command):
     lines = []
-    with subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT) as proc:
+    # The descriptors stay open: a make under `make -j` shares its jobs.
+    with subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, close_fds=False) as proc:
         for raw in proc.stdout:
             sys.stdout.buffer.write(raw)
             sys.stdout.buffer.flush()
