@@ -41,7 +41,7 @@ run: build
 # test failed or a pass did not get as far as its tests.
 SUB_MAKE = $(MAKE) --no-print-directory WERROR=ON
 SUMMARY = python3 tests/summary.py
-TEST_SUITES = build build-web build-windows build-asan build-fuzz
+TEST_SUITES = build web build-windows build-asan fuzz
 test:
 	bash tests/setup.sh
 	$(SUB_MAKE) lint
@@ -49,10 +49,10 @@ test:
 	$(SUB_MAKE) package
 	rm -rf build-results
 	$(SUMMARY) run build -- $(SUB_MAKE) test-core
-	$(SUMMARY) run build-web -- $(SUB_MAKE) test-web
+	$(SUMMARY) run web -- $(SUB_MAKE) test-web
 	$(SUMMARY) run build-windows -- $(SUB_MAKE) test-windows
 	$(SUMMARY) run build-asan -- $(SUB_MAKE) sanitize
-	$(SUMMARY) run build-fuzz -- $(SUB_MAKE) fuzz
+	$(SUMMARY) run fuzz -- $(SUB_MAKE) fuzz
 	@$(SUMMARY) report $(TEST_SUITES)
 
 # The whole suite of the terminal build, the Debian package's included.
