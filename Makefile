@@ -5,7 +5,11 @@
 #               (the Debian package installed and run, and the web page in a
 #               headless browser, included), then the Windows build's tests
 #               under wine, then again with AddressSanitizer and
-#               UndefinedBehaviorSanitizer, then a minute of fuzzing
+#               UndefinedBehaviorSanitizer, then a minute of fuzzing; it ends
+#               with the counts of each of these and, on the last line, the
+#               totals: "N passed, N failed" (", N skipped")
+# make check    the quick loop while working: the format, clang-tidy over what
+#               changed since main, the build and the unit tests, timed
 # make package  the Debian package from the release build, and the Windows
 #               archive where the Windows build is (build-windows/quorrinth.exe)
 # make web      builds the web page (in build-emscripten/) and writes the
@@ -19,9 +23,13 @@
 # Ninja where it is, or where `make test` installs it before it configures.
 GENERATOR := $(if $(or $(shell command -v ninja 2>/dev/null),$(filter test,$(MAKECMDGOALS))),-G Ninja)
 JOBS := $(shell nproc 2>/dev/null || echo 2)
+# Warnings are errors in every build that the tests make (make test passes
+# WERROR=ON to the builds it makes of the program); a user's build with
+# another compiler only shows them.
+WERROR ?= OFF
 
-.PHONY: run build test sanitize fuzz bench install package clean web test-web windows test-windows \
-	format format-check layers tidy lint
+.PHONY: run build test check test-core sanitize fuzz bench install package clean web test-web windows \
+	test-windows format format-check layers tidy lint
 
 WINDOWS_EXE := $(CURDIR)/build-windows/quorrinth.exe
 
@@ -29,41 +37,70 @@ WINDOWS_EXE := $(CURDIR)/build-windows/quorrinth.exe
 # before keeps its generator.
 build:
 	bash tests/setup.sh build
-	cmake -S . -B build-run $(if $(wildcard build-run/CMakeCache.txt),,-G Ninja) -DCMAKE_BUILD_TYPE=Release -DQUORRINTH_TESTS=OFF \
-	  -DQUORRINTH_WINDOWS_EXE=$(WINDOWS_EXE) >/dev/null
+	cmake -S . -B build-run $(if $(wildcard build-run/CMakeCache.txt),,-G Ninja) -DCMAKE_BUILD_TYPE=Release \
+	  -DQUORRINTH_TESTS=OFF -DQUORRINTH_WERROR=$(WERROR) -DQUORRINTH_WINDOWS_EXE=$(WINDOWS_EXE) >/dev/null
 	cmake --build build-run --parallel $(JOBS)
 
 run: build
 	./build-run/quorrinth
 
+# Each pass of tests runs even when one before it failed; build-results/
+# keeps their counts, and the summary at the end fails the run when any
+# test failed or a pass did not get as far as its tests.
+SUB_MAKE = $(MAKE) --no-print-directory WERROR=ON
+SUMMARY = python3 tests/summary.py
+TEST_SUITES = build build-windows build-asan fuzz
 test:
 	bash tests/setup.sh test
-	$(MAKE) --no-print-directory lint
-	$(MAKE) --no-print-directory windows
-	$(MAKE) --no-print-directory package
-	cmake -S . -B build $(GENERATOR) -DQUORRINTH_PACKAGE_DIR=$(CURDIR)/build-run >/dev/null
+	$(SUB_MAKE) lint
+	$(SUB_MAKE) windows
+	$(SUB_MAKE) package
+	rm -rf build-results
+	$(SUMMARY) run build -- $(SUB_MAKE) test-core
+	$(SUMMARY) run build-windows -- $(SUB_MAKE) test-windows
+	$(SUMMARY) run build-asan -- $(SUB_MAKE) sanitize
+	$(SUMMARY) run fuzz -- $(SUB_MAKE) fuzz
+	@$(SUMMARY) report $(TEST_SUITES)
+
+# The whole suite of the terminal build, the Debian package's included.
+BUILD_CONFIGURE = cmake -S . -B build $(GENERATOR) -DQUORRINTH_WERROR=ON -DQUORRINTH_PACKAGE_DIR=$(CURDIR)/build-run
+test-core:
+	$(BUILD_CONFIGURE) >/dev/null
 	cmake --build build --parallel $(JOBS)
 	ctest --test-dir build --output-on-failure --parallel $(JOBS)
-	$(MAKE) --no-print-directory test-windows
-	$(MAKE) --no-print-directory sanitize
-	$(MAKE) --no-print-directory fuzz
+
+# The loop while working, in under a minute on a warm build: the format,
+# clang-tidy over the sources changed since main's merge base (BASE=REV
+# compares with another revision), the build and the unit tests (the
+# end-to-end ones and the package's are make test's). It prints its time.
+check:
+	@start=$$(date +%s%N); \
+	$(MAKE) --no-print-directory format-check && \
+	python3 tests/lint/tidy.py --changed $(if $(BASE),--base $(BASE)) --build build-tidy -j $(JOBS) && \
+	$(BUILD_CONFIGURE) >/dev/null && \
+	cmake --build build --parallel $(JOBS) && \
+	ctest --test-dir build --output-on-failure --parallel $(JOBS) -LE 'e2e|package|web' -E '^cups_sandbox_'; \
+	status=$$?; ms=$$(( ($$(date +%s%N) - start) / 1000000 )); \
+	echo "make check: $$((ms / 1000)).$$((ms % 1000 / 100)) s$$([ $$status -eq 0 ] || echo ', failed')"; \
+	exit $$status
 
 # The Windows build, cross-built with mingw-w64; one exe, nothing beside it.
 # (The toolchain file counts only when the folder is first configured.)
 WINDOWS_CONFIGURE = cmake -S . -B build-windows $(GENERATOR) -DQUORRINTH_HOST=windows -DCMAKE_BUILD_TYPE=Release \
 	  $(if $(wildcard build-windows/CMakeCache.txt),,-DCMAKE_TOOLCHAIN_FILE=windows/mingw-w64.cmake)
 windows:
-	$(WINDOWS_CONFIGURE) -DQUORRINTH_TESTS=OFF >/dev/null
+	$(WINDOWS_CONFIGURE) -DQUORRINTH_WERROR=$(WERROR) -DQUORRINTH_TESTS=OFF >/dev/null
 	cmake --build build-windows --target quorrinth --parallel $(JOBS)
 
 # Its unit tests and end-to-end tests under wine.
 test-windows:
-	$(WINDOWS_CONFIGURE) -DQUORRINTH_TESTS=ON >/dev/null
+	$(WINDOWS_CONFIGURE) -DQUORRINTH_WERROR=ON -DQUORRINTH_TESTS=ON >/dev/null
 	cmake --build build-windows --parallel $(JOBS)
 	ctest --test-dir build-windows --output-on-failure --parallel $(JOBS)
 
 sanitize:
-	cmake -S . -B build-asan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQUORRINTH_SANITIZE=ON >/dev/null
+	cmake -S . -B build-asan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQUORRINTH_SANITIZE=ON -DQUORRINTH_WERROR=ON \
+	  >/dev/null
 	cmake --build build-asan --parallel $(JOBS)
 	ctest --test-dir build-asan --output-on-failure --parallel $(JOBS)
 
@@ -74,15 +111,16 @@ sanitize:
 WEB_ENV := NODE_PATH=/usr/share/nodejs
 web:
 	$(WEB_ENV) emcmake cmake -S . -B build-emscripten $(GENERATOR) -DCMAKE_BUILD_TYPE=Release -DQUORRINTH_HOST=web \
-	  -DQUORRINTH_TESTS=OFF >/dev/null
+	  -DQUORRINTH_WERROR=$(WERROR) -DQUORRINTH_TESTS=OFF >/dev/null
 	$(WEB_ENV) cmake --build build-emscripten --parallel $(JOBS)
 	rm -rf build-web
 	cmake --install build-emscripten --prefix $(CURDIR)/build-web >/dev/null
 
 # The page in headless Chromium, against the terminal build of the same
 # tree: the ctest case `web` of the build folder (it makes the page first).
+test-web: WERROR = ON
 test-web:
-	cmake -S . -B build $(GENERATOR) >/dev/null
+	$(BUILD_CONFIGURE) >/dev/null
 	cmake --build build --target quorrinth --parallel $(JOBS)
 	ctest --test-dir build -R '^web$$' --output-on-failure
 
@@ -90,7 +128,7 @@ test-web:
 FUZZ_SECONDS ?= 60
 fuzz:
 	CXX=clang++ cmake -S . -B build-fuzz $(GENERATOR) -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-	  -DQUORRINTH_FUZZ=ON -DQUORRINTH_SANITIZE=ON -DQUORRINTH_TESTS=OFF >/dev/null
+	  -DQUORRINTH_FUZZ=ON -DQUORRINTH_SANITIZE=ON -DQUORRINTH_WERROR=ON -DQUORRINTH_TESTS=OFF >/dev/null
 	cmake --build build-fuzz --target fuzz_run --parallel $(JOBS)
 	mkdir -p build-fuzz/corpus
 	./build-fuzz/tests/fuzz/fuzz_run -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 \
@@ -130,4 +168,4 @@ package: build
 	else echo "no Windows archive: there is no Windows build (build-windows/quorrinth.exe)"; fi
 
 clean:
-	rm -rf build build-run build-asan build-fuzz build-emscripten build-web build-windows build-tidy
+	rm -rf build build-run build-asan build-fuzz build-emscripten build-web build-windows build-tidy build-results

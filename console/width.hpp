@@ -1,6 +1,8 @@
 // How many cells a character takes on the screen, by a table of the
-// program's own (no locale is set): combining marks none, East Asian
-// wide and full-width characters and emoji two, every other one.
+// program's own (no locale is set): combining marks, format characters
+// and emoji modifiers none, East Asian wide and full-width characters and
+// emoji two, every other one. The table, console/width_table.hpp, is made
+// from the Unicode character database by tools/width_table.py.
 #pragma once
 
 #include <cstdint>

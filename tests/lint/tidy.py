@@ -1,6 +1,6 @@
 """clang-tidy over the program's own sources, the checks of .clang-tidy.
 
-    python3 tests/lint/tidy.py [--build FOLDER] [--config-file FILE] [-j JOBS]
+    python3 tests/lint/tidy.py [--build FOLDER] [--config-file FILE] [-j JOBS] [--changed [--base REV]]
 
 Every host folder (a top-level folder with a CMakeLists.txt, tests/ aside)
 is configured for its own platform in FOLDER/<host> (default build-tidy/):
@@ -11,8 +11,20 @@ include them. A host whose compiler is not installed here is skipped with a
 message (in CI, where tests/setup.sh has installed every one, that fails
 the run). A source file of the program that no host lists fails the run,
 so that nothing goes unchecked unnoticed.
+
+--changed checks only the sources changed since the merge base with the
+main branch, or since --base REV (committed, staged, not yet staged or
+new), and those that include a changed header, each in its host, and
+configures only the hosts that build them (`make check`; `make lint`
+checks everything). Where there is no git, no main branch, or a change to
+what every file is checked with (.clang-tidy, this script), every file is
+checked. With --changed a file found clean is remembered (in FOLDER/clean/,
+by its text, the texts of the tree's files it includes, its compile command,
+.clang-tidy and clang-tidy's version) and not checked again until one of
+those changes.
 """
 import argparse
+import hashlib
 import json
 import os
 import re
@@ -48,6 +60,100 @@ def program_sources():
             dirs.sort()
             found += [os.path.join(folder, f) for f in sorted(files) if f.endswith(SOURCE_SUFFIXES)]
     return found
+
+
+# Changes that can change the findings in any file.
+CHECK_EVERYTHING = re.compile(r"^(\.clang-tidy|tests/lint/tidy\.py)$")
+INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
+
+
+def git(*args):
+    try:
+        out = subprocess.run(["git", "-C", ROOT, *args], stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+                             text=True)
+    except OSError:
+        return None
+    return out.stdout if out.returncode == 0 else None
+
+
+def changed_files(base=None):
+    """The files changed since base (by default the merge base with main),
+    as absolute paths; None, with the reason, when every file is to be
+    checked."""
+    if git("rev-parse", "--is-inside-work-tree") is None:
+        return None, "this is no git work tree"
+    if base is not None and git("rev-parse", "--verify", "--quiet", base + "^{commit}") is None:
+        return None, f"there is no revision {base}"
+    for branch in () if base is not None else ("main", "origin/main"):
+        out = git("merge-base", "HEAD", branch)
+        if out:
+            base = out.strip()
+            break
+    if base is None:
+        return None, "there is no main branch to compare with"
+    names = (git("diff", "--name-only", base) or "").split() + \
+        (git("ls-files", "--others", "--exclude-standard") or "").split()
+    whole = [n for n in names if CHECK_EVERYTHING.search(n)]
+    if whole:
+        return None, f"{whole[0]} changed"
+    return {os.path.realpath(os.path.join(ROOT, n)) for n in names}, None
+
+
+def includes(path, cache):
+    """The tree's files that path includes, directly or through others."""
+    if path in cache:
+        return cache[path]
+    cache[path] = found = set()
+    try:
+        with open(path, encoding="utf-8", errors="replace") as f:
+            text = f.read()
+    except OSError:
+        return found
+    for name in INCLUDE.findall(text):
+        for folder in (ROOT, os.path.dirname(path)):
+            target = os.path.realpath(os.path.join(folder, name))
+            if os.path.isfile(target):
+                found.add(target)
+                found |= includes(target, cache)
+                break
+    return found
+
+
+def affected(changed):
+    """The program's sources to check after the changes: the changed ones and
+    those that include a changed file."""
+    cache = {}
+    return {f for f in program_sources() if f in changed or includes(f, cache) & changed}
+
+
+def clean_keys(jobs, config_file):
+    """For each job's file, what its findings depend on, as one digest."""
+    version = run(["clang-tidy", "--version"]).stdout
+    with open(config_file, "rb") as f:
+        config = f.read()
+    commands = {}
+    for dbdir in {dbdir for _, dbdir, _ in jobs}:
+        with open(os.path.join(dbdir, "compile_commands.json")) as f:
+            for entry in json.load(f):
+                path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+                commands[(dbdir, path)] = entry["arguments"]
+    cache, keys = {}, {}
+    for _, dbdir, f in jobs:
+        h = hashlib.sha256()
+        h.update(version.encode())
+        h.update(config)
+        h.update(json.dumps(commands.get((dbdir, f))).encode())
+        for path in [f, *sorted(includes(f, cache))]:
+            h.update(path.encode())
+            with open(path, "rb") as text:
+                h.update(text.read())
+        keys[f] = h.hexdigest()
+    return keys
+
+
+def host_of(path, hosts):
+    top = os.path.relpath(path, ROOT).split(os.sep)[0]
+    return top if top in hosts else hosts[0]
 
 
 def generator():
@@ -161,12 +267,27 @@ def main():
     parser.add_argument("--build", default=os.path.join(ROOT, "build-tidy"))
     parser.add_argument("--config-file", default=os.path.join(ROOT, ".clang-tidy"))
     parser.add_argument("-j", type=int, default=os.cpu_count() or 2)
+    parser.add_argument("--changed", action="store_true", help="check only what changed since main")
+    parser.add_argument("--base", help="with --changed: what changed since this revision, not since main")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
 
     hosts = host_folders()
+    wanted = None  # every file
+    if args.changed:
+        changed, why = changed_files(args.base)
+        if changed is None:
+            print(f"tidy: every file is checked: {why}")
+        else:
+            wanted = affected(changed)
+            if not wanted:
+                print("tidy: no source changed since main, none is checked")
+                return 0
+            print(f"tidy: {len(wanted)} files changed since {args.base or 'main'} or include a changed one")
     jobs, checked, skipped = [], set(), []
     for host in hosts:
+        if wanted is not None and not any(host_of(f, hosts) == host for f in wanted):
+            continue
         db, flags = HOSTS.get(host, other_host(host))(os.path.join(build, host))
         if db is None:
             skipped.append(host)
@@ -179,13 +300,15 @@ def main():
             top = os.path.relpath(f, ROOT).split(os.sep)[0]
             if top == ".." or top in NOT_PROGRAM or f in checked or (top in hosts and top != host):
                 continue
+            if wanted is not None and f not in wanted:
+                continue
             checked.add(f)
             jobs.append((host, dbdir, f))
 
     if skipped and os.environ.get("CI") == "true":
         print("tidy: in CI every host is checked")
         return 1
-    missing = [f for f in program_sources()
+    missing = [f for f in (program_sources() if wanted is None else sorted(wanted))
                if f not in checked and os.path.relpath(f, ROOT).split(os.sep)[0] not in skipped]
     if missing:
         print("tidy: no host builds these, so nothing checks them:")
@@ -196,10 +319,22 @@ def main():
     # Findings in the tree's own headers too; never in the system's.
     header_filter = "^" + re.sub(r"([.\[\]{}()\\*+?^$|])", r"\\\1", ROOT) + "/"
 
+    clean_dir = os.path.join(build, "clean")
+    remembered = clean_keys(jobs, args.config_file) if args.changed else {}
+    if remembered:
+        os.makedirs(clean_dir, exist_ok=True)
+        before = len(jobs)
+        jobs = [j for j in jobs if not os.path.exists(os.path.join(clean_dir, remembered[j[2]]))]
+        if before > len(jobs):
+            print(f"tidy: {before - len(jobs)} of them unchanged since found clean")
+
     def tidy(job):
         host, dbdir, f = job
         out = run(["clang-tidy", "--quiet", f"--config-file={args.config_file}", f"--header-filter={header_filter}",
                    "-p", dbdir, f])
+        if out.returncode == 0 and not findings(out.stdout) and f in remembered:
+            with open(os.path.join(clean_dir, remembered[f]), "w"):
+                pass
         return host, f, out
 
     seen, failed = [], []

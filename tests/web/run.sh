@@ -18,5 +18,5 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 # A make of its own: not the jobs of a make that may have started ctest.
-env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make -C "$source_dir" --no-print-directory web JOBS=4
+env -u MAKEFLAGS -u MAKELEVEL -u MFLAGS make -C "$source_dir" --no-print-directory web JOBS=4 WERROR=ON
 exec /usr/bin/python3 "$source_dir/tests/web/web_test.py" "$source_dir/build-web" "$terminal" "$@"
