@@ -6,12 +6,14 @@
 #include <string_view>
 
 #include "console/console.hpp"
+#include "generator/command_line.hpp"
 #include "generator/driver.hpp"
 #include "windows/console_host.hpp"
 #include "windows/file_maker.hpp"
 #include "windows/print_device.hpp"
 #include "windows/system_clock.hpp"
 #include "windows/system_spooler.hpp"
+#include "windows/usage.hpp"
 #include "windows/wide_text.hpp"
 
 namespace {
@@ -99,6 +101,27 @@ int run() {
     return status;
 }
 
+// --help, --version and a wrong command line: answered without the
+// console's screen, a file or a run.
+int answer(const quorrinth::Invocation& invocation) {
+    using Action = quorrinth::Invocation::Action;
+    if (invocation.action == Action::Refuse) {
+        error_line(invocation.message);
+        return quorrinth::kUsageStatus;
+    }
+    StandardOutput out;
+    out.write(invocation.action == Action::Help ? quorrinth::kUsage : quorrinth::version_text());
+    if (out.failed()) {
+        error_line("quorrinth: standard output could not be written");
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
-int main() { return run(); }
+int main(int argc, char** argv) {
+    const quorrinth::Invocation invocation = quorrinth::read_command_line(argc, argv);
+    if (invocation.action != quorrinth::Invocation::Action::Run) return answer(invocation);
+    return run();
+}

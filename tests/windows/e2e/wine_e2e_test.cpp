@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <sstream>
 
+#include "generator/command_line.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
+#include "windows/usage.hpp"
 
 namespace quorrinth::e2e {
 
@@ -60,6 +62,40 @@ std::string squeezed(const std::string& line) {
 constexpr int kControlCExitCode = 0x3A;  // STATUS_CONTROL_C_EXIT as wine's exit status
 
 }  // namespace
+
+// --help and --version print their text and nothing else, with no
+// screen drawn; any other argument is refused in one line.
+TEST(WineCommandLine, AnsweredWithoutARun) {
+    struct Case {
+        std::vector<std::string> args;
+        bool stdout_full;  // standard output takes no byte
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--help"}, false, 0, kUsage, ""},
+        {{"--vers"}, false, 0, version_text(), ""},
+        {{"--version", "--bogus"}, false, 0, version_text(), ""},
+        {{"--bogus"}, false, 2, "", "quorrinth: unknown option '--bogus'; try 'quorrinth --help'\n"},
+        {{"Ael"}, false, 2, "", "quorrinth: unexpected argument 'Ael'; try 'quorrinth --help'\n"},
+        {{"--help"}, true, 1, "", "quorrinth: standard output could not be written\n"},
+    };
+    for (const Case& c : cases) {
+        SessionOptions o = wine_run("/nonexistent/cups.sock");
+        if (c.stdout_full) o.argv.insert(o.argv.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"});
+        o.argv.insert(o.argv.end(), c.args.begin(), c.args.end());
+        o.stdout_to_pipe = !c.stdout_full;
+        PtySession s(o);
+        const std::string what = c.args.front() + (c.stdout_full ? " >/dev/full" : "");
+        EXPECT_TRUE(exited(s.wait_exit(30000), c.status)) << what;
+        if (o.stdout_to_pipe) {
+            EXPECT_EQ(s.stdout_text(), c.out) << what;
+        }
+        EXPECT_EQ(s.stderr_text(), c.err) << what;
+        EXPECT_EQ(s.raw_output().find("Quorrinth"), std::string::npos) << what << ": a screen was drawn";
+    }
+}
 
 TEST(WineConsole, TitleScreenInItsColours) {
     PtySession s(wine_run("/nonexistent/cups.sock"));
