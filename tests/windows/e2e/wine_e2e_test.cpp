@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <sstream>
 
@@ -144,7 +145,40 @@ TEST(WineConsole, KeysFromAPipeAndStandardOutputToAPipe) {
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
 }
 
-TEST(WineConsole, TheSheetIsOnePdfPageOnTheDefaultPrinterWithEveryLine) {
+// What the pages of a PDF measure and where their words are, in points
+// from the top left corner.
+struct PdfLayout {
+    struct Box {
+        double left, top, right, bottom;
+    };
+    std::vector<std::pair<double, double>> pages;  // width, height
+    std::vector<Box> words;
+};
+
+double attribute(const std::string& tag, const std::string& name) {
+    const std::size_t at = tag.find(" " + name + "=\"");
+    return at == std::string::npos ? -1 : std::stod(tag.substr(at + name.size() + 3));
+}
+
+PdfLayout pdf_layout(const std::string& pdf) {
+    PdfLayout layout;
+    std::istringstream boxes(run("pdftotext -bbox " + pdf + " -"));
+    for (std::string line; std::getline(boxes, line);) {
+        if (line.find("<page ") != std::string::npos) {
+            layout.pages.emplace_back(attribute(line, "width"), attribute(line, "height"));
+        } else if (line.find("<word ") != std::string::npos) {
+            layout.words.push_back(
+                {attribute(line, "xMin"), attribute(line, "yMin"), attribute(line, "xMax"), attribute(line, "yMax")});
+        }
+    }
+    return layout;
+}
+
+// The sheet of the Magic-User "Ael" printed on the default printer, its
+// paper `paper` ("Letter", "A4"): one page of `width` x `height` points
+// with every line of the sheet, half an inch from every edge of the paper.
+void expect_sheet_on_one_page(const std::string& paper, double width, double height) {
+    SCOPED_TRACE(paper);
     const std::string out = std::string(QUORRINTH_CUPS_DIR) + "/out/office.bin";
     std::remove(out.c_str());
     PtySession s(wine_run(std::string(QUORRINTH_CUPS_DIR) + "/cups.sock"));
@@ -166,8 +200,26 @@ TEST(WineConsole, TheSheetIsOnePdfPageOnTheDefaultPrinterWithEveryLine) {
     std::fwrite(job.data() + pdf_start, 1, job.size() - pdf_start, f);
     std::fclose(f);
     const std::string info = run("pdfinfo " + pdf);
-    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Title:           Ael\n"), std::string::npos) << info;
+
+    const PdfLayout layout = pdf_layout(pdf);
+    ASSERT_EQ(layout.pages.size(), 1u) << info;
+    EXPECT_NEAR(layout.pages[0].first, width, 1) << info;
+    EXPECT_NEAR(layout.pages[0].second, height, 1) << info;
+    ASSERT_FALSE(layout.words.empty());
+    const double margin = 36 - 0.001;  // half an inch, less what the PDF's decimals round
+    PdfLayout::Box extent = layout.words[0];
+    for (const PdfLayout::Box& w : layout.words) {
+        extent = {std::min(extent.left, w.left), std::min(extent.top, w.top), std::max(extent.right, w.right),
+                  std::max(extent.bottom, w.bottom)};
+    }
+    EXPECT_GE(extent.left, margin);
+    EXPECT_GE(extent.top, margin);
+    EXPECT_LE(extent.right, layout.pages[0].first - margin);
+    EXPECT_LE(extent.bottom, layout.pages[0].second - margin);
+    // The largest font that fits: the sheet's widest line, 71 of its 80
+    // cells, reaches past four fifths of the width between the margins.
+    EXPECT_GT(extent.right - extent.left, 0.8 * (layout.pages[0].first - 72));
 
     // Every line of the sheet, in order (the text as the page shows it,
     // its spaces aside).
@@ -184,6 +236,30 @@ TEST(WineConsole, TheSheetIsOnePdfPageOnTheDefaultPrinterWithEveryLine) {
         while (at < shown.size() && shown[at] != want) ++at;
         ASSERT_LT(at, shown.size()) << "not on the page: " << want;
     }
+}
+
+// The office printer's paper, for as long as it lives; Letter again after.
+class Paper {
+public:
+    explicit Paper(const std::string& size) { set(size); }
+    ~Paper() { set("Letter"); }
+    Paper(const Paper&) = delete;
+    Paper& operator=(const Paper&) = delete;
+
+private:
+    static void set(const std::string& size) {
+        run("bash " QUORRINTH_SOURCE_DIR "/tests/posix/e2e/cups-sandbox.sh paper " QUORRINTH_CUPS_DIR " " + size);
+    }
+};
+
+TEST(WineConsole, TheSheetIsOnePageInsideMarginsOnLetter) {
+    const Paper letter("Letter");
+    expect_sheet_on_one_page("Letter", 612, 792);
+}
+
+TEST(WineConsole, TheSheetIsOnePageInsideMarginsOnA4) {
+    const Paper a4("A4");
+    expect_sheet_on_one_page("A4", 595, 842);
 }
 
 }  // namespace quorrinth::e2e
