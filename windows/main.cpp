@@ -101,6 +101,15 @@ int run() {
     return status;
 }
 
+// Started from Explorer, the window would close with the last screen and
+// the sheet's notice unread: it stays until a key, unless Ctrl-C, Ctrl-
+// Break or the closing of the window ended the run.
+void keep_window_open(int status) {
+    if (status != quorrinth::kControlExitStatus && quorrinth::WindowsConsole::closes_at_exit()) {
+        quorrinth::WindowsConsole::wait_for_key_to_close();
+    }
+}
+
 // --help, --version and a wrong command line: answered without the
 // console's screen, a file or a run.
 int answer(const quorrinth::Invocation& invocation) {
@@ -123,5 +132,7 @@ int answer(const quorrinth::Invocation& invocation) {
 int main(int argc, char** argv) {
     const quorrinth::Invocation invocation = quorrinth::read_command_line(argc, argv);
     if (invocation.action != quorrinth::Invocation::Action::Run) return answer(invocation);
-    return run();
+    const int status = run();
+    keep_window_open(status);
+    return status;
 }
