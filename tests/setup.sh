@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ clang clang-format clang-tidy libclang-rt-14-dev
           googletest libgtest-dev libvterm-dev faketime
           cups cups-client cups-ipp-utils cups-filters ghostscript poppler-utils fonts-dejavu-core strace
-          dpkg-dev lintian man-db unzip
+          dpkg-dev lintian man-db unzip python3-pefile
           emscripten chromium chromium-driver python3-selenium python3-pyte
           g++-mingw-w64-x86-64-posix wine wine64)
 missing=()

@@ -17,13 +17,16 @@ namespace {
 
 // The program under wine, its clock frozen like the other end-to-end
 // tests' (the time library reaches it through wine's loader), the print
-// spool named by `cups_server`.
+// spool named by `cups_server`, the command line read as UTF-8.
 SessionOptions wine_run(const std::string& cups_server) {
     SessionOptions o;
     o.argv = {QUORRINTH_WINE, QUORRINTH_BINARY};
-    o.env = {std::string("WINEPREFIX=") + QUORRINTH_WINE_PREFIX, "WINEDEBUG=-all",
-             std::string("LD_PRELOAD=") + kFakeTimeLibrary, std::string("FAKETIME=") + kFrozenTime,
-             "CUPS_SERVER=" + cups_server};
+    o.env = {std::string("WINEPREFIX=") + QUORRINTH_WINE_PREFIX,
+             "WINEDEBUG=-all",
+             std::string("LD_PRELOAD=") + kFakeTimeLibrary,
+             std::string("FAKETIME=") + kFrozenTime,
+             "CUPS_SERVER=" + cups_server,
+             "LC_ALL=C.UTF-8"};
     o.lp.reset();  // wine needs the machine's PATH; the program never runs lp
     return o;
 }
@@ -80,6 +83,8 @@ TEST(WineCommandLine, AnsweredWithoutARun) {
         {{"--version", "--bogus"}, false, 0, version_text(), ""},
         {{"--bogus"}, false, 2, "", "quorrinth: unknown option '--bogus'; try 'quorrinth --help'\n"},
         {{"Ael"}, false, 2, "", "quorrinth: unexpected argument 'Ael'; try 'quorrinth --help'\n"},
+        // The command line in UTF-8, as the manifest asks.
+        {{"\xC3\x89lan"}, false, 2, "", "quorrinth: unexpected argument '\xC3\x89lan'; try 'quorrinth --help'\n"},
         {{"--help"}, true, 1, "", "quorrinth: standard output could not be written\n"},
     };
     for (const Case& c : cases) {
