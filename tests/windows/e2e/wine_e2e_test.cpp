@@ -1,10 +1,14 @@
 // quorrinth.exe under wine on a pseudo-terminal: wine draws its console
 // there with escape sequences, which the terminal emulator reads back.
 #include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <sstream>
 
 #include "generator/command_line.hpp"
@@ -101,6 +105,123 @@ TEST(WineCommandLine, AnsweredWithoutARun) {
         EXPECT_EQ(s.stderr_text(), c.err) << what;
         EXPECT_EQ(s.raw_output().find("Quorrinth"), std::string::npos) << what << ": a screen was drawn";
     }
+}
+
+// An X display of the test's own, on which wine shows a new console as a
+// window, as Windows does for a program double-clicked in Explorer.
+class XDisplay {
+public:
+    XDisplay() {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        // Xvfb writes its display's number once it takes clients.
+        char buf[16] = {};
+        std::size_t n = 0;
+        while (n + 1 < sizeof buf) {
+            const ssize_t r = read(ready[0], buf + n, 1);
+            if (r <= 0 || buf[n] == '\n') break;
+            n += static_cast<std::size_t>(r);
+        }
+        close(ready[0]);
+        if (n > 0) name_ = ":" + std::string(buf, n);
+    }
+    ~XDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+    const std::string& name() const { return name_; }  // empty when Xvfb did not start
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// quorrinth.exe as a double-click starts it: copied into a folder of its
+// own (as unpacked from the archive) and opened the way Explorer opens a
+// file, in a new console window on `display`. Its window is read and
+// typed into from outside.
+class OwnWindow {
+public:
+    explicit OwnWindow(const XDisplay& display) {
+        char folder[] = "/tmp/quorrinth-window-XXXXXX";
+        folder_ = mkdtemp(folder);
+        std::filesystem::copy_file(QUORRINTH_BINARY, folder_ + "/quorrinth.exe");
+        SessionOptions o = wine_run("/nonexistent/cups.sock");
+        o.argv = {QUORRINTH_WINE, "start", "/wait", "/unix", folder_ + "/quorrinth.exe"};
+        o.env.push_back("DISPLAY=" + display.name());
+        session_ = std::make_unique<PtySession>(o);
+    }
+    ~OwnWindow() {
+        if (session_->wait_exit(0) == -1) type("\x03");  // Ctrl-C: the window goes
+        session_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    OwnWindow(const OwnWindow&) = delete;
+    OwnWindow& operator=(const OwnWindow&) = delete;
+
+    // Waits until the window shows `text`.
+    bool wait_for(const std::string& text, int timeout_ms = 30000) {
+        for (int waited = 0; waited < timeout_ms; waited += 100) {
+            if (peek("text").find(text) != std::string::npos) return true;
+            usleep(100'000);
+        }
+        return false;
+    }
+    std::string screen() { return peek("text"); }
+    void type(const std::string& keys) { peek("type '" + keys + "'"); }
+    int wait_exit(int timeout_ms) { return session_->wait_exit(timeout_ms); }
+    const std::string& folder() const { return folder_; }
+
+private:
+    static std::string peek(const std::string& what) {
+        return run(std::string("WINEPREFIX=") + QUORRINTH_WINE_PREFIX + " WINEDEBUG=-all " + QUORRINTH_WINE + " " +
+                   QUORRINTH_CONSOLE_PEEK + " " + what + " 2>/dev/null");
+    }
+
+    std::string folder_;
+    std::unique_ptr<PtySession> session_;
+};
+
+// Double-clicked, the program is alone in a window that closes when it
+// ends: the window stays with the last screen until a key.
+TEST(WineOwnWindow, StaysAtTheEndUntilAKey) {
+    const XDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    OwnWindow w(display);
+    ASSERT_TRUE(w.wait_for("Press any key to begin")) << w.screen();
+    w.type("Ael\ry2215");
+    ASSERT_TRUE(w.wait_for("Press any key to close this window.")) << w.screen();
+    const std::string screen = w.screen();
+    EXPECT_NE(screen.find("Sheet saved in Ael.txt (there is no default printer)"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("and Quorrinth Encounter Tables."), std::string::npos) << screen;
+    EXPECT_EQ(read_file(w.folder() + "/Ael.txt"), elf_sheet());
+    EXPECT_EQ(w.wait_exit(0), -1) << "the window closed before a key";
+    w.type("q");
+    EXPECT_TRUE(exited(w.wait_exit(15000), 0));
+}
+
+// Ctrl-C ends the run and the window at once.
+TEST(WineOwnWindow, CtrlCClosesItAtOnce) {
+    const XDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    OwnWindow w(display);
+    ASSERT_TRUE(w.wait_for("Press any key to begin")) << w.screen();
+    w.type("\x03");
+    EXPECT_TRUE(exited(w.wait_exit(15000), kControlCExitCode)) << w.screen();
 }
 
 TEST(WineConsole, TitleScreenInItsColours) {
