@@ -8,9 +8,13 @@ standard input at its end, so the generator ends at the title screen. The
 figure is the ratio of the minimum times of many interleaved runs, with one
 wine server kept running for all of them, so that only the programs' own
 start-up and end are compared.
+
+It also weighs the program as the Windows archive holds it: stripped of its
+symbols (`make package` strips it the same way).
 """
 import os
 import subprocess
+import tempfile
 import time
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
@@ -18,6 +22,7 @@ BUILD = os.path.join(ROOT, "build-windows")
 PREFIX = os.path.join(BUILD, "bench-wine-prefix")
 PREFIX_SCRIPT = os.path.join(ROOT, "tests", "windows", "wine-prefix.sh")
 RUNS = 40
+MAX_ZIPPED_BYTES = 500 * 1024
 
 
 def _build():
@@ -34,9 +39,20 @@ def _once(exe, env):
     return time.perf_counter() - began
 
 
+def _stripped_size(exe):
+    with tempfile.TemporaryDirectory() as folder:
+        stripped = os.path.join(folder, "quorrinth.exe")
+        subprocess.run(["x86_64-w64-mingw32-strip", "-o", stripped, exe], check=True)
+        return os.path.getsize(stripped)
+
+
 def measure(report):
     _build()
     program = os.path.join(BUILD, "quorrinth.exe")
+    size = _stripped_size(program)
+    met = "met" if size <= MAX_ZIPPED_BYTES else "NOT MET"
+    report(f"Windows quorrinth.exe as the archive holds it (built {os.path.getsize(program) // 1024} KB)",
+           f"{size / 1024:.0f} KB", f"(target: at most {MAX_ZIPPED_BYTES // 1024} KB stripped: {met})")
     baseline = os.path.join(BUILD, "console_baseline.exe")
     env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "FAKETIME", "DISPLAY")}
     env.update(WINEPREFIX=PREFIX, WINEDEBUG="-all", CUPS_SERVER=os.path.join(PREFIX, "no-cups.sock"))

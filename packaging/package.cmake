@@ -37,18 +37,25 @@ set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
 include(CPack)
 
-# The Windows archive: the program and a README with the line ends of
-# Windows, from the Windows build's quorrinth.exe (see `make package`).
+# The Windows archive: the program stripped, and its texts with the line
+# ends of Windows (the README, the licence, the third-party notices), from
+# the Windows build's quorrinth.exe (see `make package`).
 set(QUORRINTH_WINDOWS_EXE "" CACHE FILEPATH "The Windows build's quorrinth.exe, for the windows_zip target")
+find_program(QUORRINTH_WINDOWS_STRIP x86_64-w64-mingw32-strip)
 set(QUORRINTH_WINDOWS_ZIP quorrinth-${PROJECT_VERSION}-windows-x86_64.zip)
 set(windows_stage ${PROJECT_BINARY_DIR}/windows-zip)
 configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${windows_stage}/README.txt
   @ONLY NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${windows_stage}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/THIRD-PARTY.txt ${windows_stage}/THIRD-PARTY.txt
+  @ONLY NEWLINE_STYLE CRLF)
 add_custom_target(windows_zip
-  COMMAND ${CMAKE_COMMAND} -E copy ${QUORRINTH_WINDOWS_EXE} ${windows_stage}/quorrinth.exe
+  COMMAND ${QUORRINTH_WINDOWS_STRIP} -o ${windows_stage}/quorrinth.exe ${QUORRINTH_WINDOWS_EXE}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${PROJECT_BINARY_DIR}/${QUORRINTH_WINDOWS_ZIP}
   COMMAND ${CMAKE_COMMAND} -E chdir ${windows_stage}
-    ${CMAKE_COMMAND} -E tar cf ${PROJECT_BINARY_DIR}/${QUORRINTH_WINDOWS_ZIP} --format=zip quorrinth.exe README.txt
+    ${CMAKE_COMMAND} -E tar cf ${PROJECT_BINARY_DIR}/${QUORRINTH_WINDOWS_ZIP} --format=zip
+    quorrinth.exe README.txt LICENSE.txt THIRD-PARTY.txt
   COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/windows/check-zip.sh ${PROJECT_BINARY_DIR}/${QUORRINTH_WINDOWS_ZIP}
+    ${PROJECT_VERSION}
   COMMENT "Packing ${QUORRINTH_WINDOWS_ZIP}"
   VERBATIM)

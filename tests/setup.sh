@@ -10,9 +10,9 @@ build_packages=(g++ cmake ninja-build)
 test_packages=(clang clang-format clang-tidy libclang-rt-14-dev
                googletest libgtest-dev libvterm-dev faketime
                cups cups-client cups-ipp-utils cups-filters ghostscript poppler-utils fonts-dejavu-core strace
-               dpkg-dev lintian man-db unzip unicode-data
+               dpkg-dev lintian man-db unzip unicode-data python3-pefile
                emscripten chromium chromium-driver python3-selenium python3-pyte
-               g++-mingw-w64-x86-64-posix wine wine64)
+               g++-mingw-w64-x86-64-posix wine wine64 xvfb)
 # What they take on a Debian 12 that has only its base system and make
 # (apt-get's own figures; apt prints the exact ones as it starts).
 case "${1:-test}" in

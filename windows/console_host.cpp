@@ -196,6 +196,49 @@ void WindowsConsole::pause(long ns) {
     handle_control();
 }
 
+bool WindowsConsole::closes_at_exit() {
+    DWORD mode = 0;
+    if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) return false;
+    DWORD processes[2];
+    if (GetConsoleProcessList(processes, 2) != 1) return false;
+    // Wine gives a program started on a Unix terminal a console of its
+    // own, with a window never shown: the terminal stays when it ends.
+    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
+    return !wine || IsWindowVisible(GetConsoleWindow()) != 0;
+}
+
+void WindowsConsole::wait_for_key_to_close() {
+    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
+    DWORD saved = 0;
+    if (!GetConsoleMode(in, &saved)) return;
+    const HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr);
+    if (out != INVALID_HANDLE_VALUE) {
+        CONSOLE_SCREEN_BUFFER_INFO info{};
+        std::wstring prompt = L"Press any key to close this window.";
+        if (GetConsoleScreenBufferInfo(out, &info) && info.dwCursorPosition.X != 0) prompt.insert(0, L"\r\n");
+        DWORD written = 0;
+        WriteConsoleW(out, prompt.c_str(), static_cast<DWORD>(prompt.size()), &written, nullptr);
+        CloseHandle(out);
+    }
+    // Only a key pressed after the prompt: what was typed before is gone.
+    SetConsoleMode(in, kKeyMode);
+    FlushConsoleInputBuffer(in);
+    KeyEvents events;
+    std::vector<Key> keys;
+    const HANDLE handles[2] = {g_wake, in};
+    while (keys.empty() && g_control.load() == kNoEvent &&
+           WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
+        INPUT_RECORD records[16];
+        DWORD n = 0;
+        if (!ReadConsoleInputW(in, records, 16, &n)) break;
+        for (DWORD i = 0; i < n; ++i) {
+            if (records[i].EventType == KEY_EVENT) events.feed(records[i].Event.KeyEvent, keys);
+        }
+    }
+    SetConsoleMode(in, saved);
+}
+
 void WindowsConsole::read_console_input() {
     DWORD waiting = 0;
     if (!GetNumberOfConsoleInputEvents(in_, &waiting)) {

@@ -57,6 +57,16 @@ public:
     // of the window has come.
     static void handle_control();
 
+    // True when the console closes as the program ends: a window made for
+    // the program alone (as Explorer makes for a double-click), its input
+    // the console's keys. Not so when the program was started from a
+    // console that stays, nor under wine on a Unix terminal.
+    static bool closes_at_exit();
+    // Shows "Press any key to close this window." under what the console
+    // shows and waits for a key pressed after it, Ctrl-C, Ctrl-Break, the
+    // closing of the window or the end of the console's input.
+    static void wait_for_key_to_close();
+
 private:
     struct Window {
         int left = 0;

@@ -6,12 +6,14 @@
 #include <string_view>
 
 #include "console/console.hpp"
+#include "generator/command_line.hpp"
 #include "generator/run.hpp"
 #include "windows/console_host.hpp"
 #include "windows/file_maker.hpp"
 #include "windows/print_device.hpp"
 #include "windows/system_clock.hpp"
 #include "windows/system_spooler.hpp"
+#include "windows/usage.hpp"
 #include "windows/wide_text.hpp"
 
 namespace {
@@ -58,6 +60,15 @@ void error_line(const std::string& text) {
     }
 }
 
+// Started from Explorer, the window would close with the last screen and
+// the sheet's notice unread: it stays until a key, unless Ctrl-C, Ctrl-
+// Break or the closing of the window ended the run.
+void keep_window_open(int status) {
+    if (status != quorrinth::kControlExitStatus && quorrinth::WindowsConsole::closes_at_exit()) {
+        quorrinth::WindowsConsole::wait_for_key_to_close();
+    }
+}
+
 // The Windows console's parts of the run's end.
 class ConsoleRun final : public quorrinth::RunHost {
 public:
@@ -70,6 +81,7 @@ public:
     void error_line(std::string_view text) override { ::error_line(std::string(text)); }
     bool has_display() const override { return host_.has_display(); }
     const char* output_problem() const override { return out_.failed() ? "could not be written" : nullptr; }
+    void before_exit(const quorrinth::RunEnd& end) override { keep_window_open(end.status); }
 
 private:
     quorrinth::WindowsConsole& host_;
@@ -81,6 +93,7 @@ int run() {
     WindowsConsole host;
     if (auto problem = host.size_problem()) {
         error_line(*problem);
+        keep_window_open(1);
         return 1;
     }
     StandardOutput out;
@@ -95,6 +108,27 @@ int run() {
     return quorrinth::run(context, run_host);
 }
 
+// --help, --version and a wrong command line: answered without the
+// console's screen, a file or a run.
+int answer(const quorrinth::Invocation& invocation) {
+    using Action = quorrinth::Invocation::Action;
+    if (invocation.action == Action::Refuse) {
+        error_line(invocation.message);
+        return quorrinth::kUsageStatus;
+    }
+    StandardOutput out;
+    out.write(invocation.action == Action::Help ? quorrinth::kUsage : quorrinth::version_text());
+    if (out.failed()) {
+        error_line("quorrinth: standard output could not be written");
+        return 1;
+    }
+    return 0;
+}
+
 }  // namespace
 
-int main() { return run(); }
+int main(int argc, char** argv) {
+    const quorrinth::Invocation invocation = quorrinth::read_command_line(argc, argv);
+    if (invocation.action != quorrinth::Invocation::Action::Run) return answer(invocation);
+    return run();
+}

@@ -4,9 +4,11 @@
 #include <winspool.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "console/visible.hpp"
+#include "windows/page_margins.hpp"
 #include "windows/wide_text.hpp"
 
 namespace quorrinth {
@@ -42,13 +44,50 @@ private:
     HANDLE handle_ = nullptr;
 };
 
-// A fixed-pitch font whose em is `height` device units.
-HFONT make_font(int height) {
-    return CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                       CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New");
-}
+// A device context that draws on a printer, deleted when it goes.
+class PrinterDc {
+public:
+    explicit PrinterDc(const std::wstring& printer) : dc_(CreateDCW(L"WINSPOOL", printer.c_str(), nullptr, nullptr)) {}
+    ~PrinterDc() {
+        if (dc_ != nullptr) DeleteDC(dc_);
+    }
+    PrinterDc(const PrinterDc&) = delete;
+    PrinterDc& operator=(const PrinterDc&) = delete;
+    HDC get() const { return dc_; }
 
-// The line height and the width of `cols` cells in the font now chosen.
+private:
+    HDC dc_;
+};
+
+// A fixed-pitch font whose em is `height` device units, selected into a
+// device context while it lives; the font the context had is selected
+// back before this one is deleted.
+class SelectedFont {
+public:
+    SelectedFont(HDC dc, int height)
+        : dc_(dc),
+          font_(CreateFontW(-height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                            CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, FIXED_PITCH | FF_MODERN, L"Courier New")) {
+        if (font_ != nullptr) {
+            previous_ = SelectObject(dc_, font_);
+            if (previous_ == HGDI_ERROR) previous_ = nullptr;
+        }
+    }
+    ~SelectedFont() {
+        if (previous_ != nullptr) SelectObject(dc_, previous_);
+        if (font_ != nullptr) DeleteObject(font_);
+    }
+    SelectedFont(const SelectedFont&) = delete;
+    SelectedFont& operator=(const SelectedFont&) = delete;
+    bool selected() const { return previous_ != nullptr; }
+
+private:
+    HDC dc_;
+    HFONT font_;
+    HGDIOBJ previous_ = nullptr;
+};
+
+// The line height and the width of `cols` cells in the font selected.
 void measure(HDC dc, int cols, int& line, int& width) {
     TEXTMETRICW tm{};
     GetTextMetricsW(dc, &tm);
@@ -57,6 +96,13 @@ void measure(HDC dc, int cols, int& line, int& width) {
     SIZE size{};
     GetTextExtentPoint32W(dc, cells.c_str(), cols, &size);
     width = size.cx;
+}
+
+// One direction of the printer's page as the device context tells it.
+PageAxis page_axis(HDC dc, bool across) {
+    return {GetDeviceCaps(dc, across ? PHYSICALWIDTH : PHYSICALHEIGHT),
+            GetDeviceCaps(dc, across ? PHYSICALOFFSETX : PHYSICALOFFSETY),
+            GetDeviceCaps(dc, across ? HORZRES : VERTRES), GetDeviceCaps(dc, across ? LOGPIXELSX : LOGPIXELSY)};
 }
 
 }  // namespace
@@ -115,39 +161,39 @@ bool SystemSpooler::print_raw(const std::string& printer, const std::string& tit
              written > 0;
         done += written;
     }
+    ok = ok && EndPagePrinter(handle.get()) != 0 && EndDocPrinter(handle.get()) != 0;
     if (!ok) {
+        // The reason first: ending the job sets the last error anew.
         fail(reason, "the job failed");
         AbortPrinter(handle.get());
-        return false;
     }
-    EndPagePrinter(handle.get());
-    if (!EndDocPrinter(handle.get())) return fail(reason, "the job failed");
-    return true;
+    return ok;
 }
 
 bool SystemSpooler::print_page(const std::string& printer, const std::string& title,
                                const std::vector<std::string>& rows, int cols, std::string& reason) {
-    HDC dc = CreateDCW(L"WINSPOOL", widen(printer).c_str(), nullptr, nullptr);
+    const PrinterDc printer_dc(widen(printer));
+    const HDC dc = printer_dc.get();
     if (dc == nullptr) return fail(reason, "cannot draw on the printer " + printer);
-    const int page_width = GetDeviceCaps(dc, HORZRES);
-    const int page_height = GetDeviceCaps(dc, VERTRES);
+    const Span across = inside_margins(page_axis(dc, true));
+    const Span down = inside_margins(page_axis(dc, false));
     const int lines = std::max<int>(1, static_cast<int>(rows.size()));
 
-    // The largest font in which `cols` cells and every row fit the page:
-    // a first guess from the page's height, then scaled by what the font
-    // measures until it fits.
-    int height = std::max(1, page_height / lines);
-    HFONT font = nullptr;
+    // The largest font in which `cols` cells and every row fit inside the
+    // margins: a first guess from the height, then scaled by what the
+    // font measures until it fits.
+    int height = std::max(1, down.size / lines);
+    std::optional<SelectedFont> font;
     int line = 1;
     for (int attempt = 0; attempt < 8; ++attempt) {
-        if (font != nullptr) DeleteObject(font);
-        font = make_font(height);
-        SelectObject(dc, font);
+        font.reset();
+        font.emplace(dc, height);
+        if (!font->selected()) return fail(reason, "no fixed-pitch font for the printer " + printer);
         int width = 0;
         measure(dc, cols, line, width);
-        if (line * lines <= page_height && width <= page_width) break;
-        const double scale = std::min(static_cast<double>(page_height) / (line * lines),
-                                      static_cast<double>(page_width) / std::max(1, width));
+        if (line * lines <= down.size && width <= across.size) break;
+        const double scale = std::min(static_cast<double>(down.size) / (line * lines),
+                                      static_cast<double>(across.size) / std::max(1, width));
         height = std::max(1, std::min(height - 1, static_cast<int>(height * scale)));
     }
 
@@ -155,21 +201,19 @@ bool SystemSpooler::print_page(const std::string& printer, const std::string& ti
     DOCINFOW doc{};
     doc.cbSize = sizeof doc;
     doc.lpszDocName = name.c_str();
-    bool ok = StartDocW(dc, &doc) > 0;
-    if (!ok) fail(reason, "the job failed");
-    if (ok && StartPage(dc) <= 0) ok = fail(reason, "the job failed");
+    if (StartDocW(dc, &doc) <= 0) return fail(reason, "the job failed");
+    bool ok = StartPage(dc) > 0;
     SetBkMode(dc, TRANSPARENT);
     for (std::size_t i = 0; ok && i < rows.size(); ++i) {
         const std::wstring text = widen(rows[i]);
-        if (!TextOutW(dc, 0, static_cast<int>(i) * line, text.c_str(), static_cast<int>(text.size()))) {
-            ok = fail(reason, "the job failed");
-        }
+        ok = TextOutW(dc, across.start, down.start + static_cast<int>(i) * line, text.c_str(),
+                      static_cast<int>(text.size())) != 0;
     }
-    if (ok && EndPage(dc) <= 0) ok = fail(reason, "the job failed");
-    if (ok && EndDoc(dc) <= 0) ok = fail(reason, "the job failed");
-    if (!ok) AbortDoc(dc);
-    DeleteDC(dc);
-    if (font != nullptr) DeleteObject(font);
+    ok = ok && EndPage(dc) > 0 && EndDoc(dc) > 0;
+    if (!ok) {
+        fail(reason, "the job failed");
+        AbortDoc(dc);
+    }
     return ok;
 }
 

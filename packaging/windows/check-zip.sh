@@ -1,15 +1,40 @@
 #!/usr/bin/env bash
-# The Windows archive holds the program and its README and nothing else,
-# and the README has CR LF line ends throughout.
+# The Windows archive holds the program, its README, its licence and the
+# third-party notices, and nothing else; the texts have CR LF line ends
+# throughout; the program is stripped, at most 500 KB, and carries its
+# version resource and manifest (check-exe.py).
+#   check-zip.sh ZIP VERSION
 set -euo pipefail
 zip=${1:?archive}
+version=${2:?version}
+want="LICENSE.txt README.txt THIRD-PARTY.txt quorrinth.exe "
 files=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')
-if [[ $files != "README.txt quorrinth.exe " ]]; then
-  echo "$zip holds: $files(it should hold README.txt and quorrinth.exe)" >&2
+if [[ $files != "$want" ]]; then
+  echo "$zip holds: $files(it should hold $want)" >&2
   exit 1
 fi
-if unzip -p "$zip" README.txt | grep -q -v $'\r$'; then
-  echo "$zip: README.txt has a line without CR LF" >&2
+for text in LICENSE.txt README.txt THIRD-PARTY.txt; do
+  if unzip -p "$zip" "$text" | grep -q -v $'\r$'; then
+    echo "$zip: $text has a line without CR LF" >&2
+    exit 1
+  fi
+done
+if ! unzip -p "$zip" README.txt | grep -q "version $version"$'\r$'; then
+  echo "$zip: README.txt does not name version $version" >&2
   exit 1
 fi
-echo "$zip: quorrinth.exe and README.txt"
+if ! unzip -p "$zip" LICENSE.txt | grep -q "^MIT License"; then
+  echo "$zip: LICENSE.txt is not the MIT licence" >&2
+  exit 1
+fi
+for notice in "MinGW-w64 runtime" "winpthreads" "GCC RUNTIME LIBRARY EXCEPTION"; do
+  if ! unzip -p "$zip" THIRD-PARTY.txt | grep -q "$notice"; then
+    echo "$zip: THIRD-PARTY.txt has no notice for $notice" >&2
+    exit 1
+  fi
+done
+exe_dir=$(mktemp -d)
+trap 'rm -rf "$exe_dir"' EXIT
+unzip -q "$zip" quorrinth.exe -d "$exe_dir"
+/usr/bin/python3 "$(dirname "$0")/check-exe.py" "$exe_dir/quorrinth.exe" "$version" --stripped --max-bytes $((500 * 1024))
+echo "$zip: $want"

@@ -7,6 +7,8 @@
 #   cups-sandbox.sh no-default DIR  leaves the server without a default
 #                                   destination, every queue still there
 #   cups-sandbox.sh default DIR     makes quorrinth-office the default again
+#   cups-sandbox.sh paper DIR SIZE  gives quorrinth-office the paper SIZE
+#                                   (PageSize: Letter, as it starts, or A4)
 # The queues:
 #   quorrinth-office  the server's default: an office printer, the generic
 #                     PDF printer driver of cups-filters on the device file
@@ -47,6 +49,10 @@ office() {
 }
 
 if [[ $cmd == stop ]]; then stop; exit 0; fi
+if [[ $cmd == paper ]]; then
+  CUPS_SERVER=$(readlink "$link")/cups.sock lpadmin -p quorrinth-office -o "PageSize=${3:?paper size}" 2>/dev/null
+  exit 0
+fi
 if [[ $cmd == no-default || $cmd == default ]]; then
   dir=$(readlink "$link")
   export CUPS_SERVER=$dir/cups.sock

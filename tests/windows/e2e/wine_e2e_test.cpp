@@ -1,12 +1,19 @@
 // quorrinth.exe under wine on a pseudo-terminal: wine draws its console
 // there with escape sequences, which the terminal emulator reads back.
 #include <dirent.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <sstream>
 
+#include "generator/command_line.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
+#include "windows/usage.hpp"
 
 namespace quorrinth::e2e {
 
@@ -14,13 +21,16 @@ namespace {
 
 // The program under wine, its clock frozen like the other end-to-end
 // tests' (the time library reaches it through wine's loader), the print
-// spool named by `cups_server`.
+// spool named by `cups_server`, the command line read as UTF-8.
 SessionOptions wine_run(const std::string& cups_server) {
     SessionOptions o;
     o.argv = {QUORRINTH_WINE, QUORRINTH_BINARY};
-    o.env = {std::string("WINEPREFIX=") + QUORRINTH_WINE_PREFIX, "WINEDEBUG=-all",
-             std::string("LD_PRELOAD=") + kFakeTimeLibrary, std::string("FAKETIME=") + kFrozenTime,
-             "CUPS_SERVER=" + cups_server};
+    o.env = {std::string("WINEPREFIX=") + QUORRINTH_WINE_PREFIX,
+             "WINEDEBUG=-all",
+             std::string("LD_PRELOAD=") + kFakeTimeLibrary,
+             std::string("FAKETIME=") + kFrozenTime,
+             "CUPS_SERVER=" + cups_server,
+             "LC_ALL=C.UTF-8"};
     o.lp.reset();  // wine needs the machine's PATH; the program never runs lp
     return o;
 }
@@ -60,6 +70,159 @@ std::string squeezed(const std::string& line) {
 constexpr int kControlCExitCode = 0x3A;  // STATUS_CONTROL_C_EXIT as wine's exit status
 
 }  // namespace
+
+// --help and --version print their text and nothing else, with no
+// screen drawn; any other argument is refused in one line.
+TEST(WineCommandLine, AnsweredWithoutARun) {
+    struct Case {
+        std::vector<std::string> args;
+        bool stdout_full;  // standard output takes no byte
+        int status;
+        std::string out;
+        std::string err;
+    };
+    const Case cases[] = {
+        {{"--help"}, false, 0, kUsage, ""},
+        {{"--vers"}, false, 0, version_text(), ""},
+        {{"--version", "--bogus"}, false, 0, version_text(), ""},
+        {{"--bogus"}, false, 2, "", "quorrinth: unknown option '--bogus'; try 'quorrinth --help'\n"},
+        {{"Ael"}, false, 2, "", "quorrinth: unexpected argument 'Ael'; try 'quorrinth --help'\n"},
+        // The command line in UTF-8, as the manifest asks.
+        {{"\xC3\x89lan"}, false, 2, "", "quorrinth: unexpected argument '\xC3\x89lan'; try 'quorrinth --help'\n"},
+        {{"--help"}, true, 1, "", "quorrinth: standard output could not be written\n"},
+    };
+    for (const Case& c : cases) {
+        SessionOptions o = wine_run("/nonexistent/cups.sock");
+        if (c.stdout_full) o.argv.insert(o.argv.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"});
+        o.argv.insert(o.argv.end(), c.args.begin(), c.args.end());
+        o.stdout_to_pipe = !c.stdout_full;
+        PtySession s(o);
+        const std::string what = c.args.front() + (c.stdout_full ? " >/dev/full" : "");
+        EXPECT_TRUE(exited(s.wait_exit(30000), c.status)) << what;
+        if (o.stdout_to_pipe) {
+            EXPECT_EQ(s.stdout_text(), c.out) << what;
+        }
+        EXPECT_EQ(s.stderr_text(), c.err) << what;
+        EXPECT_EQ(s.raw_output().find("Quorrinth"), std::string::npos) << what << ": a screen was drawn";
+    }
+}
+
+// An X display of the test's own, on which wine shows a new console as a
+// window, as Windows does for a program double-clicked in Explorer.
+class XDisplay {
+public:
+    XDisplay() {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        pid_ = fork();
+        if (pid_ == 0) {
+            close(ready[0]);
+            const std::string fd = std::to_string(ready[1]);
+            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                   static_cast<char*>(nullptr));
+            _exit(127);
+        }
+        close(ready[1]);
+        // Xvfb writes its display's number once it takes clients.
+        char buf[16] = {};
+        std::size_t n = 0;
+        while (n + 1 < sizeof buf) {
+            const ssize_t r = read(ready[0], buf + n, 1);
+            if (r <= 0 || buf[n] == '\n') break;
+            n += static_cast<std::size_t>(r);
+        }
+        close(ready[0]);
+        if (n > 0) name_ = ":" + std::string(buf, n);
+    }
+    ~XDisplay() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+    XDisplay(const XDisplay&) = delete;
+    XDisplay& operator=(const XDisplay&) = delete;
+    const std::string& name() const { return name_; }  // empty when Xvfb did not start
+
+private:
+    pid_t pid_ = -1;
+    std::string name_;
+};
+
+// quorrinth.exe as a double-click starts it: copied into a folder of its
+// own (as unpacked from the archive) and opened the way Explorer opens a
+// file, in a new console window on `display`. Its window is read and
+// typed into from outside.
+class OwnWindow {
+public:
+    explicit OwnWindow(const XDisplay& display) {
+        char folder[] = "/tmp/quorrinth-window-XXXXXX";
+        folder_ = mkdtemp(folder);
+        std::filesystem::copy_file(QUORRINTH_BINARY, folder_ + "/quorrinth.exe");
+        SessionOptions o = wine_run("/nonexistent/cups.sock");
+        o.argv = {QUORRINTH_WINE, "start", "/wait", "/unix", folder_ + "/quorrinth.exe"};
+        o.env.push_back("DISPLAY=" + display.name());
+        session_ = std::make_unique<PtySession>(o);
+    }
+    ~OwnWindow() {
+        if (session_->wait_exit(0) == -1) type("\x03");  // Ctrl-C: the window goes
+        session_.reset();
+        std::error_code ec;
+        std::filesystem::remove_all(folder_, ec);
+    }
+    OwnWindow(const OwnWindow&) = delete;
+    OwnWindow& operator=(const OwnWindow&) = delete;
+
+    // Waits until the window shows `text`.
+    bool wait_for(const std::string& text, int timeout_ms = 30000) {
+        for (int waited = 0; waited < timeout_ms; waited += 100) {
+            if (peek("text").find(text) != std::string::npos) return true;
+            usleep(100'000);
+        }
+        return false;
+    }
+    std::string screen() { return peek("text"); }
+    void type(const std::string& keys) { peek("type '" + keys + "'"); }
+    int wait_exit(int timeout_ms) { return session_->wait_exit(timeout_ms); }
+    const std::string& folder() const { return folder_; }
+
+private:
+    static std::string peek(const std::string& what) {
+        return run(std::string("WINEPREFIX=") + QUORRINTH_WINE_PREFIX + " WINEDEBUG=-all " + QUORRINTH_WINE + " " +
+                   QUORRINTH_CONSOLE_PEEK + " " + what + " 2>/dev/null");
+    }
+
+    std::string folder_;
+    std::unique_ptr<PtySession> session_;
+};
+
+// Double-clicked, the program is alone in a window that closes when it
+// ends: the window stays with the last screen until a key.
+TEST(WineOwnWindow, StaysAtTheEndUntilAKey) {
+    const XDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    OwnWindow w(display);
+    ASSERT_TRUE(w.wait_for("Press any key to begin")) << w.screen();
+    w.type("Ael\ry2215");
+    ASSERT_TRUE(w.wait_for("Press any key to close this window.")) << w.screen();
+    const std::string screen = w.screen();
+    EXPECT_NE(screen.find("Sheet saved in Ael.txt (there is no default printer)"), std::string::npos) << screen;
+    EXPECT_NE(screen.find("and Quorrinth Encounter Tables."), std::string::npos) << screen;
+    EXPECT_EQ(read_file(w.folder() + "/Ael.txt"), elf_sheet());
+    EXPECT_EQ(w.wait_exit(0), -1) << "the window closed before a key";
+    w.type("q");
+    EXPECT_TRUE(exited(w.wait_exit(15000), 0));
+}
+
+// Ctrl-C ends the run and the window at once.
+TEST(WineOwnWindow, CtrlCClosesItAtOnce) {
+    const XDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    OwnWindow w(display);
+    ASSERT_TRUE(w.wait_for("Press any key to begin")) << w.screen();
+    w.type("\x03");
+    EXPECT_TRUE(exited(w.wait_exit(15000), kControlCExitCode)) << w.screen();
+}
 
 TEST(WineConsole, TitleScreenInItsColours) {
     PtySession s(wine_run("/nonexistent/cups.sock"));
@@ -108,7 +271,40 @@ TEST(WineConsole, KeysFromAPipeAndStandardOutputToAPipe) {
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
 }
 
-TEST(WineConsole, TheSheetIsOnePdfPageOnTheDefaultPrinterWithEveryLine) {
+// What the pages of a PDF measure and where their words are, in points
+// from the top left corner.
+struct PdfLayout {
+    struct Box {
+        double left, top, right, bottom;
+    };
+    std::vector<std::pair<double, double>> pages;  // width, height
+    std::vector<Box> words;
+};
+
+double attribute(const std::string& tag, const std::string& name) {
+    const std::size_t at = tag.find(" " + name + "=\"");
+    return at == std::string::npos ? -1 : std::stod(tag.substr(at + name.size() + 3));
+}
+
+PdfLayout pdf_layout(const std::string& pdf) {
+    PdfLayout layout;
+    std::istringstream boxes(run("pdftotext -bbox " + pdf + " -"));
+    for (std::string line; std::getline(boxes, line);) {
+        if (line.find("<page ") != std::string::npos) {
+            layout.pages.emplace_back(attribute(line, "width"), attribute(line, "height"));
+        } else if (line.find("<word ") != std::string::npos) {
+            layout.words.push_back(
+                {attribute(line, "xMin"), attribute(line, "yMin"), attribute(line, "xMax"), attribute(line, "yMax")});
+        }
+    }
+    return layout;
+}
+
+// The sheet of the Magic-User "Ael" printed on the default printer, its
+// paper `paper` ("Letter", "A4"): one page of `width` x `height` points
+// with every line of the sheet, half an inch from every edge of the paper.
+void expect_sheet_on_one_page(const std::string& paper, double width, double height) {
+    SCOPED_TRACE(paper);
     const std::string out = std::string(QUORRINTH_CUPS_DIR) + "/out/office.bin";
     std::remove(out.c_str());
     PtySession s(wine_run(std::string(QUORRINTH_CUPS_DIR) + "/cups.sock"));
@@ -130,8 +326,26 @@ TEST(WineConsole, TheSheetIsOnePdfPageOnTheDefaultPrinterWithEveryLine) {
     std::fwrite(job.data() + pdf_start, 1, job.size() - pdf_start, f);
     std::fclose(f);
     const std::string info = run("pdfinfo " + pdf);
-    EXPECT_NE(info.find("Pages:           1\n"), std::string::npos) << info;
     EXPECT_NE(info.find("Title:           Ael\n"), std::string::npos) << info;
+
+    const PdfLayout layout = pdf_layout(pdf);
+    ASSERT_EQ(layout.pages.size(), 1u) << info;
+    EXPECT_NEAR(layout.pages[0].first, width, 1) << info;
+    EXPECT_NEAR(layout.pages[0].second, height, 1) << info;
+    ASSERT_FALSE(layout.words.empty());
+    const double margin = 36 - 0.001;  // half an inch, less what the PDF's decimals round
+    PdfLayout::Box extent = layout.words[0];
+    for (const PdfLayout::Box& w : layout.words) {
+        extent = {std::min(extent.left, w.left), std::min(extent.top, w.top), std::max(extent.right, w.right),
+                  std::max(extent.bottom, w.bottom)};
+    }
+    EXPECT_GE(extent.left, margin);
+    EXPECT_GE(extent.top, margin);
+    EXPECT_LE(extent.right, layout.pages[0].first - margin);
+    EXPECT_LE(extent.bottom, layout.pages[0].second - margin);
+    // The largest font that fits: the sheet's widest line, 71 of its 80
+    // cells, reaches past four fifths of the width between the margins.
+    EXPECT_GT(extent.right - extent.left, 0.8 * (layout.pages[0].first - 72));
 
     // Every line of the sheet, in order (the text as the page shows it,
     // its spaces aside).
@@ -148,6 +362,30 @@ TEST(WineConsole, TheSheetIsOnePdfPageOnTheDefaultPrinterWithEveryLine) {
         while (at < shown.size() && shown[at] != want) ++at;
         ASSERT_LT(at, shown.size()) << "not on the page: " << want;
     }
+}
+
+// The office printer's paper, for as long as it lives; Letter again after.
+class Paper {
+public:
+    explicit Paper(const std::string& size) { set(size); }
+    ~Paper() { set("Letter"); }
+    Paper(const Paper&) = delete;
+    Paper& operator=(const Paper&) = delete;
+
+private:
+    static void set(const std::string& size) {
+        run("bash " QUORRINTH_SOURCE_DIR "/tests/posix/e2e/cups-sandbox.sh paper " QUORRINTH_CUPS_DIR " " + size);
+    }
+};
+
+TEST(WineConsole, TheSheetIsOnePageInsideMarginsOnLetter) {
+    const Paper letter("Letter");
+    expect_sheet_on_one_page("Letter", 612, 792);
+}
+
+TEST(WineConsole, TheSheetIsOnePageInsideMarginsOnA4) {
+    const Paper a4("A4");
+    expect_sheet_on_one_page("A4", 595, 842);
 }
 
 }  // namespace quorrinth::e2e

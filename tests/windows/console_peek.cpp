@@ -1,0 +1,92 @@
+// The console of a running quorrinth.exe seen from outside, as a window's
+// user sees and types into it:
+//   console_peek text        prints the rows its window shows
+//   console_peek type KEYS   presses KEYS on its keyboard, one after another
+//                            (a control character with the Ctrl key)
+// Exits 1 when no quorrinth.exe runs or its console cannot be reached.
+#include <windows.h>
+// after windows.h, whose types it uses
+#include <tlhelp32.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+DWORD find_program() {
+    const HANDLE snapshot = CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0);
+    if (snapshot == INVALID_HANDLE_VALUE) return 0;
+    PROCESSENTRY32W entry{};
+    entry.dwSize = sizeof entry;
+    DWORD found = 0;
+    for (BOOL more = Process32FirstW(snapshot, &entry); more && found == 0; more = Process32NextW(snapshot, &entry)) {
+        if (_wcsicmp(entry.szExeFile, L"quorrinth.exe") == 0) found = entry.th32ProcessID;
+    }
+    CloseHandle(snapshot);
+    return found;
+}
+
+HANDLE open_console(const wchar_t* name) {
+    return CreateFileW(name, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING,
+                       0, nullptr);
+}
+
+bool print_text(HANDLE result) {
+    const HANDLE out = open_console(L"CONOUT$");
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(out, &info)) return false;
+    const int cols = info.srWindow.Right - info.srWindow.Left + 1;
+    std::string text;
+    for (SHORT y = info.srWindow.Top; y <= info.srWindow.Bottom; ++y) {
+        std::wstring row(static_cast<std::size_t>(cols), L' ');
+        DWORD n = 0;
+        ReadConsoleOutputCharacterW(out, row.data(), static_cast<DWORD>(cols), COORD{info.srWindow.Left, y}, &n);
+        for (wchar_t c : row) text += c < 0x80 ? static_cast<char>(c) : '?';
+        text += '\n';
+    }
+    DWORD written = 0;
+    return WriteFile(result, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0;
+}
+
+bool type(const char* keys) {
+    const HANDLE in = open_console(L"CONIN$");
+    for (const char* k = keys; *k != '\0'; ++k) {
+        INPUT_RECORD press[2]{};
+        for (int i = 0; i < 2; ++i) {
+            press[i].EventType = KEY_EVENT;
+            KEY_EVENT_RECORD& key = press[i].Event.KeyEvent;
+            key.bKeyDown = i == 0;
+            key.wRepeatCount = 1;
+            const auto c = static_cast<unsigned char>(*k);
+            if (c == '\r') {
+                key.wVirtualKeyCode = VK_RETURN;
+            } else if (c < 0x20) {
+                key.wVirtualKeyCode = static_cast<WORD>('A' + c - 1);
+                key.dwControlKeyState = LEFT_CTRL_PRESSED;
+            } else {
+                key.wVirtualKeyCode = static_cast<WORD>(VkKeyScanW(c) & 0xFF);
+            }
+            key.uChar.UnicodeChar = c;
+        }
+        DWORD written = 0;
+        if (!WriteConsoleInputW(in, press, 2, &written) || written != 2) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 2) return 2;
+    const HANDLE result = GetStdHandle(STD_OUTPUT_HANDLE);
+    const DWORD program = find_program();
+    if (program == 0) return 1;
+    FreeConsole();
+    if (!AttachConsole(program)) return 1;
+    bool ok = false;
+    if (std::strcmp(argv[1], "text") == 0) ok = print_text(result);
+    if (std::strcmp(argv[1], "type") == 0 && argc == 3) ok = type(argv[2]);
+
+    FreeConsole();
+    return ok ? 0 : 1;
+}
