@@ -1,10 +1,13 @@
 // quorrinth: generates one character at the terminal and prints its sheet.
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <string_view>
@@ -17,13 +20,28 @@
 
 namespace {
 
-// Standard output when it is not the terminal.
+// Standard output when it is not the terminal. A reader that does not
+// keep up holds the run, but a signal still ends it: the wait for room is
+// beside the signals, and each write is at most what a pipe with room
+// takes without blocking.
 class StandardOutput final : public quorrinth::Output {
 public:
+    explicit StandardOutput(quorrinth::Terminal& terminal) : terminal_(terminal) {}
     void write(std::string_view text) override {
         std::size_t done = 0;
         while (done < text.size()) {
-            const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+            pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {quorrinth::Terminal::signal_fd(), POLLIN, 0}};
+            const int r = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+            if (r < 0 && errno != EINTR) {
+                failed_ = true;
+                return;
+            }
+            if (r < 0 || (fds[1].revents & POLLIN) != 0) {
+                terminal_.answer_signals();  // throws when a signal ends the run
+                continue;
+            }
+            const std::size_t most = std::min<std::size_t>(text.size() - done, PIPE_BUF);
+            const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, most);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 failed_ = true;
@@ -35,6 +53,7 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    quorrinth::Terminal& terminal_;
     bool failed_ = false;
 };
 
@@ -64,15 +83,22 @@ int run() {
         (void)std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
-    StandardOutput out;
+    StandardOutput out(terminal);
     Console console(terminal, terminal.has_display() ? &terminal : nullptr,
                     terminal.stdout_is_terminal() ? nullptr : &out);
     SystemClock clock([&terminal](long ns) { terminal.pause(ns); });
-    // The wait for the spool hears of signals as the wait for a key does.
+    // The wait for the spool hears of signals as the wait for a key does,
+    // and paints the screen again after a resume or a resize; not while
+    // another program writes on the terminal too, whose cursor a repaint
+    // would move.
     SpoolDevice device({[] { return Terminal::signal_fd(); },
                         [&terminal] {
                             try {
-                                terminal.handle_signals();
+                                if (terminal.stdout_to_program()) {
+                                    terminal.handle_signals();
+                                } else {
+                                    terminal.answer_signals();
+                                }
                             } catch (const RunEnd& end) {
                                 return end.signal;
                             }
