@@ -743,7 +743,11 @@ std::vector<Case> lp_cases() {
     cases.push_back({"LpWritesAMegabyteOfEscapes",
                      lp("/bin/cat > /dev/null; /usr/bin/head -c 1048576 /dev/zero | /usr/bin/tr '\\0' '\\033' >&2;"
                         " printf '\\033[2J\\033]0;owned\\007lp: Error - down\\n' >&2; exit 1"),
-                     kWholeRun,
+                     [](PtySession& s, const Folders& f) {
+                         kWholeRun(s, f);
+                         s.wait_exit(kBoundMs);
+                         EXPECT_EQ(s.raw_output().find("\x1b]0;owned"), std::string::npos) << "lp's words never act";
+                     },
                      saved("{cwd}/Ael.txt", "Sheet saved in Ael.txt (lp status 1: ..." + repeated("^[", 43) +
                                                 "^[[2J^[]0;owned^Glp: Error - down)")});
     cases.push_back({"LpKilledByASignal", lp("/bin/cat > /dev/null; kill -KILL $$"), kWholeRun,
@@ -817,6 +821,7 @@ std::vector<Case> file_cases() {
 // 7. Limits.
 std::vector<Case> limit_cases() {
     std::vector<Case> cases;
+#ifndef QUORRINTH_SANITIZED  // the sanitizers' own checks need descriptors
     // Too few descriptors for lp's pipes and for any file: the sheet is
     // on standard error; a signal still ends the run.
     const auto four_files = [](Setting& st, const Folders&) {
@@ -835,11 +840,12 @@ std::vector<Case> limit_cases() {
                          s.signal(SIGTERM);
                      },
                      ended_by(SIGTERM)});
+#endif
     cases.push_back({"FilesOf100Bytes", [](Setting& st, const Folders&) { with_limit(st, "--fsize=100"); }, kWholeRun,
                      on_stderr("quorrinth: the sheet could not be printed (there is no lp command) or saved (cannot "
                                "write Ael.txt: File too large; cannot write {home}/Ael.txt: File too large; cannot "
                                "write {tmp}/Ael.txt: File too large); here it is:")});
-#ifndef QUORRINTH_SANITIZED
+#ifndef QUORRINTH_SANITIZED  // nor do their runs fit in 64 MB
     cases.push_back(
         {"MemoryOf64MB", [](Setting& st, const Folders&) { with_limit(st, "--as=67108864"); }, kWholeRun, {}});
 #endif
