@@ -58,17 +58,19 @@ private:
 };
 
 // Standard input, output or error closed at start: /dev/null takes the
-// place, so that no file the program opens lands there. Returns which
-// of the three were closed.
+// place, so that no file the program opens lands there; for standard
+// error the terminal, where there is one, so that a sheet that no file
+// takes is not lost. Returns which of the three were closed.
 std::array<bool, 3> fill_closed_descriptors() {
     std::array<bool, 3> closed{};
     for (int fd = 0; fd < 3; ++fd) {
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             closed[static_cast<std::size_t>(fd)] = true;
-            const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-            if (null >= 0 && null != fd) {
-                dup2(null, fd);
-                ::close(null);
+            int stand_in = fd == 2 ? ::open("/dev/tty", O_WRONLY | O_NOCTTY) : -1;
+            if (stand_in < 0) stand_in = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (stand_in >= 0 && stand_in != fd) {
+                dup2(stand_in, fd);
+                ::close(stand_in);
             }
         }
     }

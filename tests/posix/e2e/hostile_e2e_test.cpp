@@ -86,7 +86,8 @@ struct Setting {
     std::vector<std::function<void()>> undo;  // at the end, whatever happens
 };
 
-enum class Sheet { None, Printed, File, Stderr };
+// Where the sheet goes; Terminal: standard error was the terminal.
+enum class Sheet { None, Printed, File, Stderr, Terminal };
 
 struct Expect {
     int status = 0;  // the exit status, when no signal ends the run
@@ -329,6 +330,19 @@ void expect_sheet_accounted_for(PtySession& s, const Folders& f, const Expect& e
         EXPECT_EQ(notice_of(s), "The sheet could not be printed or saved: it is on standard error.");
         break;
     }
+    case Sheet::Terminal: {
+        // As the terminal got it, its line ends made CR LF.
+        std::string raw;
+        for (char ch : s.raw_output()) {
+            if (ch != '\r') raw += ch;
+        }
+        const std::string line = f.expand(e.message) + "\n";
+        const std::size_t said = raw.find(line);
+        ASSERT_NE(said, std::string::npos) << "its line on the terminal";
+        EXPECT_NE(raw.find("\nNAME:        " + e.name + "\n", said), std::string::npos) << raw.substr(said);
+        EXPECT_EQ(sheets_named(f, "Ael").size(), 0u) << "no half sheet";
+        break;
+    }
     }
     // After the merge of the line that says where the sheet went: expect
     // it here, one line among standard error's lines, naming the queue
@@ -377,7 +391,8 @@ void expect_the_promise(PtySession& s, const Folders& f, const Expect& e) {
 
     const std::string err = s.stderr_text();
     const std::string said = message_of(err, e);
-    EXPECT_EQ(said, e.message.empty() ? std::string() : f.expand(e.message) + "\n");
+    const bool on_stderr = !e.message.empty() && e.sheet != Sheet::Terminal;
+    EXPECT_EQ(said, on_stderr ? f.expand(e.message) + "\n" : std::string());
     EXPECT_LE(lines_of(said).size(), 1u) << said;
     EXPECT_FALSE(has_control(said.empty() ? said : said.substr(0, said.size() - 1))) << said;
     if (e.notice) {
@@ -618,6 +633,24 @@ std::vector<Case> descriptor_cases() {
     cases.push_back(
         {"StandardOutputFull", [](Setting& st, const Folders&) { st.wrap = "exec >/dev/full;"; }, kWholeRun, full});
     cases.push_back({"StandardErrorClosed", closed("exec 2>&-;"), kWholeRun, running});
+    // and no folder takes the sheet: it stands on the terminal.
+    Expect on_the_terminal = running;
+    on_the_terminal.status = 1;
+    on_the_terminal.sheet = Sheet::Terminal;
+    on_the_terminal.message =
+        "quorrinth: the sheet could not be printed (there is no lp command) or saved (cannot create Ael.txt: "
+        "Permission denied; cannot create {home}/Ael.txt: Permission denied; cannot create {base}/none/Ael.txt: No "
+        "such file or directory); here it is:";
+    cases.push_back({"StandardErrorClosedAndNoFolder",
+                     [](Setting& st, const Folders& f) {
+                         st.wrap = "exec 2>&-;";
+                         st.frozen = false;
+                         as_unprivileged(st);
+                         read_only(f.cwd);
+                         read_only(f.home);
+                         st.o.env.push_back("TMPDIR=" + f.base + "/none");
+                     },
+                     kWholeRun, on_the_terminal});
     // Standard output a pipe that nobody reads, full before the run: the
     // run waits there, and a signal still ends it.
     for (const int sig : {SIGINT, SIGTERM, SIGHUP}) {
