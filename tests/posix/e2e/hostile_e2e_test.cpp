@@ -588,6 +588,17 @@ std::vector<Case> terminal_cases() {
                          refused("quorrinth: the terminal must be at least 80 columns by 24 rows; this one is " +
                                  std::to_string(size.cols) + " by " + std::to_string(size.rows))});
     }
+    // The wait for a larger terminal still ends with a signal.
+    Expect small_end = ended_by(SIGTERM);
+    small_end.cursor_below = false;
+    cases.push_back({"TERMWhileTooSmall", nullptr,
+                     [](PtySession& s, const Folders& f) {
+                         reach(s, f, kSteps[6]);
+                         s.resize(79, 24);
+                         ASSERT_TRUE(s.wait_until([&] { return enlarge_notice_shown(s, 79); })) << s.row(1);
+                         s.signal(SIGTERM);
+                     },
+                     small_end});
     cases.push_back({"AThousandSigwinchInASecond",
                      nullptr,
                      [](PtySession& s, const Folders& f) {
