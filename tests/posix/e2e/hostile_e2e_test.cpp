@@ -735,19 +735,30 @@ std::vector<Case> environment_cases() {
                      },
                      kWholeRun, saved("{home}/Ael.txt", "Sheet saved in {home}/Ael.txt (" + none + ")")});
     // A small file system of its own, already full, in a mount namespace
-    // of the run's own.
-    cases.push_back({"TheFolderFull",
-                     [](Setting& st, const Folders&) {
-                         if (geteuid() != 0 || std::system("/usr/bin/unshare -m /bin/true 2>/dev/null") != 0) {
-                             st.skip = "a full folder needs a small tmpfs in a mount namespace of its own (root)";
-                             return;
-                         }
-                         st.prefix = {"/usr/bin/unshare", "-m", "--propagation", "private", "--"};
-                         st.wrap =
-                             "/bin/mount -t tmpfs -o size=4k tmpfs \"$PWD\" && cd \"$PWD\" &&"
-                             " { /bin/cat /dev/zero > fill; } 2>/dev/null; ";
+    // of the run's own: the sheet goes to HOME, or with no other folder
+    // to standard error, with the reason.
+    const auto full_folder = [](Setting& st) {
+        if (geteuid() != 0 || std::system("/usr/bin/unshare -m /bin/true 2>/dev/null") != 0) {
+            st.skip = "a full folder needs a small tmpfs in a mount namespace of its own (root)";
+            return;
+        }
+        st.prefix = {"/usr/bin/unshare", "-m", "--propagation", "private", "--"};
+        st.wrap =
+            "/bin/mount -t tmpfs -o size=4k tmpfs \"$PWD\" && cd \"$PWD\" &&"
+            " { /bin/cat /dev/zero > fill; } 2>/dev/null; ";
+    };
+    cases.push_back({"TheFolderFull", [full_folder](Setting& st, const Folders&) { full_folder(st); }, kWholeRun,
+                     saved("{home}/Ael.txt", "Sheet saved in {home}/Ael.txt (" + none + ")")});
+    cases.push_back({"TheFolderFullAndNoOther",
+                     [full_folder](Setting& st, const Folders& f) {
+                         full_folder(st);
+                         st.o.env.emplace_back("HOME");
+                         st.o.env.push_back("TMPDIR=" + f.base + "/none");
                      },
-                     kWholeRun, saved("{home}/Ael.txt", "Sheet saved in {home}/Ael.txt (" + none + ")")});
+                     kWholeRun,
+                     on_stderr("quorrinth: the sheet could not be printed (" + none +
+                               ") or saved (cannot write Ael.txt: No space left on device; cannot create "
+                               "{base}/none/Ael.txt: No such file or directory); here it is:")});
     cases.push_back({"TheFolderDeletedUnderTheRun", nullptr,
                      [](PtySession& s, const Folders& f) {
                          reach(s, f, kSteps[6]);
