@@ -565,11 +565,11 @@ std::vector<Case> terminal_cases() {
                      reach(s, f, step);
                      if (::testing::Test::HasFatalFailure()) return;
                      s.resize(size.cols, size.rows);
+                     ASSERT_TRUE(s.wait_until([&] { return enlarge_notice_shown(s, size.cols); })) << s.row(1);
                      if (is_printing(step)) {  // nothing is asked: the run ends by itself
                          finish(s, f, step);
                          return;
                      }
-                     ASSERT_TRUE(s.wait_until([&] { return enlarge_notice_shown(s, size.cols); })) << s.row(1);
                      const std::string rest = kKeys.substr(step.typed);
                      s.type(rest);
                      EXPECT_TRUE(s.wait_until([&] { return s.keys_waiting() == static_cast<int>(rest.size()); }))
