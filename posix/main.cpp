@@ -1,10 +1,13 @@
 // quorrinth: generates one character at the terminal and prints its sheet.
 #include <fcntl.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -20,13 +23,28 @@
 
 namespace {
 
-// Standard output when it is not the terminal.
+// Standard output when it is not the terminal. A reader that does not
+// keep up holds the run, but a signal still ends it: the wait for room is
+// beside the signals, and each write is at most what a pipe with room
+// takes without blocking.
 class StandardOutput final : public quorrinth::Output {
 public:
+    explicit StandardOutput(quorrinth::Terminal& terminal) : terminal_(terminal) {}
     void write(std::string_view text) override {
         std::size_t done = 0;
         while (done < text.size()) {
-            const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+            pollfd fds[2] = {{STDOUT_FILENO, POLLOUT, 0}, {quorrinth::Terminal::signal_fd(), POLLIN, 0}};
+            const int r = poll(fds, fds[1].fd >= 0 ? 2 : 1, -1);
+            if (r < 0 && errno != EINTR) {
+                failed_ = true;
+                return;
+            }
+            if (r < 0 || (fds[1].revents & POLLIN) != 0) {
+                terminal_.answer_signals();  // throws when a signal ends the run
+                continue;
+            }
+            const std::size_t most = std::min<std::size_t>(text.size() - done, PIPE_BUF);
+            const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, most);
             if (n < 0 && errno == EINTR) continue;
             if (n <= 0) {
                 failed_ = true;
@@ -38,21 +56,24 @@ public:
     bool failed() const { return failed_; }
 
 private:
+    quorrinth::Terminal& terminal_;
     bool failed_ = false;
 };
 
 // Standard input, output or error closed at start: /dev/null takes the
-// place, so that no file the program opens lands there. Returns which
-// of the three were closed.
+// place, so that no file the program opens lands there; for standard
+// error the terminal, where there is one, so that a sheet that no file
+// takes is not lost. Returns which of the three were closed.
 std::array<bool, 3> fill_closed_descriptors() {
     std::array<bool, 3> closed{};
     for (int fd = 0; fd < 3; ++fd) {
         if (fcntl(fd, F_GETFD) == -1 && errno == EBADF) {
             closed[static_cast<std::size_t>(fd)] = true;
-            const int null = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-            if (null >= 0 && null != fd) {
-                dup2(null, fd);
-                ::close(null);
+            int stand_in = fd == 2 ? ::open("/dev/tty", O_WRONLY | O_NOCTTY) : -1;
+            if (stand_in < 0) stand_in = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+            if (stand_in >= 0 && stand_in != fd) {
+                dup2(stand_in, fd);
+                ::close(stand_in);
             }
         }
     }
@@ -106,15 +127,22 @@ int run() {
         (void)std::fprintf(stderr, "%s\n", problem->c_str());
         return 1;
     }
-    StandardOutput out;
+    StandardOutput out(terminal);
     Console console(terminal, terminal.has_display() ? &terminal : nullptr,
                     terminal.stdout_is_terminal() ? nullptr : &out);
     SystemClock clock([&terminal](long ns) { terminal.pause(ns); });
-    // The wait for the spool hears of signals as the wait for a key does.
+    // The wait for the spool hears of signals as the wait for a key does,
+    // and paints the screen again after a resume or a resize; not while
+    // another program writes on the terminal too, whose cursor a repaint
+    // would move.
     SpoolDevice device({[] { return Terminal::signal_fd(); },
                         [&terminal] {
                             try {
-                                terminal.handle_signals();
+                                if (terminal.stdout_to_program()) {
+                                    terminal.handle_signals();
+                                } else {
+                                    terminal.answer_signals();
+                                }
                             } catch (const RunEnd& end) {
                                 return end.signal;
                             }
@@ -128,9 +156,14 @@ int run() {
 
 // Writes all of `text` to standard output; false when it could not.
 bool write_stdout(std::string_view text) {
-    StandardOutput out;
-    out.write(text);
-    return !out.failed();
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
 }
 
 // --help, --version and a wrong command line: answered without a

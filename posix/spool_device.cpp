@@ -35,6 +35,7 @@ namespace {
 constexpr int kSliceMs = 100;
 constexpr int kEndMs = 1000;             // how long lp gets to go once told to, and once killed
 constexpr std::size_t kMostSaid = 8192;  // the tail of lp's messages that is kept
+constexpr std::size_t kMostLine = 120;   // the columns of its last line that a notice quotes
 
 void close_fd(int& fd) {
     if (fd >= 0) ::close(fd);
@@ -131,6 +132,22 @@ std::string last_error_line(const std::string& said) {
         while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
         if (!line.empty() && !is_warning(line)) last = line;
         start = end + 1;
+    }
+    // A line too long for a notice: its end, which says what went wrong,
+    // as much of it as takes kMostLine columns once its controls are
+    // made visible (two each), from the start of a character.
+    std::size_t columns = 0;
+    std::size_t from = last.size();
+    while (from > 0) {
+        const auto ch = static_cast<unsigned char>(last[from - 1]);
+        const std::size_t cost = (ch & 0xC0) == 0x80 ? 0 : ch < 0x20 || ch == 0x7F ? 2 : 1;
+        if (columns + cost > kMostLine) break;
+        columns += cost;
+        --from;
+    }
+    if (from > 0) {
+        while (from < last.size() && (static_cast<unsigned char>(last[from]) & 0xC0) == 0x80) ++from;
+        last = "..." + last.substr(from);
     }
     return last;
 }

@@ -26,6 +26,10 @@ namespace {
 // values outside the run's objects, as signal handlers require.
 int g_signal_pipe[2] = {-1, -1};
 volatile sig_atomic_t g_signals_waiting = 0;  // set by a handler before it writes
+// Without the pipe (no descriptor was left for it) a handler keeps its
+// signal here, one that ends the run before any other; the waits, which
+// a signal then interrupts, take it.
+volatile sig_atomic_t g_unpiped = 0;
 int g_restore_fd = -1;
 termios g_restore_termios{};
 volatile sig_atomic_t g_restore_modes = 0;
@@ -38,12 +42,17 @@ volatile sig_atomic_t g_crash_length = 0;
 
 constexpr char kReset[] = "\x1b[0m\x1b[?25h";
 
+// Signals that the run answers and goes on.
+bool answered(int sig) { return sig == SIGTSTP || sig == SIGCONT || sig == SIGWINCH; }
+
 void on_signal(int sig) {
     g_signals_waiting = 1;
     const int saved = errno;
     const auto b = static_cast<unsigned char>(sig);
     if (g_signal_pipe[1] >= 0) {
         [[maybe_unused]] ssize_t n = ::write(g_signal_pipe[1], &b, 1);
+    } else if (g_unpiped == 0 || answered(g_unpiped)) {
+        g_unpiped = sig;
     }
     errno = saved;
 }
@@ -106,9 +115,6 @@ std::vector<int> ending_signals() {
 
 // Signals of a fault in the program itself, after which it cannot go on.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
-
-// Signals that the run answers and goes on.
-bool answered(int sig) { return sig == SIGTSTP || sig == SIGCONT || sig == SIGWINCH; }
 
 void make_signal_pipe() {
     if (!make_pipe(g_signal_pipe, true)) g_signal_pipe[0] = g_signal_pipe[1] = -1;
@@ -267,6 +273,7 @@ int Terminal::restore(bool early) {
     sigprocmask(SIG_BLOCK, &held, nullptr);
     caught_.clear();
     int late = ending_;
+    if (late == 0 && g_unpiped != 0 && !answered(g_unpiped)) late = g_unpiped;
     unsigned char sigs[16];
     ssize_t n = 0;
     while (g_signal_pipe[0] >= 0 && (n = ::read(g_signal_pipe[0], sigs, sizeof sigs)) > 0) {
@@ -351,28 +358,35 @@ void Terminal::suspend() {
 void Terminal::take_signals() {
     // The pipe is read only when a signal has come: most calls come when
     // none has, and each read would be a system call for nothing.
-    if (g_signal_pipe[0] < 0 || g_signals_waiting == 0) return;
+    if (g_signals_waiting == 0) return;
     g_signals_waiting = 0;
+    if (g_signal_pipe[0] < 0) {
+        const int sig = g_unpiped;
+        g_unpiped = 0;
+        if (sig != 0) take_signal(sig);
+        return;
+    }
     unsigned char sigs[16];
     ssize_t n = 0;
     while ((n = ::read(g_signal_pipe[0], sigs, sizeof sigs)) > 0) {
-        for (ssize_t i = 0; i < n; ++i) {
-            const int sig = sigs[i];
-            if (!answered(sig)) {
-                if (ending_ == 0) ending_ = sig;
-            } else if (ending_ != 0) {
-                continue;  // the run is over: nothing more is shown
-            } else if (sig == SIGTSTP) {
-                suspend();
-            } else {
-                // A resize, or a resume after which the shell may have changed
-                // the modes and the screen.
-                if (sig == SIGCONT) enter_raw();
-                read_size();
-                stale_ = true;
-                notice_up_ = false;
-            }
-        }
+        for (ssize_t i = 0; i < n; ++i) take_signal(sigs[i]);
+    }
+}
+
+void Terminal::take_signal(int sig) {
+    if (!answered(sig)) {
+        if (ending_ == 0) ending_ = sig;
+    } else if (ending_ != 0) {
+        return;  // the run is over: nothing more is shown
+    } else if (sig == SIGTSTP) {
+        suspend();
+    } else {
+        // A resize, or a resume after which the shell may have changed
+        // the modes and the screen.
+        if (sig == SIGCONT) enter_raw();
+        read_size();
+        stale_ = true;
+        notice_up_ = false;
     }
 }
 

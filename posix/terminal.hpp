@@ -45,6 +45,9 @@ public:
     // True when standard output is this terminal.
     bool stdout_is_terminal() const { return stdout_is_terminal_; }
     bool has_display() const { return tty_ >= 0; }
+    // True when standard output goes to another program, which may write
+    // on this terminal itself (quorrinth | cat).
+    bool stdout_to_program() const { return stdout_to_program_; }
 
     void present(const Screen& screen) override;
     bool next(Key& key, bool block) override;
@@ -54,6 +57,9 @@ public:
     // them ends the run. A resize or a resume is only noted: the screen is
     // painted again at the next showing or wait.
     void handle_signals();
+    // The same in a wait: a screen whose content was lost (a resume, a
+    // resize) is also painted again at once.
+    void answer_signals();
     // Turns readable when a signal has arrived; -1 before start().
     static int signal_fd();
 
@@ -62,7 +68,7 @@ private:
     void leave_raw();
     void read_size();
     void take_signals();
-    void answer_signals();
+    void take_signal(int sig);
     void show();
     bool send(std::string_view bytes, bool wait);
     void suspend();

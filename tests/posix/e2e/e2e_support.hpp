@@ -32,6 +32,23 @@ inline std::string saved_line(const std::string& path, const std::string& reason
     return "quorrinth: the sheet was saved in " + path + " (" + reason + ")\n";
 }
 
+// The notice under the printing line (row 8), its lines joined again: it
+// is broken between words, and a word wider than a row where the row is
+// full.
+inline std::string notice_text(const PtySession& s) {
+    std::string text;
+    for (int y = 8; y <= 25; ++y) {
+        std::string line = s.row(y);
+        const bool full = !line.empty() && line.back() != ' ';
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (line.empty() || (y > 8 && line.starts_with("To hear of new"))) break;
+        text += line;
+        if (!full) text += ' ';
+    }
+    while (!text.empty() && text.back() == ' ') text.pop_back();
+    return text;
+}
+
 // The sheet of the elf Magic-User "Ael" that the frozen clock makes.
 inline std::string elf_sheet() { return read_file(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/elf-e2e.txt"); }
 

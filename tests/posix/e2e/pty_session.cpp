@@ -257,6 +257,11 @@ void PtySession::resize(int cols, int rows) {
     vterm_set_size(vt_, rows, cols);
 }
 
+int PtySession::keys_waiting() const {
+    int n = 0;
+    return ioctl(slave_, FIONREAD, &n) == 0 ? n : -1;
+}
+
 std::string PtySession::drain(int& fd, std::string& into) {
     if (fd < 0) return into;
     char buf[4096];

@@ -52,6 +52,8 @@ public:
     void close_keys();     // end of input on the key pipe
     void signal(int sig);  // to the program
     void resize(int cols, int rows);
+    // Bytes typed on the terminal that the program has not read yet.
+    int keys_waiting() const;
 
     // Reads what the program draws until `done` holds or the time runs out.
     bool wait_until(const std::function<bool()>& done, int timeout_ms = 5000);

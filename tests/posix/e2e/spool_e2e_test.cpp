@@ -77,17 +77,7 @@ void wait_for_jobs(const std::string& queue) {
 }
 
 // The line under the printing notice, whole when it wraps.
-// The notice under the printing line, its lines (broken between words)
-// joined again.
-std::string notice(const PtySession& s) {
-    std::string text = trimmed(s.row(8));
-    for (int y = 9; y <= 25 && s.text_at(1, y, 14) != "To hear of new"; ++y) {
-        const std::string line = trimmed(s.row(y));
-        if (line.empty()) break;
-        text += " " + line;
-    }
-    return text;
-}
+std::string notice(const PtySession& s) { return notice_text(s); }
 
 // The spool's text filter embeds a font without a map to characters: the
 // text tools read each glyph as its character code less 29. Read back,
