@@ -68,6 +68,17 @@ Invocation read_command_line(int argc, const char* const* argv) {
     return {};
 }
 
+const char* const kUsageOfTheRun =
+    "Type the name, roll the ability scores until a roll pleases, then pick the\n"
+    "race, the campaign world, the subrace and a class the scores allow; the rest\n"
+    "is drawn at random and the sheet goes to the printer.\n"
+    "\n"
+    "Keys:\n"
+    "  title screen     any key (a letter is the name's first letter)\n"
+    "  name             one word; Backspace takes back; Enter or a space ends it\n"
+    "  ability scores   y keeps the roll, any other key rolls again\n"
+    "  menus            the digit of a line; a class must be shown in red\n";
+
 std::string version_text() {
     return "quorrinth " QUORRINTH_VERSION
            "\n"

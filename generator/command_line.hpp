@@ -24,6 +24,10 @@ inline constexpr int kUsageStatus = 2;
 // and nothing after either is looked at.
 Invocation read_command_line(int argc, const char* const* argv);
 
+// What every host's --help says of the run and its keys (the keys that
+// end or stop a run are the host's own).
+extern const char* const kUsageOfTheRun;
+
 // The text of --version: the program's name and version, then its
 // copyright and licence.
 std::string version_text();

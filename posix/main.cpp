@@ -174,7 +174,7 @@ int answer(const quorrinth::Invocation& invocation) {
         (void)std::fprintf(stderr, "%s\n", invocation.message.c_str());
         return quorrinth::kUsageStatus;
     }
-    const std::string text = invocation.action == Action::Help ? quorrinth::kUsage : quorrinth::version_text();
+    const std::string text = invocation.action == Action::Help ? quorrinth::usage() : quorrinth::version_text();
     if (!write_stdout(text)) {
         (void)std::fprintf(stderr, "quorrinth: standard output could not be written\n");
         return 1;

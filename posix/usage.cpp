@@ -1,39 +1,35 @@
 #include "posix/usage.hpp"
 
+#include "generator/command_line.hpp"
+
 namespace quorrinth {
 
-const char* const kUsage =
-    "Usage: quorrinth [--help | --version]\n"
-    "Generate one random character for a fantasy role-playing game at the\n"
-    "terminal, and print its character sheet.\n"
-    "\n"
-    "Type the name, roll the ability scores until a roll pleases, then pick the\n"
-    "race, the campaign world, the subrace and a class the scores allow; the rest\n"
-    "is drawn at random and the sheet goes to the printer.\n"
-    "\n"
-    "Keys:\n"
-    "  title screen     any key (a letter is the name's first letter)\n"
-    "  name             one word; Backspace takes back; Enter or a space ends it\n"
-    "  ability scores   y keeps the roll, any other key rolls again\n"
-    "  menus            the digit of a line; a class must be shown in red\n"
-    "  anywhere         Ctrl-C ends the run, Ctrl-Z suspends it\n"
-    "\n"
-    "The sheet goes as one plain-text job to the print spool's default\n"
-    "destination through lp. When the spool does not take it, it is kept in a new\n"
-    "file named after the character (Ael.txt, Ael-2.txt, ...) in the current\n"
-    "folder, else in HOME, else in TMPDIR (or /tmp), else on standard error.\n"
-    "\n"
-    "Environment:\n"
-    "  TERM                   the terminal (at least 80x24, with colours; not dumb)\n"
-    "  PRINTER, LPDEST        the print destination, read by lp\n"
-    "  CUPS_SERVER            the print server, read by lp\n"
-    "  HOME, TMPDIR           folders that keep the sheet when it cannot print\n"
-    "\n"
-    "Options:\n"
-    "  --help                 show this help and exit\n"
-    "  --version              show the version and licence and exit\n"
-    "\n"
-    "Exit status: 0 made and printed or saved; 1 the character or its sheet\n"
-    "could not be finished; 2 a wrong command line.\n";
+std::string usage() {
+    return std::string(
+               "Usage: quorrinth [--help | --version]\n"
+               "Generate one random character for a fantasy role-playing game at the\n"
+               "terminal, and print its character sheet.\n"
+               "\n") +
+           kUsageOfTheRun +
+           "  anywhere         Ctrl-C ends the run, Ctrl-Z suspends it\n"
+           "\n"
+           "The sheet goes as one plain-text job to the print spool's default\n"
+           "destination through lp. When the spool does not take it, it is kept in a new\n"
+           "file named after the character (Ael.txt, Ael-2.txt, ...) in the current\n"
+           "folder, else in HOME, else in TMPDIR (or /tmp), else on standard error.\n"
+           "\n"
+           "Environment:\n"
+           "  TERM                   the terminal (at least 80x24, with colours; not dumb)\n"
+           "  PRINTER, LPDEST        the print destination, read by lp\n"
+           "  CUPS_SERVER            the print server, read by lp\n"
+           "  HOME, TMPDIR           folders that keep the sheet when it cannot print\n"
+           "\n"
+           "Options:\n"
+           "  --help                 show this help and exit\n"
+           "  --version              show the version and licence and exit\n"
+           "\n"
+           "Exit status: 0 made and printed or saved; 1 the character or its sheet\n"
+           "could not be finished; 2 a wrong command line.\n";
+}
 
 }  // namespace quorrinth

@@ -1,8 +1,10 @@
 // What `quorrinth --help` says on a Unix machine.
 #pragma once
 
+#include <string>
+
 namespace quorrinth {
 
-extern const char* const kUsage;
+std::string usage();
 
 }  // namespace quorrinth

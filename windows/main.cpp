@@ -117,7 +117,7 @@ int answer(const quorrinth::Invocation& invocation) {
         return quorrinth::kUsageStatus;
     }
     StandardOutput out;
-    out.write(invocation.action == Action::Help ? quorrinth::kUsage : quorrinth::version_text());
+    out.write(invocation.action == Action::Help ? quorrinth::usage() : quorrinth::version_text());
     if (out.failed()) {
         error_line("quorrinth: standard output could not be written");
         return 1;

@@ -1,38 +1,34 @@
 #include "windows/usage.hpp"
 
+#include "generator/command_line.hpp"
+
 namespace quorrinth {
 
-const char* const kUsage =
-    "Usage: quorrinth [--help | --version]\n"
-    "Generate one random character for a fantasy role-playing game in the\n"
-    "console window, and print its character sheet.\n"
-    "\n"
-    "Type the name, roll the ability scores until a roll pleases, then pick the\n"
-    "race, the campaign world, the subrace and a class the scores allow; the rest\n"
-    "is drawn at random and the sheet goes to the printer.\n"
-    "\n"
-    "Keys:\n"
-    "  title screen     any key (a letter is the name's first letter)\n"
-    "  name             one word; Backspace takes back; Enter or a space ends it\n"
-    "  ability scores   y keeps the roll, any other key rolls again\n"
-    "  menus            the digit of a line; a class must be shown in red\n"
-    "  anywhere         Ctrl-C or Ctrl-Break ends the run\n"
-    "\n"
-    "The window must be at least 80 columns wide and 24 rows high.\n"
-    "\n"
-    "The sheet goes as one job to the default printer: drawn as one page, or as\n"
-    "plain text to a printer with the Generic / Text Only driver. To print on\n"
-    "another printer, make it the default one. When the sheet cannot be printed,\n"
-    "it is kept in a new file named after the character (Ael.txt, Ael-2.txt, ...)\n"
-    "in the current folder, else in the user's folder (USERPROFILE), else in the\n"
-    "temporary folder (TMP or TEMP), else on standard error.\n"
-    "\n"
-    "Options:\n"
-    "  --help                 show this help and exit\n"
-    "  --version              show the version and licence and exit\n"
-    "\n"
-    "Exit status: 0 made and printed or saved; 1 the character or its sheet\n"
-    "could not be finished; 2 a wrong command line; 0xC000013A Ctrl-C, Ctrl-Break\n"
-    "or the closing of the window ended the run.\n";
+std::string usage() {
+    return std::string(
+               "Usage: quorrinth [--help | --version]\n"
+               "Generate one random character for a fantasy role-playing game in the\n"
+               "console window, and print its character sheet.\n"
+               "\n") +
+           kUsageOfTheRun +
+           "  anywhere         Ctrl-C or Ctrl-Break ends the run\n"
+           "\n"
+           "The window must be at least 80 columns wide and 24 rows high.\n"
+           "\n"
+           "The sheet goes as one job to the default printer: drawn as one page, or as\n"
+           "plain text to a printer with the Generic / Text Only driver. To print on\n"
+           "another printer, make it the default one. When the sheet cannot be printed,\n"
+           "it is kept in a new file named after the character (Ael.txt, Ael-2.txt, ...)\n"
+           "in the current folder, else in the user's folder (USERPROFILE), else in the\n"
+           "temporary folder (TMP or TEMP), else on standard error.\n"
+           "\n"
+           "Options:\n"
+           "  --help                 show this help and exit\n"
+           "  --version              show the version and licence and exit\n"
+           "\n"
+           "Exit status: 0 made and printed or saved; 1 the character or its sheet\n"
+           "could not be finished; 2 a wrong command line; 0xC000013A Ctrl-C, Ctrl-Break\n"
+           "or the closing of the window ended the run.\n";
+}
 
 }  // namespace quorrinth

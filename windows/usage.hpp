@@ -1,8 +1,10 @@
 // What `quorrinth.exe --help` says on Windows.
 #pragma once
 
+#include <string>
+
 namespace quorrinth {
 
-extern const char* const kUsage;
+std::string usage();
 
 }  // namespace quorrinth

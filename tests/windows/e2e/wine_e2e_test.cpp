@@ -82,7 +82,7 @@ TEST(WineCommandLine, AnsweredWithoutARun) {
         std::string err;
     };
     const Case cases[] = {
-        {{"--help"}, false, 0, kUsage, ""},
+        {{"--help"}, false, 0, usage(), ""},
         {{"--vers"}, false, 0, version_text(), ""},
         {{"--version", "--bogus"}, false, 0, version_text(), ""},
         {{"--bogus"}, false, 2, "", "quorrinth: unknown option '--bogus'; try 'quorrinth --help'\n"},
