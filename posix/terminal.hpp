@@ -1,14 +1,13 @@
 // The console on a Unix terminal: the screen painted with ANSI sequences
-// on the controlling terminal, keys read raw from standard input, and
-// the terminal given back as it was found on every way out.
+// on the controlling terminal at its size, keys read raw from standard
+// input, and the terminal given back as it was found on every way out.
+// Its parts: the raw modes (RawMode), the signals (SignalBridge) and the
+// writes (TerminalWriter).
 #pragma once
-
-#include <termios.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/display.hpp"
 #include "console/front_buffer.hpp"
@@ -16,6 +15,9 @@
 #include "console/key_queue.hpp"
 #include "console/keys.hpp"
 #include "console/run_end.hpp"
+#include "posix/raw_mode.hpp"
+#include "posix/signal_bridge.hpp"
+#include "posix/terminal_writer.hpp"
 
 namespace quorrinth {
 
@@ -58,8 +60,6 @@ public:
     static int signal_fd();
 
 private:
-    void enter_raw();
-    void leave_raw();
     void read_size();
     void take_signals();
     void answer_signals();
@@ -68,17 +68,16 @@ private:
     void suspend();
     void fill(int timeout_ms);
 
-    int tty_ = -1;              // where the screen is drawn, -1 without a terminal
-    bool keys_raw_ = false;     // standard input is the terminal
-    bool modes_saved_ = false;  // the modes found at start, to give back
-    bool raw_on_ = false;
+    int tty_ = -1;           // where the screen is drawn, -1 without a terminal
+    bool keys_raw_ = false;  // standard input is the terminal
     bool started_ = false;
     bool stdout_is_terminal_ = false;
     // Standard output goes to another program, which may write on this
     // terminal itself (quorrinth | cat).
     bool stdout_to_program_ = false;
-    termios saved_{};
-    std::vector<int> caught_;  // signals whose handlers are ours
+    SignalBridge signals_;
+    RawMode raw_;
+    TerminalWriter writer_;
     const Screen* last_ = nullptr;
     FrontBuffer front_;  // what the terminal shows, unless `stale_`
     bool stale_ = true;  // the terminal's content is unknown: a full repaint is due
