@@ -75,8 +75,7 @@ void Terminal::start() {
     SignalBridge::set_fault_bytes(kReset);
     signals_.catch_faults(tty_, raw ? &raw_.found() : nullptr);
     read_size();
-    front_.clear();
-    stale_ = !send(kClearTerminal, true);
+    stale_ = true;  // cleared with the first screen, in the same write
 }
 
 void Terminal::read_size() {
@@ -102,7 +101,7 @@ int Terminal::restore(bool early) {
         } else if (stdout_to_program_) {
             // Another program may have written the closing notice on the
             // terminal by now: the cursor stands behind it and stays.
-        } else if (small_ || stale_) {
+        } else if (small_ || stale_ || clear_owed_) {
             out += "\r\n";  // where the cursor is, is not known
         } else if (last_ != nullptr) {
             // Leave the shell's prompt under the last screen's cursor row.
@@ -136,20 +135,37 @@ void Terminal::show() {
     if (small_) {
         SignalBridge::set_fault_bytes(std::string(kReset) + "\r\n");
         if (!notice_up_) notice_up_ = send(small_terminal_notice(cols_, term_rows_), true);
-        stale_ = true;  // the screen is painted whole once it fits again
+        if (notice_up_) clear_owed_ = false;  // the notice clears it
+        stale_ = true;                        // the screen is painted whole once it fits again
         return;
     }
     notice_up_ = false;
-    std::string bytes;
     if (stale_) {
+        // Painted whole on a cleared terminal; the clear goes with the
+        // first screen that has anything on it (or before a wait).
         front_.clear();
-        bytes = kClearTerminal;
+        stale_ = false;
+        blank_ = true;
+        clear_owed_ = true;
     }
-    bytes += render(*last_, front_.take(*last_, rows_), rows_);
+    const Changes changes = front_.take(*last_, rows_);
+    // A blank in the terminal's own background needs nothing there yet.
+    const PaintFrom from{clear_owed_, raw_.line_feed_returns()};
+    std::string bytes = render(*last_, blank_ ? on_blank(*last_, changes) : changes, rows_, from);
     if (bytes.empty()) return;
+    if (clear_owed_) bytes.insert(0, kClearTerminal);
     // Before the screen can be seen, since a fault may come at any time.
     SignalBridge::set_fault_bytes(kReset + below_screen(*last_, rows_));
+    clear_owed_ = false;
+    blank_ = false;
     stale_ = !send(bytes, true);
+}
+
+// Before a wait: what the terminal shows is the screen, even a blank one.
+void Terminal::clear_if_owed() {
+    if (!clear_owed_) return;
+    clear_owed_ = false;
+    stale_ = !send(kClearTerminal, true);
 }
 
 void Terminal::suspend() {
@@ -252,11 +268,13 @@ bool Terminal::next(Key& key, bool block) {
             if (queue_.empty() && !queue_.ended()) return false;
             continue;
         }
+        clear_if_owed();
         fill(decoder_.pending() ? KeyDecoder::kEscapeTimeoutMs : -1);
     }
 }
 
 void Terminal::pause(long ns) {
+    clear_if_owed();
     const int ms = static_cast<int>((ns + 999'999) / 1'000'000);  // never shorter than asked
     pollfd p{SignalBridge::fd(), POLLIN, 0};
     if (p.fd < 0) {

@@ -35,7 +35,8 @@ public:
     // terminal (too small, or of a type that has no colours or cursor
     // moves), to be said before anything is drawn.
     std::optional<std::string> refusal() const;
-    // Raw keys, signal handlers, a cleared terminal.
+    // Raw keys and signal handlers; the terminal is cleared with the first
+    // screen.
     void start();
     // The terminal as it was found; the last screen stays visible. After a
     // run that ended `early` the cursor goes below the last screen, so that
@@ -64,6 +65,7 @@ private:
     void take_signals();
     void answer_signals();
     void show();
+    void clear_if_owed();
     bool send(std::string_view bytes, bool wait);
     void suspend();
     void fill(int timeout_ms);
@@ -79,8 +81,10 @@ private:
     RawMode raw_;
     TerminalWriter writer_;
     const Screen* last_ = nullptr;
-    FrontBuffer front_;  // what the terminal shows, unless `stale_`
-    bool stale_ = true;  // the terminal's content is unknown: a full repaint is due
+    FrontBuffer front_;        // what the terminal shows, unless `stale_`
+    bool stale_ = true;        // the terminal's content is unknown: a full repaint is due
+    bool clear_owed_ = false;  // repainted whole, but not cleared yet: nothing was to be drawn
+    bool blank_ = false;       // cleared (or to be), nothing drawn on it since
     int cols_ = Screen::kCols;
     int term_rows_ = Screen::kRows;
     int rows_ = Screen::kRows;  // the screen's rows that the terminal has
