@@ -268,7 +268,9 @@ std::string small_terminal_notice(int cols, int rows) {
 std::string render(const Screen& screen, const Changes& changes, int rows, PaintFrom from) {
     std::string out;
     if (changes.empty()) return out;
-    out.reserve(64 + changes.spans.size() * 16 + static_cast<std::size_t>(Screen::kCols) * changes.spans.size());
+    std::size_t cells = 0;
+    for (const Span& span : changes.spans) cells += static_cast<std::size_t>(span.x1 - span.x0 + 1);
+    out.reserve(64 + changes.spans.size() * 16 + cells * 2);  // enough but for colour changes in every cell
     rows = std::clamp(rows, 1, Screen::kRows);
     const bool hide = changes.spans.size() > 1;  // no cursor flitting about while painting
     if (hide) out += "\x1b[?25l";

@@ -71,26 +71,23 @@ bool catch_unless_ignored(int sig) {
 
 // Signals from outside whose default ends the process: the run ends at its
 // next wait, gives the terminal back and then dies by the signal, as it
-// would have.
-std::vector<int> ending_signals() {
-    std::vector<int> sigs = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU};
+// would have. The real-time signals too (SIGRTMIN to SIGRTMAX, which are
+// known only when the program runs).
+constexpr int kEndingSignals[] = {
+    SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
 #ifdef __linux__
-    sigs.push_back(SIGIO);  // elsewhere its default is to discard it
+    SIGIO,  // elsewhere its default is to discard it
 #endif
 #ifdef SIGPWR
-    sigs.push_back(SIGPWR);
+    SIGPWR,
 #endif
 #ifdef SIGSTKFLT
-    sigs.push_back(SIGSTKFLT);
+    SIGSTKFLT,
 #endif
 #ifdef SIGEMT
-    sigs.push_back(SIGEMT);
+    SIGEMT,
 #endif
-#ifdef SIGRTMIN
-    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) sigs.push_back(sig);
-#endif
-    return sigs;
-}
+};
 
 // Signals of a fault in the program itself, after which it cannot go on.
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGSYS, SIGTRAP};
@@ -101,13 +98,19 @@ void SignalBridge::start() {
     if (started_) return;
     started_ = true;
     if (!make_pipe(g_signal_pipe, true)) g_signal_pipe[0] = g_signal_pipe[1] = -1;
-    for (int sig : ending_signals()) {
-        if (catch_unless_ignored(sig)) caught_.push_back(sig);
+    sigemptyset(&caught_);
+    for (int sig : kEndingSignals) {
+        if (catch_unless_ignored(sig)) sigaddset(&caught_, sig);
     }
-    if (catch_unless_ignored(SIGTSTP)) caught_.push_back(SIGTSTP);
+#ifdef SIGRTMIN
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
+        if (catch_unless_ignored(sig)) sigaddset(&caught_, sig);
+    }
+#endif
+    if (catch_unless_ignored(SIGTSTP)) sigaddset(&caught_, SIGTSTP);
     for (int sig : {SIGCONT, SIGWINCH}) {
         set_handler(sig, on_signal);
-        caught_.push_back(sig);
+        sigaddset(&caught_, sig);
     }
     (void)signal(SIGPIPE, SIG_IGN);
     (void)signal(SIGXFSZ, SIG_IGN);  // a file size limit fails the write instead of killing
@@ -122,7 +125,7 @@ void SignalBridge::catch_faults(int fd, const termios* found) {
     g_restore_armed = 1;
     for (int sig : kCrashSignals) {
         set_handler(sig, on_crash);
-        caught_.push_back(sig);
+        sigaddset(&caught_, sig);
     }
 }
 
@@ -142,11 +145,8 @@ int SignalBridge::stop() {
     // From here on no signal is recorded: they are held back (one call for
     // all, where putting each back would cost one each), and those that
     // came meanwhile are taken. The caller raises one that ends the run.
-    sigset_t held;
-    sigemptyset(&held);
-    for (int sig : caught_) sigaddset(&held, sig);
-    sigprocmask(SIG_BLOCK, &held, nullptr);
-    caught_.clear();
+    sigprocmask(SIG_BLOCK, &caught_, nullptr);
+    sigemptyset(&caught_);
     int ending = 0;
     unsigned char sigs[16];
     ssize_t n = 0;

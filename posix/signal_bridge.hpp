@@ -8,9 +8,9 @@
 #include <sys/types.h>
 #include <termios.h>
 
+#include <csignal>
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 namespace quorrinth {
 
@@ -52,7 +52,7 @@ public:
     static void stop_here();
 
 private:
-    std::vector<int> caught_;  // signals whose handlers are ours
+    sigset_t caught_{};  // signals whose handlers are ours
     bool started_ = false;
 };
 

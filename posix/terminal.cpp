@@ -55,10 +55,10 @@ Terminal::~Terminal() {
 
 std::optional<std::string> Terminal::refusal() const {
     if (tty_ < 0) return std::nullopt;  // nothing is drawn
-    const std::string needs = "quorrinth: the terminal must be able to show colours and move the cursor; ";
+    constexpr std::string_view needs = "quorrinth: the terminal must be able to show colours and move the cursor; ";
     const char* term = std::getenv("TERM");
-    if (term == nullptr || *term == '\0') return needs + "TERM is not set to say that this one can";
-    if (std::strcmp(term, "dumb") == 0) return needs + "TERM=dumb says that this one cannot";
+    if (term == nullptr || *term == '\0') return std::string(needs) + "TERM is not set to say that this one can";
+    if (std::strcmp(term, "dumb") == 0) return std::string(needs) + "TERM=dumb says that this one cannot";
     const auto size = size_of(tty_);
     if (!size || (size->first >= kNeedCols && size->second >= kNeedRows)) return std::nullopt;
     return "quorrinth: the terminal must be at least " + std::to_string(kNeedCols) + " columns by " +
