@@ -349,7 +349,7 @@ def whole_run(folder):
         writes = write_calls(log)
         screens = len(RUN) + 1  # and the printing notice
         report("write calls to the terminal for a whole run", f"{writes}",
-               f"({screens} screens; a present before a clear, the start and the end are writes of their own)")
+               f"({screens} screens; a present before a clear and the end are writes of their own)")
 
     s = Session([BINARY], env, folder)
     for wait, keys in RUN:
