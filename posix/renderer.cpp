@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 namespace quorrinth {
@@ -187,21 +189,37 @@ private:
 
 int ansi_colour(int colour) { return kAnsi[static_cast<std::size_t>(colour & 15)]; }
 
+namespace {
+
+// A cell's bits but for its text colour, which a blank does not show.
+constexpr std::uint32_t kAllButTextColour = [] {
+    Cell text_colour{};
+    text_colour.ch = 0;
+    text_colour.bg = 0;
+    text_colour.fg = 0;
+    const auto none = std::bit_cast<std::uint32_t>(text_colour);
+    text_colour.fg = -1;  // every bit of it
+    return ~(none ^ std::bit_cast<std::uint32_t>(text_colour));
+}();
+constexpr std::uint32_t kBlank = std::bit_cast<std::uint32_t>(Cell{}) & kAllButTextColour;
+
+// A blank in the terminal's own background, with no marks.
+bool blank(const Cell& c) { return (std::bit_cast<std::uint32_t>(c) & kAllButTextColour) == kBlank; }
+
+}  // namespace
+
 Changes on_blank(const Screen& screen, const Changes& changes) {
     Changes out;
     out.cursor_moved = changes.cursor_moved;
+    out.spans.reserve(changes.spans.size() * 2);
     for (const Span& span : changes.spans) {
         const Cell* row = screen.row(span.y);
         int x = span.x0;
         while (x <= span.x1) {
-            const auto shown = [&](int at) {
-                const Cell& c = row[at - 1];
-                return c.ch != U' ' || c.bg != kDefaultColour || c.marked;
-            };
-            while (x <= span.x1 && !shown(x)) ++x;
+            while (x <= span.x1 && blank(row[x - 1])) ++x;
             if (x > span.x1) break;
             const int x0 = x;
-            while (x <= span.x1 && shown(x)) ++x;
+            while (x <= span.x1 && !blank(row[x - 1])) ++x;
             out.spans.push_back({span.y, x0, x - 1});
         }
     }
