@@ -191,24 +191,31 @@ int ansi_colour(int colour) { return kAnsi[static_cast<std::size_t>(colour & 15)
 
 namespace {
 
-// A cell's bits but for its text colour, which a blank does not show.
-constexpr std::uint32_t kAllButTextColour = [] {
-    Cell text_colour{};
-    text_colour.ch = 0;
-    text_colour.bg = 0;
-    text_colour.fg = 0;
-    const auto none = std::bit_cast<std::uint32_t>(text_colour);
-    text_colour.fg = -1;  // every bit of it
-    return ~(none ^ std::bit_cast<std::uint32_t>(text_colour));
-}();
-constexpr std::uint32_t kBlank = std::bit_cast<std::uint32_t>(Cell{}) & kAllButTextColour;
+// Tells a blank in the terminal's own background, with no marks, by its
+// bits: all of them but its text colour's, which a blank does not show.
+class BlankTest {
+public:
+    BlankTest() {
+        Cell text_colour{};
+        text_colour.ch = 0;
+        text_colour.bg = 0;
+        text_colour.fg = 0;
+        const auto none = std::bit_cast<std::uint32_t>(text_colour);
+        text_colour.fg = -1;  // every bit of it
+        mask_ = ~(none ^ std::bit_cast<std::uint32_t>(text_colour));
+        blank_ = std::bit_cast<std::uint32_t>(Cell{}) & mask_;
+    }
+    bool operator()(const Cell& c) const { return (std::bit_cast<std::uint32_t>(c) & mask_) == blank_; }
 
-// A blank in the terminal's own background, with no marks.
-bool blank(const Cell& c) { return (std::bit_cast<std::uint32_t>(c) & kAllButTextColour) == kBlank; }
+private:
+    std::uint32_t mask_;
+    std::uint32_t blank_;
+};
 
 }  // namespace
 
 Changes on_blank(const Screen& screen, const Changes& changes) {
+    const BlankTest blank;
     Changes out;
     out.cursor_moved = changes.cursor_moved;
     out.spans.reserve(changes.spans.size() * 2);
