@@ -152,11 +152,132 @@ def startup():
     program, true = int(m.group(1)) / 1e6, int(m.group(2)) / 1e6
     ratio = program / true
     report("start-up to the title screen drawn (minimum of 150)", f"{program:.2f} ms", f"(/bin/true: {true:.2f} ms)")
-    report("  as a ratio to /bin/true", f"{ratio:.2f}x", verdict(ratio <= 1.5, "at most 1.5x"))
+    report("  as a ratio to /bin/true", f"{ratio:.2f}x", verdict(ratio <= 1.2, "at most 1.2x"))
 
 
 def verdict(met, target):
     return f"(target: {target}: {'met' if met else 'NOT MET'})"
+
+
+# --- the bytes of the first screen ----------------------------------------
+
+SEQUENCE = re.compile(rb"\x1b\[(\??)([0-9;]*)([A-Za-z])")
+ANSI_TO_COLOUR = [0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15]
+
+
+def read_screen(data, rows=25, cols=80):
+    """The cells (text, colours) and the cursor that `data` leaves on a
+    terminal: the few sequences the program sends, and nothing else."""
+    blank = (" ", None, None)
+    cells = [[blank] * cols for _ in range(rows)]
+    x, y, fg, bg = 1, 1, None, None
+    text = data.decode()
+    at = 0
+    while at < len(text):
+        ch = text[at]
+        if ch == "\x1b":
+            m = SEQUENCE.match(text.encode(), len(text[:at].encode()))
+            if not m:
+                raise SystemExit(f"bench: an unknown sequence in the first screen: {text[at:at + 12]!r}")
+            private, params, final = m.group(1), m.group(2).decode(), m.group(3).decode()
+            at += len(m.group(0))
+            nums = [int(p) if p else 0 for p in params.split(";")] if params else []
+            if private:
+                continue  # the cursor shown or hidden
+            if final == "H":
+                y, x = (nums + [1, 1])[:2] if nums else (1, 1)
+                y, x = max(y, 1), max(x, 1)
+            elif final == "C":
+                x += max(nums[0] if nums else 1, 1)
+            elif final == "J" and (nums or [0])[0] == 2:
+                cells = [[blank] * cols for _ in range(rows)]
+            elif final == "J":
+                cells[y - 1][x - 1:] = [blank] * (cols - x + 1)
+                for r in range(y, rows):
+                    cells[r] = [blank] * cols
+            elif final == "m":
+                for n in nums or [0]:
+                    if n == 0:
+                        fg = bg = None
+                    elif 30 <= n <= 37 or 90 <= n <= 97:
+                        fg = ANSI_TO_COLOUR[n - 30 if n < 90 else n - 90 + 8]
+                    elif 40 <= n <= 47 or 100 <= n <= 107:
+                        bg = ANSI_TO_COLOUR[n - 40 if n < 100 else n - 100 + 8]
+                    elif n == 39:
+                        fg = None
+                    elif n == 49:
+                        bg = None
+            else:
+                raise SystemExit(f"bench: an unknown sequence in the first screen: {m.group(0)!r}")
+            continue
+        at += 1
+        if ch == "\r":
+            x = 1
+        elif ch == "\n":
+            y = min(y + 1, rows)
+        elif ch >= " ":
+            cells[y - 1][x - 1] = (ch, fg, bg)
+            x += 1
+        else:
+            raise SystemExit(f"bench: an unknown control in the first screen: {ch!r}")
+    return cells, (x, y)
+
+
+def least_bytes(cells, cursor):
+    """The least that draws `cells` on a terminal in an unknown state: a
+    clear, then each cell that shows (not a blank in the terminal's own
+    background), one colour change per run of colours, and one cursor move
+    per stretch of blanks it skips (a line feed to the start of the next
+    row, the spaces themselves where they are shorter); then the cursor put
+    where it stands."""
+    def sgr(fg, bg, was):
+        codes = []
+        if fg != was[0]:
+            codes.append(39 if fg is None else (30 if ANSI_TO_COLOUR.index(fg) < 8 else 82) + ANSI_TO_COLOUR.index(fg))
+        if bg != was[1]:
+            codes.append(49 if bg is None else (40 if ANSI_TO_COLOUR.index(bg) < 8 else 92) + ANSI_TO_COLOUR.index(bg))
+        return len(f"\x1b[{';'.join(map(str, codes))}m")
+
+    def move(fx, fy, tx, ty, colours):
+        if fy == ty and tx > fx:
+            jump = len(f"\x1b[{tx - fx}C") if tx - fx > 1 else 3
+            return min(tx - fx, jump) if colours[1] is None else jump
+        if tx == 1 and ty == fy + 1:
+            return 2  # a line feed, as the terminal sends it: \r\n
+        return len(f"\x1b[{ty}H") if tx == 1 else len(f"\x1b[{ty};{tx}H")
+
+    total = len("\x1b[2J\x1b[H")
+    x, y, colours = 1, 1, (None, None)
+    for row, line in enumerate(cells, 1):
+        for col, (ch, fg, bg) in enumerate(line, 1):
+            if ch == " " and bg is None:
+                continue
+            if (col, row) != (x, y):
+                total += move(x, y, col, row, colours)
+            if (fg, bg) != colours:
+                total += sgr(fg, bg, colours)
+                colours = (fg, bg)
+            total += len(ch.encode())
+            x, y = col + 1, row
+    if cursor != (x, y):
+        total += move(x, y, cursor[0], cursor[1], colours)
+    return total
+
+
+def first_screen():
+    """The bytes from the start to the title screen drawn, beside the least
+    that draws the same screen."""
+    s = Session([BINARY])
+    s.wait_for("Press any key to begin")
+    s.settle()
+    sent = s.out
+    s.type("\x03")
+    s.end()
+    cells, cursor = read_screen(sent)
+    least = least_bytes(cells, cursor)
+    ratio = len(sent) / least
+    report("bytes of the first screen (the title)", f"{len(sent)}", f"(the least that draws it: {least})")
+    report("  as a ratio to the least", f"{ratio:.2f}x", verdict(ratio <= 1.1, "within 10%"))
 
 
 # --- the title screen and the name ---------------------------------------
@@ -228,7 +349,7 @@ def whole_run(folder):
         writes = write_calls(log)
         screens = len(RUN) + 1  # and the printing notice
         report("write calls to the terminal for a whole run", f"{writes}",
-               f"({screens} screens; a present before a clear, the start and the end are writes of their own)")
+               f"({screens} screens; a present before a clear and the end are writes of their own)")
 
     s = Session([BINARY], env, folder)
     for wait, keys in RUN:
@@ -326,6 +447,7 @@ def main():
     print(f"quorrinth benchmark: {BINARY}")
     with tempfile.TemporaryDirectory() as folder:
         startup()
+        first_screen()
         idle_and_typing(folder)
         whole_run(folder)
         spool_writes(folder)

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstdint>
 #include <utility>
 
 #include "console/utf8.hpp"
@@ -19,18 +21,39 @@ constexpr int kLongestBridge = 4;
 
 void append_number(std::string& out, int n) { out += std::to_string(n); }
 
+int fg_code(int fg) {
+    if (fg == kDefaultColour) return 39;
+    const int a = kAnsi[static_cast<unsigned char>(fg)];
+    return a < 8 ? 30 + a : 90 + a - 8;
+}
+
+int bg_code(int bg) {
+    if (bg == kDefaultColour) return 49;
+    const int a = kAnsi[static_cast<unsigned char>(bg)];
+    return a < 8 ? 40 + a : 100 + a - 8;
+}
+
+// Colours from unknown ones: everything reset first, then what is not the
+// terminal's own.
 void append_sgr(std::string& out, int fg, int bg) {
     out += "\x1b[0";
     if (fg != kDefaultColour) {
-        const int a = kAnsi[static_cast<unsigned char>(fg)];
         out += ';';
-        append_number(out, a < 8 ? 30 + a : 90 + a - 8);
+        append_number(out, fg_code(fg));
     }
     if (bg != kDefaultColour) {
-        const int a = kAnsi[static_cast<unsigned char>(bg)];
         out += ';';
-        append_number(out, a < 8 ? 40 + a : 100 + a - 8);
+        append_number(out, bg_code(bg));
     }
+    out += 'm';
+}
+
+// Colours from known ones: only what changes.
+void append_sgr_change(std::string& out, int fg, int bg, int old_fg, int old_bg) {
+    out += "\x1b[";
+    if (fg != old_fg) append_number(out, fg_code(fg));
+    if (fg != old_fg && bg != old_bg) out += ';';
+    if (bg != old_bg) append_number(out, bg_code(bg));
     out += 'm';
 }
 
@@ -39,10 +62,23 @@ bool plain_ascii(const Cell& c) { return c.ch >= 0x20 && c.ch < 0x7F && !c.marke
 // What the terminal is known to show while the bytes are made.
 class Painter {
 public:
-    Painter(const Screen& screen, std::string& out) : screen_(screen), out_(out) {}
+    Painter(const Screen& screen, std::string& out, PaintFrom from)
+        : screen_(screen), out_(out), newline_(from.lf_returns ? "\n" : "\r\n") {
+        if (from.cleared) {  // the cursor at the top left, the terminal's own colours
+            x_ = 1;
+            y_ = 1;
+            colours_known_ = true;
+        }
+    }
 
     void move(int x, int y) {
         if (y == y_ && x == x_) return;
+        if (x == 1 && y == y_ + 1 && x_ > 0) {
+            out_ += newline_;  // not from the last row, which would scroll
+            x_ = 1;
+            y_ = y;
+            return;
+        }
         out_ += "\x1b[";
         if (y == y_ && x_ > 0 && x > x_) {
             if (x - x_ > 1) append_number(out_, x - x_);
@@ -81,8 +117,12 @@ public:
         const Cell& c = screen_.at(x, y);
         if (c.wide_right()) return;
         reach(x, y);
-        if (!colours_known_ || c.fg != fg_ || c.bg != bg_) {
+        if (!colours_known_) {
             append_sgr(out_, c.fg, c.bg);
+        } else if (c.fg != fg_ || c.bg != bg_) {
+            append_sgr_change(out_, c.fg, c.bg, fg_, bg_);
+        }
+        if (!colours_known_ || c.fg != fg_ || c.bg != bg_) {
             fg_ = c.fg;
             bg_ = c.bg;
             colours_known_ = true;
@@ -139,6 +179,7 @@ public:
 private:
     const Screen& screen_;
     std::string& out_;
+    const char* newline_;
     int x_ = 0;  // the terminal's cursor; 0 where it is not known
     int y_ = 0;
     bool colours_known_ = false;
@@ -149,6 +190,52 @@ private:
 }  // namespace
 
 int ansi_colour(int colour) { return kAnsi[static_cast<std::size_t>(colour & 15)]; }
+
+namespace {
+
+// Tells a blank in the terminal's own background, with no marks, by its
+// bits: all of them but its text colour's, which a blank does not show.
+class BlankTest {
+public:
+    BlankTest() {
+        Cell text_colour{};
+        text_colour.ch = 0;
+        text_colour.bg = 0;
+        text_colour.fg = 0;
+        const auto none = std::bit_cast<std::uint32_t>(text_colour);
+        text_colour.fg = -1;  // every bit of it
+        mask_ = ~(none ^ std::bit_cast<std::uint32_t>(text_colour));
+        blank_ = std::bit_cast<std::uint32_t>(Cell{}) & mask_;
+    }
+    bool operator()(const Cell& c) const { return (std::bit_cast<std::uint32_t>(c) & mask_) == blank_; }
+
+private:
+    std::uint32_t mask_;
+    std::uint32_t blank_;
+};
+
+}  // namespace
+
+Changes on_blank(const Screen& screen, const Changes& changes) {
+    const BlankTest blank;
+    Changes out;
+    out.cursor_moved = changes.cursor_moved;
+    out.spans.reserve(changes.spans.size() * 2);
+    for (const Span& span : changes.spans) {
+        const Cell* row = screen.row(span.y);
+        int x = span.x0;
+        while (x <= span.x1) {
+            while (x <= span.x1 && blank(row[x - 1])) ++x;
+            if (x > span.x1) break;
+            const int x0 = x;
+            while (x <= span.x1 && !blank(row[x - 1])) ++x;
+            out.spans.push_back({span.y, x0, x - 1});
+        }
+    }
+    // Nothing to paint, yet the cursor may stand elsewhere than at the top.
+    if (out.spans.empty() && !changes.spans.empty()) out.cursor_moved = true;
+    return out;
+}
 
 std::string below_screen(const Screen& screen, int rows) {
     rows = std::clamp(rows, 1, Screen::kRows);
@@ -205,14 +292,16 @@ std::string small_terminal_notice(int cols, int rows) {
     return out;
 }
 
-std::string render(const Screen& screen, const Changes& changes, int rows) {
+std::string render(const Screen& screen, const Changes& changes, int rows, PaintFrom from) {
     std::string out;
     if (changes.empty()) return out;
-    out.reserve(64 + changes.spans.size() * 16 + static_cast<std::size_t>(Screen::kCols) * changes.spans.size());
+    std::size_t cells = 0;
+    for (const Span& span : changes.spans) cells += static_cast<std::size_t>(span.x1 - span.x0 + 1);
+    out.reserve(64 + changes.spans.size() * 16 + cells * 2);  // enough but for colour changes in every cell
     rows = std::clamp(rows, 1, Screen::kRows);
     const bool hide = changes.spans.size() > 1;  // no cursor flitting about while painting
     if (hide) out += "\x1b[?25l";
-    Painter painter(screen, out);
+    Painter painter(screen, out, from);
     for (const Span& span : changes.spans) painter.span(span);
     painter.finish();
     painter.move(screen.x(), std::min(screen.y(), rows));

@@ -10,12 +10,23 @@
 
 namespace quorrinth {
 
+// What is known of the terminal before a render's bytes.
+struct PaintFrom {
+    bool cleared = false;     // they follow kClearTerminal: the cursor at the top left, its own colours
+    bool lf_returns = false;  // a line feed also returns to column 1 (its output turns \n into \r\n)
+};
+
 // The bytes that paint the changed cells of `screen` and leave the
 // terminal's cursor on the model's (on row `rows` at most: a terminal may
 // have fewer than 25). Nothing is assumed of the terminal's cursor or
-// colours before them; they end in the terminal's own colours. Empty when
-// nothing changed.
-std::string render(const Screen& screen, const Changes& changes, int rows = Screen::kRows);
+// colours before them but what `from` says; they end in the terminal's own
+// colours. Empty when nothing changed.
+std::string render(const Screen& screen, const Changes& changes, int rows = Screen::kRows, PaintFrom from = {});
+
+// The changes that a terminal known to be blank in its own colours needs:
+// a blank cell in the terminal's own background looks the same there
+// whatever its text colour, and is left out.
+Changes on_blank(const Screen& screen, const Changes& changes);
 
 // The bytes that clear the terminal in its own colours, the cursor at the
 // top left: what FrontBuffer::clear() stands for.

@@ -1,14 +1,13 @@
 // The console on a Unix terminal: the screen painted with ANSI sequences
-// on the controlling terminal, keys read raw from standard input, and
-// the terminal given back as it was found on every way out.
+// on the controlling terminal at its size, keys read raw from standard
+// input, and the terminal given back as it was found on every way out.
+// Its parts: the raw modes (RawMode), the signals (SignalBridge) and the
+// writes (TerminalWriter).
 #pragma once
-
-#include <termios.h>
 
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "console/display.hpp"
 #include "console/front_buffer.hpp"
@@ -16,6 +15,9 @@
 #include "console/key_queue.hpp"
 #include "console/keys.hpp"
 #include "console/run_end.hpp"
+#include "posix/raw_mode.hpp"
+#include "posix/signal_bridge.hpp"
+#include "posix/terminal_writer.hpp"
 
 namespace quorrinth {
 
@@ -33,7 +35,8 @@ public:
     // terminal (too small, or of a type that has no colours or cursor
     // moves), to be said before anything is drawn.
     std::optional<std::string> refusal() const;
-    // Raw keys, signal handlers, a cleared terminal.
+    // Raw keys and signal handlers; the terminal is cleared with the first
+    // screen.
     void start();
     // The terminal as it was found; the last screen stays visible. After a
     // run that ended `early` the cursor goes below the last screen, so that
@@ -64,30 +67,30 @@ public:
     static int signal_fd();
 
 private:
-    void enter_raw();
-    void leave_raw();
     void read_size();
     void take_signals();
     void take_signal(int sig);
     void show();
+    void clear_if_owed();
     bool send(std::string_view bytes, bool wait);
     void suspend();
     void fill(int timeout_ms);
 
-    int tty_ = -1;              // where the screen is drawn, -1 without a terminal
-    bool keys_raw_ = false;     // standard input is the terminal
-    bool modes_saved_ = false;  // the modes found at start, to give back
-    bool raw_on_ = false;
+    int tty_ = -1;           // where the screen is drawn, -1 without a terminal
+    bool keys_raw_ = false;  // standard input is the terminal
     bool started_ = false;
     bool stdout_is_terminal_ = false;
     // Standard output goes to another program, which may write on this
     // terminal itself (quorrinth | cat).
     bool stdout_to_program_ = false;
-    termios saved_{};
-    std::vector<int> caught_;  // signals whose handlers are ours
+    SignalBridge signals_;
+    RawMode raw_;
+    TerminalWriter writer_;
     const Screen* last_ = nullptr;
-    FrontBuffer front_;  // what the terminal shows, unless `stale_`
-    bool stale_ = true;  // the terminal's content is unknown: a full repaint is due
+    FrontBuffer front_;        // what the terminal shows, unless `stale_`
+    bool stale_ = true;        // the terminal's content is unknown: a full repaint is due
+    bool clear_owed_ = false;  // repainted whole, but not cleared yet: nothing was to be drawn
+    bool blank_ = false;       // cleared (or to be), nothing drawn on it since
     int cols_ = Screen::kCols;
     int term_rows_ = Screen::kRows;
     int rows_ = Screen::kRows;  // the screen's rows that the terminal has

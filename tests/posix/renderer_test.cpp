@@ -71,10 +71,14 @@ private:
     int rows_;
 };
 
-// The right half of a wide character is compared through its left half.
+// The right half of a wide character is compared through its left half;
+// a blank in the terminal's own background looks the same in any colour.
 bool same_cell(const Screen& model, int x, int y, const Cell& shown, const Marks& marks) {
-    if (model.at(x, y).wide_right()) return true;
-    return model.at(x, y) == shown && model.marks(x, y) == marks;
+    const Cell& c = model.at(x, y);
+    if (c.wide_right()) return true;
+    const auto blank = [](const Cell& b) { return b.ch == U' ' && b.bg == kDefaultColour && !b.marked; };
+    if (blank(c) && blank(shown)) return true;
+    return c == shown && model.marks(x, y) == marks;
 }
 
 void expect_shows(const Screen& model, const Emulator& e, const std::string& when) {
@@ -152,6 +156,49 @@ TEST(Renderer, CrossesShortGapsAndJumpsLongOnes) {
     EXPECT_EQ(render(s, f.take(s)), "\x1b[?25l\x1b[1H\x1b[0mXbcY\x1b[5CZ\x1b[?25h");
 }
 
+// On a cleared terminal the blanks in its own background are left as
+// they are, whatever their colour: the border row of spaces between two
+// bars costs a jump; spaces with a background are painted.
+TEST(Renderer, OnABlankTerminalBlanksCostNothing) {
+    Screen s;
+    s.textcolor(14);
+    s.gotoxy(1, 2);
+    s.write("|" + std::string(76, ' ') + "|");
+    s.gotoxy(3, 4);
+    s.write("a b");
+    s.textbackground(1);
+    s.gotoxy(1, 6);
+    s.write("  ");
+    s.gotoxy(1, 7);
+    FrontBuffer f;
+    Emulator e(25);
+    e.feed(kClearTerminal);
+    // Right after the clear: from the top left, in the terminal's own
+    // colours, changing only the colour that changes.
+    const std::string bytes = render(s, on_blank(s, f.take(s)), Screen::kRows, {true, false});
+    EXPECT_EQ(bytes, "\x1b[?25l\r\n\x1b[93m|\x1b[76C|\x1b[4;3Ha b\x1b[6H\x1b[44m  \x1b[0m\r\n\x1b[?25h");
+    // Where a line feed also returns, it is the way to the next row.
+    EXPECT_EQ(render(s, on_blank(s, FrontBuffer().take(s)), Screen::kRows, {true, true}),
+              "\x1b[?25l\n\x1b[93m|\x1b[76C|\x1b[4;3Ha b\x1b[6H\x1b[44m  \x1b[0m\n\x1b[?25h");
+    e.feed(bytes);
+    for (int y = 1; y <= 25; ++y) {
+        for (int x = 1; x <= Screen::kCols; ++x) {
+            const Cell model = s.at(x, y);
+            const Cell shown = e.at(x, y);
+            EXPECT_EQ(shown.ch, model.ch) << x << "," << y;
+            EXPECT_EQ(shown.bg, model.bg) << x << "," << y;
+            if (model.ch != U' ') {
+                EXPECT_EQ(shown.fg, model.fg) << x << "," << y;
+            }
+        }
+    }
+    // Only the cursor moved: it is still sent.
+    Screen blank;
+    blank.gotoxy(5, 5);
+    FrontBuffer g;
+    EXPECT_EQ(render(blank, on_blank(blank, g.take(blank))), "\x1b[5;5H");
+}
+
 // Random changes to the model, each followed by a present whose bytes go
 // to a real terminal emulator: it shows the model, cell for cell.
 TEST(Renderer, AnEmulatorFedTheChangesShowsTheModel) {
@@ -160,6 +207,7 @@ TEST(Renderer, AnEmulatorFedTheChangesShowsTheModel) {
         Screen s;
         FrontBuffer f;
         Emulator e(25);
+        bool cleared = true;  // as the terminal paints after its clear
         e.feed(kClearTerminal);
         const auto pick = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
         for (int step = 0; step < 60; ++step) {
@@ -190,11 +238,14 @@ TEST(Renderer, AnEmulatorFedTheChangesShowsTheModel) {
             } else if (action < 95) {
                 e.resize(e.rows() == 25 ? 24 : 25);  // the host repaints all it has
                 f.clear();
+                cleared = true;
                 e.feed(kClearTerminal);
             } else {
                 s.gotoxy(pick(1, 80), pick(1, 25));  // the cursor alone
             }
-            e.feed(render(s, f.take(s, e.rows()), e.rows()));
+            const Changes changes = f.take(s, e.rows());
+            e.feed(render(s, cleared ? on_blank(s, changes) : changes, e.rows(), {cleared, false}));
+            cleared = false;
             expect_shows(s, e, "seed " + std::to_string(seed) + " step " + std::to_string(step));
             if (::testing::Test::HasFatalFailure()) return;
         }

@@ -122,13 +122,16 @@ class Browser:
             const rows = Array.from(document.querySelectorAll('#rows > div'));
             const cursor = document.getElementById('cursor').dataset;
             return [rows.map(r => r.textContent),
-                    rows.map(r => Array.from(r.children).map(s => [s.className, s.style.width])),
+                    rows.map(r => Array.from(r.children).map(s => [s.className, s.style.width, s.textContent])),
                     [Number(cursor.x), Number(cursor.y)]];""")
         colours = []
         for row in runs:
-            for name, width in row:
+            for name, width, text in row:
                 parts = dict((p[0], p[1:]) for p in name.split() if p[0] in "fb")
-                colours += [(parts["f"], parts["b"])] * int(width.removesuffix("ch"))
+                cells = int(width.removesuffix("ch"))
+                each = cells // max(len(text), 1)  # a run of wide characters: two cells each
+                for ch in text if text else " " * cells:
+                    colours += [(UNSEEN if ch == " " else parts["f"], parts["b"])] * each
         return ScreenCells(rows, colours, tuple(cursor))
 
     def wait_for(self, text, seconds=10):
@@ -162,7 +165,7 @@ class ScreenCells:
 
     def __init__(self, rows, colours, cursor):
         def digit(c):
-            return c if c == "d" else format(int(c), "x")
+            return c if c in ("d", UNSEEN) else format(int(c), "x")
 
         self.rows = rows
         self.colours = ["".join(digit(fg) for fg, _ in colours[y * 80:y * 80 + 80]) + " " +
@@ -174,6 +177,22 @@ class ScreenCells:
 
     def __repr__(self):
         return "\n".join(self.rows) + f"\ncursor at {self.cursor}"
+
+
+class PlainColourScreen(pyte.Screen):
+    """pyte takes a bright colour (90-97) for a bold one and keeps the bold
+    through a later plain colour (30-37), which it then reads as bright; a
+    terminal shows that colour as it is. The program never asks for bold."""
+
+    def select_graphic_rendition(self, *attrs):
+        super().select_graphic_rendition(*attrs)
+        if any(30 <= a <= 37 for a in attrs):
+            self.cursor.attrs = self.cursor.attrs._replace(bold=False)
+
+
+# The foreground of a blank cell, which nothing shows: a terminal may
+# leave a cleared cell in its own colours where the page sets the run's.
+UNSEEN = "-"
 
 
 class TerminalRun:
@@ -201,7 +220,7 @@ class TerminalRun:
             finally:
                 os._exit(127)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
-        self.screen = pyte.Screen(80, 25)
+        self.screen = PlainColourScreen(80, 25)
         self.stream = pyte.ByteStream(self.screen)
 
     def read(self, seconds):
@@ -239,7 +258,7 @@ class TerminalRun:
             line = self.screen.buffer[y]
             for x in range(80):
                 c = line[x]
-                colours.append((colour(c.fg, c.bold), colour(c.bg, False)))
+                colours.append((UNSEEN if c.data == " " else colour(c.fg, c.bold), colour(c.bg, False)))
         return ScreenCells(list(self.screen.display), colours, (self.screen.cursor.x, self.screen.cursor.y))
 
     def finish(self, seconds=10):

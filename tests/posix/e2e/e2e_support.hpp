@@ -2,10 +2,17 @@
 // screen.
 #pragma once
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "tests/posix/e2e/pty_session.hpp"
@@ -48,6 +55,58 @@ inline std::string notice_text(const PtySession& s) {
     while (!text.empty() && text.back() == ' ') text.pop_back();
     return text;
 }
+
+// Waits until the file at `path` holds what `done` wants, woken by each
+// change in its folder, for `timeout_ms` at most. Returns its last content.
+inline std::string wait_for_file(const std::string& path, const std::function<bool(const std::string&)>& done,
+                                 int timeout_ms) {
+    const int watch = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
+    const std::string folder = path.substr(0, path.rfind('/'));
+    if (watch >= 0) inotify_add_watch(watch, folder.c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeout_ms);
+    std::string content = read_file(path);
+    while (!done(content) && watch >= 0) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        pollfd p{watch, POLLIN, 0};
+        if (left.count() <= 0 || poll(&p, 1, static_cast<int>(left.count())) <= 0) break;
+        char events[4096];
+        while (read(watch, events, sizeof events) > 0) {}
+        content = read_file(path);
+    }
+    if (watch >= 0) close(watch);
+    return content;
+}
+
+// A stand-in lp (kScript) that takes the sheet only once the test lets
+// it go, so that the printing lasts as long as the test needs.
+class WaitingLp {
+public:
+    static constexpr const char* kScript = "read go < go; exec /bin/cat > job";
+
+    explicit WaitingLp(const PtySession& s) : way_(s.cwd() + "/go") { made_ = mkfifo(way_.c_str(), 0600) == 0; }
+    ~WaitingLp() {
+        if (fd_ >= 0) close(fd_);
+    }
+    WaitingLp(const WaitingLp&) = delete;
+    WaitingLp& operator=(const WaitingLp&) = delete;
+
+    // lp runs and waits for its word (the way is open at both ends).
+    bool waits(PtySession& s) {
+        return made_ &&
+               s.wait_until([&] { return (fd_ = open(way_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; });
+    }
+    bool let_go() {
+        const bool said = fd_ >= 0 && write(fd_, "\n", 1) == 1;
+        if (fd_ >= 0) close(fd_);
+        fd_ = -1;
+        return said;
+    }
+
+private:
+    std::string way_;
+    bool made_ = false;
+    int fd_ = -1;
+};
 
 // The sheet of the elf Magic-User "Ael" that the frozen clock makes.
 inline std::string elf_sheet() { return read_file(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/elf-e2e.txt"); }

@@ -71,9 +71,9 @@ TEST(AtEveryScreen, CtrlCEndsTheRunWithTheTerminalAsBefore) {
     }
 }
 
-// Nobody reads the terminal (a stalled link, a frozen emulator) while
-// resizes fill it with whole repaints: a signal still ends the run, and
-// giving the terminal back waits for nothing.
+// Nobody reads the terminal (a stalled link, a frozen emulator): it is
+// full, and resizes ask for whole repaints that it cannot take. A signal
+// still ends the run, and giving the terminal back waits for nothing.
 TEST(StalledTerminal, ASignalStillEndsTheRun) {
     struct Case {
         const char* what;
@@ -85,9 +85,13 @@ TEST(StalledTerminal, ASignalStillEndsTheRun) {
         PtySession s;
         ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin")) << c.what;
         s.stop_reading();
-        for (int i = 0; i < 120; ++i) {
+        s.fill_output();
+        for (int i = 1; i <= 3; ++i) {
+            // Each resize is answered by a write that the terminal refuses.
+            const long long writes = s.io().write_calls;
             s.resize(80 + i % 2, 25);
-            usleep(5000);
+            ASSERT_TRUE(s.wait_until([&] { return s.io().write_calls > writes; })) << c.what;
+            s.fill_output();  // what the terminal took meanwhile
         }
         if (c.typed.empty()) {
             s.signal(c.sig);
@@ -127,11 +131,21 @@ TEST(AtEveryScreen, KeysWithoutACodeAndHighBytesAreIgnored) {
     s.type("\x1b[A\x1b[15~\x1bOPAel\r");
     ASSERT_TRUE(s.wait_for_text(1, 23, "Do you want to keep this score?"));
     s.type("y");
-    for (const char* key : {"2", "2", "1"}) {
-        s.settle(50);
+    struct Step {
+        int x, y;
+        std::string shows;
+        const char* key;
+    };
+    const Step steps[] = {{15, 20, "What race is the character?", "2"},
+                          {20, 10, "What world is the elf from?", "2"},
+                          {20, 10, "1              Gold Elf", "1"}};
+    for (const Step& step : steps) {
+        ASSERT_TRUE(s.wait_for_text(step.x, step.y, step.shows));
+        // The noise is read on its own before the key comes.
+        const long long read = s.io().bytes_read;
         s.type(noise);
-        s.settle(50);
-        s.type(key);
+        ASSERT_TRUE(s.wait_until([&] { return s.io().bytes_read >= read + static_cast<long long>(noise.size()); }));
+        s.type(step.key);
     }
     ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
     s.type(noise + "5");
@@ -208,20 +222,20 @@ TEST(NoClass, TheNoticeAndOneKeyEndTheRunWithoutASheet) {
 TEST(Printing, ASignalWhilePrintingEndsTheRunOnceTheSheetIsSafe) {
     for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
         SessionOptions o;
-        // An lp that takes its time before it reads the sheet.
-        o.lp = "LD_PRELOAD= /bin/sleep 1; exec /bin/cat > job";  // its clock not frozen
+        o.lp = WaitingLp::kScript;  // it reads the sheet only once the signal has come
         PtySession s(o);
+        WaitingLp lp(s);
         to_elf_class_menu(s);
         s.type("5");
         ASSERT_TRUE(s.wait_for_text(1, 6, "PRINTING:"));
-        s.settle(200);
+        ASSERT_TRUE(lp.waits(s)) << sig;
         if (sig == SIGINT) {
             s.type("\x03");  // to the terminal's foreground: the program, not lp
         } else {
             s.signal(sig);
         }
-        EXPECT_TRUE(killed(s.wait_exit(), sig)) << sig;
-        usleep(1200000);
+        ASSERT_TRUE(lp.let_go()) << sig;
+        EXPECT_TRUE(killed(s.wait_exit(), sig)) << sig;  // after lp has ended
         EXPECT_EQ(read_file(s.cwd() + "/job"), elf_sheet()) << sig;
         EXPECT_EQ(s.stty(), s.stty_before()) << sig;
     }
@@ -260,24 +274,16 @@ TEST(Printing, StandardOutputFullIsReportedAndTheSheetKept) {
 }
 
 TEST(Printing, StandardOutputClosedIsReportedAndTheSheetKept) {
-    // On the real clock: the time library would itself take the closed
-    // descriptor. Scores are rolled again until a Thief is open to a human.
+    // On a running clock that starts at the frozen time's second (the time
+    // library would itself take the closed descriptor): typed ahead, the
+    // run rolls in that second, where a Thief is open to a human.
     SessionOptions o;
     o.lp = "";
     o.argv = {"/bin/sh", "-c", "exec >&-; exec \"$0\"", program_path()};
+    o.env = {std::string("LD_PRELOAD=") + QUORRINTH_CLOCK_SHIFT,
+             "QUORRINTH_CLOCK_START=" + std::to_string(27435LL * 65536 + 1000)};
     PtySession s(o);
-    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
-    s.type("Ael\r");
-    for (int roll = 0;; ++roll) {
-        ASSERT_LT(roll, 40);
-        ASSERT_TRUE(s.wait_for_text(20, 18, "DEXTERITY:      "));
-        s.settle(50);
-        const std::string before = s.row(18);
-        if (std::stoi(s.text_at(36, 18, 2)) >= 9) break;
-        s.type("n");
-        s.wait_until([&] { return s.row(18) != before; }, 1500);
-    }
-    s.type("y713");
+    s.type("Ael\ry713");
     EXPECT_TRUE(exited(s.wait_exit(), 1));
     EXPECT_NE(read_file(s.cwd() + "/Ael.txt").find("CLASS:       Thief\r\n"), std::string::npos);
     EXPECT_EQ(s.stderr_text(),

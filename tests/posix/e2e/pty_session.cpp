@@ -14,18 +14,26 @@
 #include <unistd.h>
 #include <vterm.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <stdexcept>
+#include <string_view>
 
 extern char** environ;
 
 namespace quorrinth::e2e {
 
 namespace {
+
+// Written on the terminal by the harness behind the program's output, so
+// that its return says that all before it has been read. An application
+// string: a terminal shows nothing of it.
+constexpr std::string_view kMark = "\x1b_quorrinth-e2e-catch-up\x1b\\";
 
 constexpr int kAnsiToColour[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
 
@@ -154,6 +162,7 @@ PtySession::PtySession(SessionOptions o) {
     ws.ws_row = static_cast<unsigned short>(o.rows);
     char name[128];
     if (openpty(&master_, &slave_, name, nullptr, &ws) != 0) throw std::runtime_error("openpty");
+    slave_name_ = name;
 
     fcntl(master_, F_SETFD, FD_CLOEXEC);
     stty_before_ = stty();
@@ -291,10 +300,37 @@ void PtySession::pump(int timeout_ms) {
     for (;;) {
         const ssize_t n = read(master_, buf, sizeof buf);
         if (n <= 0) break;
-        raw_.append(buf, static_cast<std::size_t>(n));
-        vterm_input_write(vt_, buf, static_cast<std::size_t>(n));
+        take(buf, static_cast<std::size_t>(n));
     }
     vterm_screen_flush_damage(screen_);
+}
+
+// What the terminal sent: to the emulator and the raw record, the
+// catch-up mark taken out. While a mark is awaited, an end that may be
+// its start is held back until the next bytes tell.
+void PtySession::take(const char* bytes, std::size_t n) {
+    std::string in = std::move(held_);
+    held_.clear();
+    in.append(bytes, n);
+    std::size_t keep = in.size();
+    if (catching_) {
+        if (const std::size_t at = in.find(kMark); at != std::string::npos) {
+            in.erase(at, kMark.size());
+            catching_ = false;
+            marked_ = true;
+            keep = in.size();
+        } else {
+            for (std::size_t k = std::min(kMark.size() - 1, in.size()); k > 0; --k) {
+                if (std::string_view(in).substr(in.size() - k) == kMark.substr(0, k)) {
+                    keep = in.size() - k;
+                    break;
+                }
+            }
+        }
+    }
+    held_ = in.substr(keep);
+    raw_.append(in, 0, keep);
+    vterm_input_write(vt_, in.data(), keep);
 }
 
 bool PtySession::wait_until(const std::function<bool()>& done, int timeout_ms) {
@@ -315,9 +351,57 @@ bool PtySession::wait_for_cursor(int x, int y, int timeout_ms) {
     return wait_until([&] { return cursor_visible_ && cursor_x() == x && cursor_y() == y; }, timeout_ms);
 }
 
-void PtySession::settle(int ms) {
-    const long end = now_ms() + ms;
-    while (now_ms() < end) pump(static_cast<int>(end - now_ms()));
+void PtySession::catch_up(int timeout_ms) {
+    if (!reading_) return;
+    // Its own way onto the terminal, so that the program's descriptors
+    // stay as they are; never blocking.
+    const int fd = open(slave_name_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    catching_ = true;
+    marked_ = false;
+    const bool sent = write(fd, kMark.data(), kMark.size()) == static_cast<ssize_t>(kMark.size());
+    close(fd);
+    if (sent) wait_until([&] { return marked_; }, timeout_ms);
+    catching_ = false;
+    if (!held_.empty()) {
+        const std::string rest = std::move(held_);
+        held_.clear();
+        take(rest.data(), rest.size());
+        vterm_screen_flush_damage(screen_);
+    }
+}
+
+void PtySession::fill_output() {
+    const int fd = open(slave_name_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    const std::string nothing(4096, '\0');  // bytes that a terminal does not show
+    while (write(fd, nothing.data(), nothing.size()) > 0) {}
+    close(fd);
+}
+
+PtySession::Io PtySession::io() const {
+    Io io;
+    std::ifstream in("/proc/" + std::to_string(program_) + "/io");
+    std::string key;
+    long long value = 0;
+    while (in >> key >> value) {
+        if (key == "rchar:") io.bytes_read = value;
+        if (key == "syscw:") io.write_calls = value;
+    }
+    return io;
+}
+
+int PtySession::unread_keys() const {
+    int n = -1;
+    return ioctl(slave_, FIONREAD, &n) == 0 ? n : -1;
+}
+
+std::vector<pid_t> PtySession::children() const {
+    std::ifstream in("/proc/" + std::to_string(program_) + "/task/" + std::to_string(program_) + "/children");
+    std::vector<pid_t> ids;
+    pid_t id = 0;
+    while (in >> id) ids.push_back(id);
+    return ids;
 }
 
 std::string PtySession::row(int y) const {
@@ -371,8 +455,7 @@ int PtySession::wait_exit(int timeout_ms) {
         if (r == shell_) {
             exited_ = true;
             exit_status_ = st;
-            pump(0);
-            settle(30);
+            catch_up();
             return st;
         }
         if (now_ms() > end) return -1;
@@ -386,7 +469,10 @@ bool PtySession::wait_stopped(int timeout_ms) {
         pollfd p{status_, POLLIN, 0};
         if (poll(&p, 1, 20) > 0) {
             char c = 0;
-            if (read(status_, &c, 1) == 1 && c == 'S') return true;
+            if (read(status_, &c, 1) == 1 && c == 'S') {
+                catch_up();  // what it wrote before it stopped
+                return true;
+            }
         }
         pump(0);
     }

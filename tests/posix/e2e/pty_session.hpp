@@ -61,12 +61,29 @@ public:
     // A text can show before the rest of the same write has been read: the
     // cursor that a screen leaves, shown, is waited for.
     bool wait_for_cursor(int x, int y, int timeout_ms = 5000);
-    // Reads for a while with nothing expected.
-    void settle(int ms = 150);
+    // Reads until everything the program has written so far is read: a
+    // mark written on the terminal behind it comes back (and is taken out).
+    void catch_up(int timeout_ms = 5000);
     // Nobody reads what the program writes until read_again(), as with a
     // stalled link or a frozen emulator: the terminal fills up.
     void stop_reading() { reading_ = false; }
     void read_again() { reading_ = true; }
+    // While nobody reads: fills the terminal's output until it takes no
+    // more, so that the program's next write waits.
+    void fill_output();
+
+    // The program's own counts of its input and output, from the kernel:
+    // the bytes its reads took, and its write calls (also those that the
+    // terminal refused).
+    struct Io {
+        long long bytes_read = -1;
+        long long write_calls = -1;
+    };
+    Io io() const;
+    // Keys typed on the terminal that the program has not read yet.
+    int unread_keys() const;
+    // The ids of the program's child processes (lp while it prints).
+    std::vector<pid_t> children() const;
 
     std::string row(int y) const;  // row y (from 1) as UTF-8
     std::string text_at(int x, int y, std::size_t n) const;
@@ -91,6 +108,7 @@ public:
 
 private:
     void pump(int timeout_ms);
+    void take(const char* bytes, std::size_t n);
     static std::string drain(int& fd, std::string& into);
 
     int master_ = -1;
@@ -105,7 +123,11 @@ private:
     int exit_status_ = 0;
     bool made_cwd_ = false;
     std::string cwd_;
+    std::string slave_name_;
     std::string stty_before_;
+    std::string held_;       // the start of what may be the catch-up mark
+    bool catching_ = false;  // a catch-up mark is on its way
+    bool marked_ = false;    // and it came back
     std::string raw_;
     std::string err_text_;
     std::string out_text_;

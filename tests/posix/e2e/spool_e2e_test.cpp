@@ -340,7 +340,7 @@ TEST(Spool, ASignalWhileTheSpoolHangsEndsTheRunWithTheSheetKept) {
         to_elf_class_menu(s);
         s.type("5");
         ASSERT_TRUE(s.wait_for_text(1, 6, "PRINTING:")) << c.what;
-        s.settle(300);
+        ASSERT_TRUE(s.wait_until([&] { return !s.children().empty(); })) << c.what << ": lp runs";
         s.signal(c.signal);
         EXPECT_TRUE(killed(s.wait_exit(), c.signal)) << c.what;
         EXPECT_EQ(read_file(home.path + "/Ael.txt"), elf_sheet()) << c.what;

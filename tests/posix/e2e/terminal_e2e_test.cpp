@@ -129,12 +129,17 @@ TEST(Terminal, EndOfInputEndsTheRunWithALine) {
 }
 
 TEST(Screens, OnePassThroughScoresRaceWorldSubraceAndClass) {
-    PtySession s;
+    SessionOptions o;
+    o.stdout_to_pipe = true;  // each roll's question says that its screen was shown
+    PtySession s(o);
     ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
     s.type("Ael\r");
     ASSERT_TRUE(s.wait_for_text(20, 15, "STRENGTH:       4"));
     s.type("n\x1b[A");  // same second: the same roll twice more
-    s.settle();
+    const std::string question = "\n\nDo you want to keep this score? ";
+    ASSERT_TRUE(s.wait_until([&] { return s.stdout_text() == " \n\n" + question + question + question; }))
+        << s.stdout_text();
+    s.catch_up();
     EXPECT_EQ(s.text_at(20, 16, 18), "INTELLIGENCE:   17");
     s.type("y");
     ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
@@ -165,11 +170,9 @@ TEST(Screens, OnePassThroughScoresRaceWorldSubraceAndClass) {
     EXPECT_EQ(s.fg(20, 14), 4);
     EXPECT_EQ(s.fg(20, 18), 8);  // Ranger
     EXPECT_EQ(s.text_at(20, 18, 21), "7              Ranger");
-    s.type("1");  // gray: ignored
-    s.settle();
-    EXPECT_EQ(s.text_at(20, 14, 25), "5              Magic-User");
-    s.signal(SIGTERM);
-    EXPECT_TRUE(killed(s.wait_exit(), SIGTERM));
+    s.type("15");  // gray: the Cleric is not taken, the Magic-User is
+    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
 }
 
 TEST(Printing, WithoutLpTheSheetGoesToAFile) {
@@ -269,9 +272,8 @@ TEST(Signals, CtrlZSuspendsWithTheTerminalRestoredAndResumeRepaints) {
     const std::size_t before = s.raw_output().size();
     s.resume();
     ASSERT_TRUE(s.wait_until([&] { return s.raw_output().find("RACES", before) != std::string::npos; }));
-    s.settle();
-    EXPECT_NE(s.stty(), s.stty_before());  // raw again
-    EXPECT_EQ(s.text_at(15, 20, 27), "What race is the character?");
+    EXPECT_NE(s.stty(), s.stty_before());  // raw again, before the screen is painted
+    EXPECT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
     s.type("4");  // the keys work again
     ASSERT_TRUE(s.wait_for_text(20, 10, "What world is the elf from?"));
     s.type("\x03");
@@ -286,7 +288,7 @@ TEST(Signals, AResizeRepaints) {
     s.resize(100, 30);
     ASSERT_TRUE(
         s.wait_until([&] { return s.raw_output().find("Press any key to begin", before) != std::string::npos; }));
-    s.settle();
+    // The rows are painted from the top: the title's is there before.
     EXPECT_EQ(s.text_at(26, 5, 9), "Quorrinth");
     EXPECT_EQ(s.fg(26, 5), 13);
     s.signal(SIGTERM);
@@ -336,9 +338,11 @@ TEST(Terminal, ShrunkDuringTheRunItAsksToBeEnlargedAndHoldsTheKeys) {
     ASSERT_TRUE(s.wait_for_text(1, 1, "Please enlarge the terminal to at least 80 by 24; it is 60"));
     EXPECT_EQ(s.text_at(1, 2, 7), "by 20. ");
     s.type("Bob\r");
+    ASSERT_TRUE(s.wait_until([&] { return s.unread_keys() == 4; })) << s.unread_keys();
     s.resize(79, 30);
     ASSERT_TRUE(s.wait_for_text(1, 1, "Please enlarge the terminal to at least 80 by 24; it is 79 by 30."));
-    s.settle(300);
+    // It has answered the resize since the keys came, and left them.
+    EXPECT_EQ(s.unread_keys(), 4);
     EXPECT_EQ(s.stdout_text(), " ");  // only the title's space: the name is not taken yet
     s.resize(80, 24);
     ASSERT_TRUE(s.wait_for_text(20, 15, "STRENGTH:       4"));
@@ -358,14 +362,27 @@ TEST(Terminal, ShrunkDuringTheRunItAsksToBeEnlargedAndHoldsTheKeys) {
 // even the repaint owed to a resize while the sheet printed.
 TEST(Terminal, TheNoticeThroughAnotherProgramIsNotPaintedOver) {
     SessionOptions o;
-    o.lp = "LD_PRELOAD= /bin/sleep 1; exec /bin/cat > job";
+    o.lp = WaitingLp::kScript;
     o.argv = {"/bin/sh", "-c", "\"$0\" | /bin/cat", program_path()};
     o.env = {std::string("LD_PRELOAD=") + kFakeTimeLibrary, std::string("FAKETIME=") + kFrozenTime};
     PtySession s(o);
-    to_elf_class_menu(s);
+    WaitingLp lp(s);
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
+    s.type("Ael\r");
+    ASSERT_TRUE(s.wait_for_text(20, 15, "STRENGTH:       4"));
+    // cat passes on the text of standard output in its own time: what it
+    // has of the run so far stands on the terminal before the next screen
+    // clears it, as the closing notice will after the last.
+    // (The program itself writes the question only on standard output.)
+    ASSERT_TRUE(
+        s.wait_until([&] { return s.raw_output().find("Do you want to keep this score? ") != std::string::npos; }));
+    s.type("y221");
+    ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
     s.type("5");
     ASSERT_TRUE(s.wait_for_text(1, 6, "PRINTING:     Ael"));
+    ASSERT_TRUE(lp.waits(s));
     s.resize(90, 30);
+    ASSERT_TRUE(lp.let_go());
     EXPECT_TRUE(exited(s.wait_exit(), 0));
     EXPECT_EQ(read_file(s.cwd() + "/job"), elf_sheet());
     EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");

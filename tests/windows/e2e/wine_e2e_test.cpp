@@ -314,11 +314,8 @@ void expect_sheet_on_one_page(const std::string& paper, double width, double hei
     EXPECT_EQ(access((s.cwd() + "/Ael.txt").c_str(), F_OK), -1) << "the sheet went to a file: " << s.row(8);
 
     // The spool turns the page into a PDF in its own time.
-    std::string job;
-    for (int i = 0; i < 300 && job.find("%%EOF") == std::string::npos; ++i) {
-        usleep(100'000);
-        job = read_file(out);
-    }
+    const std::string job = wait_for_file(
+        out, [](const std::string& text) { return text.find("%%EOF") != std::string::npos; }, 30000);
     const std::size_t pdf_start = job.find("%PDF-");
     ASSERT_NE(pdf_start, std::string::npos) << job.substr(0, 200);
     const std::string pdf = s.cwd() + "/sheet.pdf";

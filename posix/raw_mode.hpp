@@ -1,0 +1,40 @@
+// The terminal's modes while the run reads its keys one by one: raw from
+// begin() on, and as they were found again after leave() and at the
+// guard's end, however the run ends. (A fault that ends the program at
+// once gives them back through the signal bridge.)
+#pragma once
+
+#include <termios.h>
+
+namespace quorrinth {
+
+class RawMode {
+public:
+    RawMode() = default;
+    ~RawMode() { leave(); }
+    RawMode(const RawMode&) = delete;
+    RawMode& operator=(const RawMode&) = delete;
+
+    // Keeps the modes of the terminal `fd` as found and makes them raw.
+    // False when they cannot be read (then nothing changes).
+    bool begin(int fd);
+    // Raw again, after leave() (a stop and a resume; the shell may have
+    // changed the modes meanwhile).
+    void enter();
+    // The modes as found; keys that the run did not take are dropped.
+    void leave();
+
+    // The modes as found, to give back (valid once begin() succeeded).
+    const termios& found() const { return found_; }
+    // The terminal is known to turn a line feed into a return and a line
+    // feed on output (raw mode leaves output as it was).
+    bool line_feed_returns() const { return kept_ && (found_.c_oflag & OPOST) != 0 && (found_.c_oflag & ONLCR) != 0; }
+
+private:
+    int fd_ = -1;
+    bool kept_ = false;  // the modes found are in found_
+    bool on_ = false;    // raw now
+    termios found_{};
+};
+
+}  // namespace quorrinth
