@@ -92,8 +92,9 @@ public:
         if (end.signal == 0) end.signal = late;
     }
     void error_line(std::string_view text) override {
-        (void)std::fputs(std::string(text).c_str(), stderr);
-        if (text.empty() || text.back() != '\n') (void)std::fputc('\n', stderr);
+        std::string line(text);
+        if (line.empty() || line.back() != '\n') line += '\n';
+        (void)std::fputs(line.c_str(), stderr);  // one write: standard error is unbuffered
     }
     bool has_display() const override { return terminal_.has_display(); }
     // Where the sheet went, the queue and job or the file, stays in the
