@@ -79,6 +79,12 @@ const char* const kUsageOfTheRun =
     "  ability scores   y keeps the roll, any other key rolls again\n"
     "  menus            the digit of a line; a class must be shown in red\n";
 
+const char* const kUsageOptions =
+    "Options:\n"
+    "  --help                 show this help and exit\n"
+    "  --version              show the version and licence and exit\n"
+    "\n";
+
 std::string version_text() {
     return "quorrinth " QUORRINTH_VERSION
            "\n"

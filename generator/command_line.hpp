@@ -27,6 +27,8 @@ Invocation read_command_line(int argc, const char* const* argv);
 // What every host's --help says of the run and its keys (the keys that
 // end or stop a run are the host's own).
 extern const char* const kUsageOfTheRun;
+// What every host's --help says of the options, ending with a blank line.
+extern const char* const kUsageOptions;
 
 // The text of --version: the program's name and version, then its
 // copyright and licence.

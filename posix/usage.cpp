@@ -23,11 +23,8 @@ std::string usage() {
            "  PRINTER, LPDEST        the print destination, read by lp\n"
            "  CUPS_SERVER            the print server, read by lp\n"
            "  HOME, TMPDIR           folders that keep the sheet when it cannot print\n"
-           "\n"
-           "Options:\n"
-           "  --help                 show this help and exit\n"
-           "  --version              show the version and licence and exit\n"
-           "\n"
+           "\n" +
+           kUsageOptions +
            "Exit status: 0 made and printed or saved; 1 the character or its sheet\n"
            "could not be finished; 2 a wrong command line.\n";
 }

@@ -23,8 +23,6 @@ public:
     // line ends only.
     void Print_At(std::int16_t X, std::int16_t LineFeeds, const char* Strng);
 
-    PrinterDevice& device() { return device_; }
-
     // Non-zero silences all output.
     std::uint8_t AbortPrint = 0;
     // The column of the next byte on the current line, as Print_At counts.

@@ -21,11 +21,8 @@ std::string usage() {
            "it is kept in a new file named after the character (Ael.txt, Ael-2.txt, ...)\n"
            "in the current folder, else in the user's folder (USERPROFILE), else in the\n"
            "temporary folder (TMP or TEMP), else on standard error.\n"
-           "\n"
-           "Options:\n"
-           "  --help                 show this help and exit\n"
-           "  --version              show the version and licence and exit\n"
-           "\n"
+           "\n" +
+           kUsageOptions +
            "Exit status: 0 made and printed or saved; 1 the character or its sheet\n"
            "could not be finished; 2 a wrong command line; 0xC000013A Ctrl-C, Ctrl-Break\n"
            "or the closing of the window ended the run.\n";
