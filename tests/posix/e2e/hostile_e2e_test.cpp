@@ -82,6 +82,7 @@ struct Setting {
     std::vector<std::string> prefix;          // commands that run the program (setpriv, prlimit, unshare)
     std::string wrap;                         // shell words run before it, in its process
     bool frozen = true;                       // false: a clock that starts at the same second and runs
+    bool unprivileged = false;                // run as the user nobody
     std::string skip;                         // why the case cannot run here, if it cannot
     std::vector<std::function<void()>> undo;  // at the end, whatever happens
 };
@@ -123,6 +124,30 @@ long long frozen_seconds() {
     return static_cast<long long>(timegm(&tm));
 }
 
+// A copy of `file` that every user may read and run: the build folder
+// may lie in a folder closed to other users (a clone in a new temporary
+// folder is). One folder for the whole test program, gone at its end.
+std::string open_copy(const std::string& file) {
+    struct Folder {
+        std::string path;
+        Folder() {
+            char tmpl[] = "/tmp/quorrinth-hostile-programs-XXXXXX";
+            path = mkdtemp(tmpl);
+            chmod(path.c_str(), 0755);
+        }
+        ~Folder() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    };
+    static const Folder folder;
+    const std::string copy = folder.path + "/" + fs::path(file).filename().string();
+    std::error_code ec;
+    if (!fs::exists(copy)) fs::copy_file(file, copy, ec);
+    chmod(copy.c_str(), 0755);
+    return copy;
+}
+
 SessionOptions options_of(Setting& st, const Folders& f) {
     SessionOptions o = st.o;
     if (o.cwd.empty()) o.cwd = f.cwd;
@@ -134,12 +159,13 @@ SessionOptions options_of(Setting& st, const Folders& f) {
         clock = std::string("export LD_PRELOAD=") + kFakeTimeLibrary + " FAKETIME='" + kFrozenTime + "';";
     } else {
         // Not the time library: it would itself take a descriptor that is closed.
-        clock = std::string("export LD_PRELOAD=") + QUORRINTH_CLOCK_SHIFT +
+        const std::string shift = st.unprivileged ? open_copy(QUORRINTH_CLOCK_SHIFT) : QUORRINTH_CLOCK_SHIFT;
+        clock = std::string("export LD_PRELOAD=") + shift +
                 " QUORRINTH_CLOCK_START=" + std::to_string(frozen_seconds()) + ";";
     }
     o.argv = st.prefix;
-    for (const std::string& a :
-         {std::string("/bin/sh"), std::string("-c"), st.wrap + clock + " exec \"$0\"", program_path()})
+    for (const std::string& a : {std::string("/bin/sh"), std::string("-c"), st.wrap + clock + " exec \"$0\"",
+                                 st.unprivileged ? open_copy(program_path()) : program_path()})
         o.argv.push_back(a);
     std::vector<std::string> env = {"HOME=" + f.home, "TMPDIR=" + f.tmp};
     env.insert(env.end(), o.env.begin(), o.env.end());
@@ -159,6 +185,7 @@ void write_file(const std::string& path, const std::string& text, mode_t mode = 
 // root (permissions and some limits do not bind root).
 void as_unprivileged(Setting& st) {
     if (geteuid() != 0) return;
+    st.unprivileged = true;
     st.prefix.insert(st.prefix.begin(), {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups", "--"});
 }
 
