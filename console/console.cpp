@@ -44,6 +44,8 @@ void Console::cprintf(const char* format, ...) {
     va_start(args, format);
     if (std::strcmp(format, "%s") == 0) {
         screen_.write(va_arg(args, const char*));  // a text as it is, without formatting it
+    } else if (std::strchr(format, '%') == nullptr) {
+        screen_.write(format);  // nothing to format: the text itself
     } else {
         screen_.write(vformat(format, args));
     }

@@ -7,7 +7,7 @@
 namespace quorrinth {
 
 void FrontBuffer::clear() {
-    cells_.fill(Cell{});
+    fill_cells(cells_.data(), cells_.data() + cells_.size(), Cell{});
     cursor_x_ = cursor_y_ = 1;
 }
 
@@ -16,32 +16,22 @@ const Marks& FrontBuffer::marks(int x, int y) const {
     return at(x, y).marked && marks_ ? (*marks_)[index(x, y)] : kNone;
 }
 
-namespace {
-
-// A cell as the one number its eight bytes make, for a quick comparison.
-std::uint32_t bits(const Cell& c) {
-    std::uint32_t v = 0;
-    std::memcpy(&v, &c, sizeof v);
-    return v;
-}
-
-}  // namespace
-
 bool FrontBuffer::shows(const Screen& back, int x, int y) const {
     const Cell& c = back.row(y)[x - 1];
-    return bits(c) == bits(cells_[index(x, y)]) && (!c.marked || back.marks(x, y) == marks(x, y));
+    return cell_bits(c) == cell_bits(cells_[index(x, y)]) && (!c.marked || back.marks(x, y) == marks(x, y));
 }
 
 bool FrontBuffer::row_shows(const Screen& back, int y) const {
     const Cell* b = back.row(y);
     const Cell* f = &cells_[index(1, y)];
     if (std::memcmp(b, f, sizeof(Cell) * Screen::kCols) != 0) return false;
-    return std::none_of(b, b + Screen::kCols, [](const Cell& c) { return c.marked; });
+    return !back.has_marks() || std::none_of(b, b + Screen::kCols, [](const Cell& c) { return c.marked; });
 }
 
 void FrontBuffer::show(const Screen& back, int y, int x0, int x1) {
     const Cell* b = back.row(y);
-    std::copy(b + x0 - 1, b + x1, &cells_[index(x0, y)]);
+    std::memcpy(&cells_[index(x0, y)], b + x0 - 1, sizeof(Cell) * static_cast<std::size_t>(x1 - x0 + 1));
+    if (!back.has_marks()) return;
     for (int x = x0; x <= x1; ++x) {
         if (!b[x - 1].marked) continue;
         if (!marks_) marks_ = std::make_unique<MarkPlane>();
@@ -54,15 +44,22 @@ Changes FrontBuffer::take(const Screen& back, int rows) {
     Changes changes;
     for (int y = 1; y <= rows; ++y) {
         if (row_shows(back, y)) continue;
+        const Cell* b = back.row(y);
+        const Cell* f = &cells_[index(1, y)];
+        // Alike to the bit and without marks, the common case, is told
+        // without a call.
+        const auto alike = [&](int x) {
+            return cell_bits(b[x - 1]) == cell_bits(f[x - 1]) && (!b[x - 1].marked || shows(back, x, y));
+        };
         int x = 1;
         while (x <= Screen::kCols) {
-            if (shows(back, x, y)) {
+            if (alike(x)) {
                 ++x;
                 continue;
             }
             int x0 = x;
             if (back.at(x0, y).wide_right() && x0 > 1) --x0;  // from the left half
-            while (x <= Screen::kCols && !shows(back, x, y)) ++x;
+            while (x <= Screen::kCols && !alike(x)) ++x;
             int x1 = x - 1;
             if (x1 < Screen::kCols && back.at(x1 + 1, y).wide_right()) ++x1;  // to the right half
             x = x1 + 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <string_view>
 
 #include "console/utf8.hpp"
@@ -10,13 +11,24 @@
 
 namespace quorrinth {
 
+void fill_cells(Cell* first, Cell* last, Cell value) {
+    const auto n = static_cast<std::size_t>(last - first);
+    if (n == 0) return;
+    *first = value;
+    for (std::size_t done = 1; done < n;) {  // what is filled is copied on, doubling
+        const std::size_t more = std::min(done, n - done);
+        std::memcpy(first + done, first, more * sizeof(Cell));
+        done += more;
+    }
+}
+
 const Marks& Screen::marks(int x, int y) const {
     static constexpr Marks kNone{};
     return at(x, y).marked && marks_ ? (*marks_)[static_cast<std::size_t>(index(x, y))] : kNone;
 }
 
 void Screen::clrscr() {
-    cells_.fill(blank());
+    fill_cells(cells_.data(), cells_.data() + cells_.size(), blank());
     x_ = y_ = 1;
     pending_left_ = pending_len_ = 0;
     last_x_ = last_y_ = 0;
@@ -42,13 +54,8 @@ void Screen::write(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
         // The common case, taken short: a run of printable ASCII on one row.
-        std::size_t n = 0;
-        if (pending_left_ == 0 && !join_next_) {
-            const auto room = static_cast<std::size_t>(kCols - x_ + 1);
-            while (n < room && i + n < bytes.size() && bytes[i + n] >= 0x20 && bytes[i + n] < 0x7F) ++n;
-        }
+        const std::size_t n = pending_left_ == 0 && !join_next_ ? put_ascii_run(bytes.substr(i)) : 0;
         if (n > 0) {
-            put_ascii_run(bytes.substr(i, n));
             i += n;
         } else {
             put_byte(static_cast<unsigned char>(bytes[i++]), false);
@@ -57,14 +64,33 @@ void Screen::write(std::string_view bytes) {
     ++version_;
 }
 
-// Printable ASCII that fits the rest of the row: only its two ends can cut
-// a wide character in half.
-void Screen::put_ascii_run(std::string_view run) {
-    const int last = x_ + static_cast<int>(run.size()) - 1;
+namespace {
+
+bool printable_ascii(char b) { return static_cast<unsigned char>(b - 0x20) < 0x5F; }  // 0x20 to 0x7E
+
+}  // namespace
+
+// Printable ASCII from the start of `bytes`, as far as it goes and the
+// row has room; returns how many bytes it took. Only the two ends of such
+// a run can cut a wide character in half.
+std::size_t Screen::put_ascii_run(std::string_view bytes) {
+    const std::size_t most = std::min(static_cast<std::size_t>(kCols - x_ + 1), bytes.size());
+    if (most == 0 || !printable_ascii(bytes[0])) return 0;
     split_wide(x_, y_);
-    split_wide(last, y_);
-    Cell* c = &cell(x_, y_);
-    for (char ch : run) *c++ = Cell{static_cast<char32_t>(ch), fg_, bg_};
+    // The cell of a character is its colours' bits plus its code, counted
+    // in the unit where the code's bits begin.
+    Cell shown = blank();
+    shown.ch = 0;
+    const std::uint32_t colours = cell_bits(shown);
+    shown.ch = 1;
+    const std::uint32_t unit = cell_bits(shown) - colours;
+    Cell* const first = &cell(x_, y_);
+    std::size_t n = 0;
+    for (; n < most && printable_ascii(bytes[n]); ++n) {
+        first[n] = cell_of_bits(colours + unit * static_cast<unsigned char>(bytes[n]));
+    }
+    const int last = x_ + static_cast<int>(n) - 1;
+    split_wide(last, y_);  // the cell after it, when that is a wide character's right half
     last_x_ = last;
     last_y_ = y_;
     x_ = last + 1;
@@ -72,6 +98,7 @@ void Screen::put_ascii_run(std::string_view run) {
         x_ = 1;
         line_down();
     }
+    return n;
 }
 
 void Screen::write_plain(std::string_view bytes) {
@@ -86,7 +113,7 @@ void Screen::erase_to(int x, int y) {
     if (from < to) {
         split_wide(x, y);
         split_wide((to - 1) % kCols + 1, (to - 1) / kCols + 1);
-        std::fill(cells_.begin() + from, cells_.begin() + to, blank());
+        fill_cells(cells_.data() + from, cells_.data() + to, blank());
     }
     x_ = x;
     y_ = y;
@@ -215,7 +242,7 @@ void Screen::line_down() {
 
 void Screen::scroll() {
     std::copy(cells_.begin() + kCols, cells_.end(), cells_.begin());
-    std::fill(cells_.end() - kCols, cells_.end(), blank());
+    fill_cells(cells_.data() + cells_.size() - kCols, cells_.data() + cells_.size(), blank());
     if (marks_) std::copy(marks_->begin() + kCols, marks_->end(), marks_->begin());
     if (last_y_ > 0) --last_y_;
     if (last_y_ == 0) last_x_ = 0;

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -28,6 +29,23 @@ struct Cell {
     bool wide_right() const { return ch == kWideRight; }
 };
 static_assert(sizeof(Cell) == 4);
+
+// A cell as the one number its four bytes make, and back: for quick
+// comparisons, and for cells made by the thousand.
+inline std::uint32_t cell_bits(Cell c) {
+    std::uint32_t bits = 0;
+    std::memcpy(&bits, &c, sizeof bits);
+    return bits;
+}
+inline Cell cell_of_bits(std::uint32_t bits) {
+    Cell c{};
+    std::memcpy(static_cast<void*>(&c), &bits, sizeof c);  // Cell is trivially copyable
+    return c;
+}
+
+// Sets the cells from `first` up to `last` to `value`, in a few block
+// copies rather than a store for each: a clear fills the whole screen.
+void fill_cells(Cell* first, Cell* last, Cell value);
 
 // Combining marks (and the rest of a joined emoji sequence) drawn on a
 // character; 0 where there is none. More are not shown. Few cells ever
@@ -67,6 +85,8 @@ public:
     const Cell* row(int y) const { return &cells_[index(1, y)]; }  // its 80 cells
     // The marks on a cell; all 0 when it has none.
     const Marks& marks(int x, int y) const;
+    // False while no cell has ever had marks: then none has any.
+    bool has_marks() const { return marks_ != nullptr; }
     int x() const { return x_; }
     int y() const { return y_; }
     std::int8_t fg() const { return fg_; }
@@ -83,7 +103,7 @@ private:
     void put_byte(unsigned char b, bool plain);
     void put_char(char32_t ch, bool plain);
     void put_cell(char32_t ch, bool plain);
-    void put_ascii_run(std::string_view run);
+    std::size_t put_ascii_run(std::string_view bytes);
     void join_last(char32_t mark);
     void split_wide(int x, int y);
     void flush_pending(bool plain);
