@@ -175,6 +175,10 @@ def read_screen(data, rows=25, cols=80):
     at = 0
     while at < len(text):
         ch = text[at]
+        if text.startswith("\x1bE", at):  # next line: the start of the next row
+            at += 2
+            x, y = 1, min(y + 1, rows)
+            continue
         if ch == "\x1b":
             m = SEQUENCE.match(text.encode(), len(text[:at].encode()))
             if not m:

@@ -19,6 +19,9 @@ constexpr std::array<int, 16> kAnsi = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9,
 // jumped: it costs no more than a cursor move.
 constexpr int kLongestBridge = 4;
 
+// ESC E: to column 1 of the next row, as a return and a line feed go.
+constexpr const char* kNextLine = "\033E";
+
 void append_number(std::string& out, int n) { out += std::to_string(n); }
 
 int fg_code(int fg) {
@@ -63,7 +66,7 @@ bool plain_ascii(const Cell& c) { return c.ch >= 0x20 && c.ch < 0x7F && !c.marke
 class Painter {
 public:
     Painter(const Screen& screen, std::string& out, PaintFrom from)
-        : screen_(screen), out_(out), newline_(from.lf_returns ? "\n" : "\r\n") {
+        : screen_(screen), out_(out), newline_(from.lf_returns ? kNextLine : "\r\n") {
         if (from.cleared) {  // the cursor at the top left, the terminal's own colours
             x_ = 1;
             y_ = 1;
@@ -202,12 +205,12 @@ public:
         text_colour.ch = 0;
         text_colour.bg = 0;
         text_colour.fg = 0;
-        const auto none = std::bit_cast<std::uint32_t>(text_colour);
+        const auto none = cell_bits(text_colour);
         text_colour.fg = -1;  // every bit of it
-        mask_ = ~(none ^ std::bit_cast<std::uint32_t>(text_colour));
-        blank_ = std::bit_cast<std::uint32_t>(Cell{}) & mask_;
+        mask_ = ~(none ^ cell_bits(text_colour));
+        blank_ = cell_bits(Cell{}) & mask_;
     }
-    bool operator()(const Cell& c) const { return (std::bit_cast<std::uint32_t>(c) & mask_) == blank_; }
+    bool operator()(const Cell& c) const { return (cell_bits(c) & mask_) == blank_; }
 
 private:
     std::uint32_t mask_;

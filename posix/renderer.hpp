@@ -12,8 +12,11 @@ namespace quorrinth {
 
 // What is known of the terminal before a render's bytes.
 struct PaintFrom {
-    bool cleared = false;     // they follow kClearTerminal: the cursor at the top left, its own colours
-    bool lf_returns = false;  // a line feed also returns to column 1 (its output turns \n into \r\n)
+    bool cleared = false;  // they follow kClearTerminal: the cursor at the top left, its own colours
+    // The terminal processes its output, turning a line feed into a return
+    // and a line feed, which it writes apart, one write for each: the next
+    // row is then reached by a next line (ESC E), which it passes through.
+    bool lf_returns = false;
 };
 
 // The bytes that paint the changed cells of `screen` and leave the

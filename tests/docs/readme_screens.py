@@ -25,7 +25,8 @@ import termios
 import time
 from dataclasses import dataclass
 
-import pyte
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import pyte_terminal  # noqa: E402
 
 COLS, ROWS = 80, 25
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
@@ -76,8 +77,8 @@ class Run:
             [program], stdin=slave, stdout=slave, stderr=subprocess.DEVNULL, cwd=folder, env=env,
             start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         os.close(slave)
-        self.screen = pyte.Screen(COLS, ROWS)
-        self.stream = pyte.ByteStream(self.screen)
+        self.screen = pyte_terminal.Screen(COLS, ROWS)
+        self.stream = pyte_terminal.ByteStream(self.screen)
         self.closed = False
 
     def type(self, keys):

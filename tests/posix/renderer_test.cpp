@@ -177,9 +177,12 @@ TEST(Renderer, OnABlankTerminalBlanksCostNothing) {
     // colours, changing only the colour that changes.
     const std::string bytes = render(s, on_blank(s, f.take(s)), Screen::kRows, {true, false});
     EXPECT_EQ(bytes, "\x1b[?25l\r\n\x1b[93m|\x1b[76C|\x1b[4;3Ha b\x1b[6H\x1b[44m  \x1b[0m\r\n\x1b[?25h");
-    // Where a line feed also returns, it is the way to the next row.
-    EXPECT_EQ(render(s, on_blank(s, FrontBuffer().take(s)), Screen::kRows, {true, true}),
-              "\x1b[?25l\n\x1b[93m|\x1b[76C|\x1b[4;3Ha b\x1b[6H\x1b[44m  \x1b[0m\n\x1b[?25h");
+    // Where the terminal turns a line feed into two characters, written
+    // apart, the next row is reached by a next line, which it passes on.
+    const std::string next_line = "\033E";  // ESC E
+    EXPECT_EQ(
+        render(s, on_blank(s, FrontBuffer().take(s)), Screen::kRows, {true, true}),
+        "\x1b[?25l" + next_line + "\x1b[93m|\x1b[76C|\x1b[4;3Ha b\x1b[6H\x1b[44m  \x1b[0m" + next_line + "\x1b[?25h");
     e.feed(bytes);
     for (int y = 1; y <= 25; ++y) {
         for (int x = 1; x <= Screen::kCols; ++x) {
@@ -244,7 +247,9 @@ TEST(Renderer, AnEmulatorFedTheChangesShowsTheModel) {
                 s.gotoxy(pick(1, 80), pick(1, 25));  // the cursor alone
             }
             const Changes changes = f.take(s, e.rows());
-            e.feed(render(s, cleared ? on_blank(s, changes) : changes, e.rows(), {cleared, false}));
+            // Half the seeds reach the next row as a terminal that processes
+            // its output is sent to.
+            e.feed(render(s, cleared ? on_blank(s, changes) : changes, e.rows(), {cleared, seed % 2 == 0}));
             cleared = false;
             expect_shows(s, e, "seed " + std::to_string(seed) + " step " + std::to_string(step));
             if (::testing::Test::HasFatalFailure()) return;

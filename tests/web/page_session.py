@@ -12,14 +12,17 @@ import select
 import shutil
 import struct
 import subprocess
+import sys
 import tempfile
 import termios
 import threading
 import time
 
-import pyte
 from selenium import webdriver
 from selenium.webdriver.chrome.service import Service
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import pyte_terminal  # noqa: E402
 
 CHROMIUM = "/usr/bin/chromium"
 CHROMEDRIVER = "/usr/bin/chromedriver"
@@ -179,7 +182,7 @@ class ScreenCells:
         return "\n".join(self.rows) + f"\ncursor at {self.cursor}"
 
 
-class PlainColourScreen(pyte.Screen):
+class PlainColourScreen(pyte_terminal.Screen):
     """pyte takes a bright colour (90-97) for a bold one and keeps the bold
     through a later plain colour (30-37), which it then reads as bright; a
     terminal shows that colour as it is. The program never asks for bold."""
@@ -221,7 +224,7 @@ class TerminalRun:
                 os._exit(127)
         fcntl.ioctl(self.fd, termios.TIOCSWINSZ, struct.pack("HHHH", 25, 80, 0, 0))
         self.screen = PlainColourScreen(80, 25)
-        self.stream = pyte.ByteStream(self.screen)
+        self.stream = pyte_terminal.ByteStream(self.screen)
 
     def read(self, seconds):
         end = time.monotonic() + seconds
