@@ -17,6 +17,7 @@ int run(Context& c, RunHost& host) {
         end = e;
         early = true;
     }
+    host.ending();
     c.console.present();
     host.restore(end, early);
     if (!end.message.empty()) host.error_line(end.message);

@@ -18,6 +18,10 @@ public:
     // After the last step: a signal (or Ctrl-C) that came while the sheet
     // printed ends the run now that the sheet is safe, by throwing RunEnd.
     virtual void after_steps() {}
+    // The steps are over: the last screen, the platform given back and the
+    // lines on standard error follow, and nothing else. A host may keep what
+    // goes to its console from here on, to send it at once before it exits.
+    virtual void ending() {}
     // Gives the platform back as it was found, after the last screen has
     // been shown; `early` when the run did not reach its end. May change
     // how the run ends (a signal that came meanwhile).
@@ -33,7 +37,8 @@ public:
     // What went wrong with standard output ("was closed", "could not be
     // written"), or nullptr when nothing did.
     virtual const char* output_problem() const { return nullptr; }
-    // Last, once everything is told: where a host waits before it exits.
+    // Last, once everything is told: where a host sends what it kept, and
+    // waits before it exits.
     virtual void before_exit(const RunEnd& /*end*/) {}
     // A run that a signal ended: the host ends by that signal, now that the
     // platform is given back. Returns only where it cannot.

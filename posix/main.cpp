@@ -23,6 +23,18 @@
 
 namespace {
 
+// Writes all of `text` to `fd`; false when it could not.
+bool write_all(int fd, std::string_view text) {
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
 // Standard output when it is not the terminal. A reader that does not
 // keep up holds the run, but a signal still ends it: the wait for room is
 // beside the signals, and each write is at most what a pipe with room
@@ -87,6 +99,9 @@ public:
         : terminal_(terminal), out_(out), stdout_closed_(stdout_closed) {}
     void start() override { terminal_.start(); }
     void after_steps() override { terminal_.handle_signals(); }
+    // The last screen, the terminal given back and the closing lines that
+    // go to it, in one write.
+    void ending() override { terminal_.hold(); }
     void restore(quorrinth::RunEnd& end, bool early) override {
         const int late = terminal_.restore(early);
         if (end.signal == 0) end.signal = late;
@@ -94,7 +109,12 @@ public:
     void error_line(std::string_view text) override {
         std::string line(text);
         if (line.empty() || line.back() != '\n') line += '\n';
-        (void)std::fputs(line.c_str(), stderr);  // one write: standard error is unbuffered
+        if (terminal_.holding() && terminal_.is_this_terminal(STDERR_FILENO)) {
+            terminal_.hold_line(line);
+            return;
+        }
+        terminal_.flush();  // the terminal first: another program may show this line on it
+        (void)write_all(STDERR_FILENO, line);
     }
     bool has_display() const override { return terminal_.has_display(); }
     // Where the sheet went, the queue and job or the file, stays in the
@@ -104,6 +124,7 @@ public:
         if (stdout_closed_) return "was closed";
         return out_.failed() ? "could not be written" : nullptr;
     }
+    void before_exit(const quorrinth::RunEnd&) override { terminal_.flush(); }
     // The end the signal would have made, now that all is given back.
     void end_by_signal(int signal_number) override {
         sigset_t only;
@@ -155,18 +176,6 @@ int run() {
     return quorrinth::run(context, host);
 }
 
-// Writes all of `text` to standard output; false when it could not.
-bool write_stdout(std::string_view text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // --help, --version and a wrong command line: answered without a
 // terminal, a file or a run.
 int answer(const quorrinth::Invocation& invocation) {
@@ -176,7 +185,7 @@ int answer(const quorrinth::Invocation& invocation) {
         return quorrinth::kUsageStatus;
     }
     const std::string text = invocation.action == Action::Help ? quorrinth::usage() : quorrinth::version_text();
-    if (!write_stdout(text)) {
+    if (!write_all(STDOUT_FILENO, text)) {
         (void)std::fprintf(stderr, "quorrinth: standard output could not be written\n");
         return 1;
     }

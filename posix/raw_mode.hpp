@@ -8,6 +8,12 @@
 
 namespace quorrinth {
 
+// A terminal in `modes` turns a line feed into a return and a line feed
+// on output (raw mode leaves output as it was).
+inline bool line_feed_returns(const termios& modes) {
+    return (modes.c_oflag & OPOST) != 0 && (modes.c_oflag & ONLCR) != 0;
+}
+
 class RawMode {
 public:
     RawMode() = default;
@@ -26,9 +32,6 @@ public:
 
     // The modes as found, to give back (valid once begin() succeeded).
     const termios& found() const { return found_; }
-    // The terminal is known to turn a line feed into a return and a line
-    // feed on output (raw mode leaves output as it was).
-    bool line_feed_returns() const { return kept_ && (found_.c_oflag & OPOST) != 0 && (found_.c_oflag & ONLCR) != 0; }
 
 private:
     int fd_ = -1;

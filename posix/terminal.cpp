@@ -50,7 +50,21 @@ Terminal::Terminal()
 
 Terminal::~Terminal() {
     restore(true);
+    flush();
     if (tty_ >= 0) ::close(tty_);
+}
+
+void Terminal::hold() { holding_ = tty_ >= 0; }
+
+// This terminal is the controlling one (/dev/tty): so is `fd` when it is a
+// terminal of this session.
+bool Terminal::is_this_terminal(int fd) const { return tty_ >= 0 && is_controlling_terminal(fd); }
+
+void Terminal::flush() {
+    holding_ = false;
+    if (held_.empty()) return;
+    (void)writer_.send(held_, held_waits_ && ending_ == 0);
+    held_.clear();
 }
 
 std::optional<std::string> Terminal::refusal() const {
@@ -72,6 +86,8 @@ void Terminal::start() {
     signals_.start();
     if (tty_ < 0) return;
     const bool raw = keys_raw_ && raw_.begin(tty_);
+    termios modes{};
+    lf_returns_ = raw ? line_feed_returns(raw_.found()) : tcgetattr(tty_, &modes) == 0 && line_feed_returns(modes);
     SignalBridge::set_fault_bytes(kReset);
     signals_.catch_faults(tty_, raw ? &raw_.found() : nullptr);
     read_size();
@@ -119,8 +135,16 @@ int Terminal::restore(bool early) {
     return ending_ != 0 ? ending_ : late;
 }
 
-// The terminal's content counts as unknown when not all of the bytes went.
-bool Terminal::send(std::string_view bytes, bool wait) { return writer_.send(bytes, wait && ending_ == 0); }
+// The terminal's content counts as unknown when not all of the bytes went;
+// bytes kept count as gone.
+bool Terminal::send(std::string_view bytes, bool wait) {
+    if (holding_) {
+        held_ += bytes;
+        held_waits_ = held_waits_ && wait;
+        return true;
+    }
+    return writer_.send(bytes, wait && ending_ == 0);
+}
 
 void Terminal::present(const Screen& screen) {
     last_ = &screen;
@@ -150,7 +174,7 @@ void Terminal::show() {
     }
     const Changes changes = front_.take(*last_, rows_);
     // A blank in the terminal's own background needs nothing there yet.
-    const PaintFrom from{clear_owed_, raw_.line_feed_returns()};
+    const PaintFrom from{clear_owed_, lf_returns_};
     std::string bytes = render(*last_, blank_ ? on_blank(*last_, changes) : changes, rows_, from);
     if (bytes.empty()) return;
     if (clear_owed_) bytes.insert(0, kClearTerminal);
@@ -169,6 +193,8 @@ void Terminal::clear_if_owed() {
 }
 
 void Terminal::suspend() {
+    const bool was_holding = holding_;
+    flush();                                    // nothing kept back while the program is stopped
     send(std::string(kReset) + "\r\n", false);  // the stop is not held up by a stalled terminal
     raw_.leave();
     SignalBridge::stop_here();
@@ -176,6 +202,7 @@ void Terminal::suspend() {
     read_size();
     stale_ = true;
     notice_up_ = false;
+    holding_ = was_holding;
 }
 
 void Terminal::take_signals() {

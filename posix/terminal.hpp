@@ -45,6 +45,20 @@ public:
     // acted on, or 0.
     int restore(bool early);
 
+    // From here on the screen's bytes and the restore's are kept, to go
+    // with the run's closing lines in one write by flush(): the end of the
+    // run reaches the terminal at once.
+    void hold();
+    bool holding() const { return holding_; }
+    // Whether `fd` is this terminal, so that its lines may join what is
+    // kept.
+    bool is_this_terminal(int fd) const;
+    // A line that would have gone to `fd`, this terminal, added to what is
+    // kept; it goes after the terminal is given back, as it would have.
+    void hold_line(std::string_view line) { held_ += line; }
+    // Writes what is kept.
+    void flush();
+
     // True when standard output is this terminal.
     bool stdout_is_terminal() const { return stdout_is_terminal_; }
     bool has_display() const { return tty_ >= 0; }
@@ -95,8 +109,12 @@ private:
     int term_rows_ = Screen::kRows;
     int rows_ = Screen::kRows;  // the screen's rows that the terminal has
     bool small_ = false;        // too small for the screen: a notice stands instead
+    bool lf_returns_ = false;   // its output turns a line feed into a return and a line feed
     bool notice_up_ = false;
     int ending_ = 0;  // a signal that ends the run, once it has come
+    bool holding_ = false;
+    std::string held_;
+    bool held_waits_ = true;  // a terminal that does not take it at once is waited for
     KeyDecoder decoder_;
     KeyQueue queue_;
 };

@@ -26,6 +26,7 @@ struct RecordingHost final : RunHost {
         log.calls.emplace_back("after_steps");
         if (late_signal != 0) throw RunEnd{128 + late_signal, "", late_signal};
     }
+    void ending() override { log.calls.emplace_back("ending"); }
     void restore(RunEnd& end, bool early) override {
         log.calls.push_back(early ? "restore early" : "restore");
         if (signal_while_restoring != 0 && end.signal == 0) end.signal = signal_while_restoring;
@@ -51,12 +52,14 @@ struct InMemoryRun {
     explicit InMemoryRun(std::string keys, std::int64_t now = 1000)
         : keys(std::move(keys)), clock(now), console(this->keys, &log, nullptr), c{record, console, clock, sink} {}
     // The calls from the end of the steps on: the screen's last showing
-    // before the restore, and the check after the last step before that.
+    // before the restore, the end's start before it, and the check after
+    // the last step before that.
     std::vector<std::string> end() const {
         const std::vector<std::string>& v = log.calls;
         auto from = std::find_if(v.begin(), v.end(), [](const std::string& s) { return s.rfind("restore", 0) == 0; });
-        if (from != v.begin() && *(from - 1) == "present") --from;
-        if (from != v.begin() && *(from - 1) == "after_steps") --from;
+        for (const char* before : {"present", "ending", "after_steps"}) {
+            if (from != v.begin() && *(from - 1) == before) --from;
+        }
         return {from, v.end()};
     }
     Log log;
@@ -87,7 +90,7 @@ TEST(Run, AWholeRunEndsWithStatusZeroAndTellsWhereTheSheetWentOnlyWithoutAScreen
         host.report_always = k.report_always;
         EXPECT_EQ(run(r.c, host), 0) << k.what;
         EXPECT_EQ(r.log.calls.front(), "start") << k.what;
-        std::vector<std::string> want = {"after_steps", "present", "restore"};
+        std::vector<std::string> want = {"after_steps", "ending", "present", "restore"};
         if (k.told) want.push_back("line " + kSaved);
         want.emplace_back("before_exit 0");
         EXPECT_EQ(r.end(), want) << k.what;
@@ -98,7 +101,7 @@ TEST(Run, AnEarlyEndIsToldOnceThePlatformIsGivenBack) {
     InMemoryRun r("Bo");  // the input ends in the name
     RecordingHost host(r.log);
     EXPECT_EQ(run(r.c, host), 1);
-    EXPECT_EQ(r.end(), (std::vector<std::string>{"present", "restore early",
+    EXPECT_EQ(r.end(), (std::vector<std::string>{"ending", "present", "restore early",
                                                  "line quorrinth: the input ended before the character was finished",
                                                  "before_exit 1"}));
 }
@@ -108,8 +111,8 @@ TEST(Run, ASignalAfterTheStepsOrDuringTheRestoreEndsTheRunByItLast) {
     RecordingHost a(late.log);
     a.late_signal = 15;
     EXPECT_EQ(run(late.c, a), 128 + 15);
-    EXPECT_EQ(late.end(),
-              (std::vector<std::string>{"after_steps", "present", "restore early", "before_exit 143", "signal 15"}));
+    EXPECT_EQ(late.end(), (std::vector<std::string>{"after_steps", "ending", "present", "restore early",
+                                                    "before_exit 143", "signal 15"}));
 
     InMemoryRun restoring("");
     RecordingHost b(restoring.log);
@@ -123,14 +126,14 @@ TEST(Run, AProblemWithStandardOutputIsToldAndFailsARunThatWentWell) {
     RecordingHost host(r.log);
     host.problem = "was closed";
     EXPECT_EQ(run(r.c, host), 1);
-    EXPECT_EQ(r.end(), (std::vector<std::string>{"after_steps", "present", "restore",
+    EXPECT_EQ(r.end(), (std::vector<std::string>{"after_steps", "ending", "present", "restore",
                                                  "line quorrinth: standard output was closed", "before_exit 1"}));
 
     InMemoryRun early("");
     RecordingHost failing(early.log);
     failing.problem = "could not be written";
     EXPECT_EQ(run(early.c, failing), 1);
-    EXPECT_EQ(early.end()[3], "line quorrinth: standard output could not be written");
+    EXPECT_EQ(early.end()[4], "line quorrinth: standard output could not be written");
 }
 
 }  // namespace quorrinth::test

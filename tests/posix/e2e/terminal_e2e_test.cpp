@@ -115,6 +115,48 @@ TEST(Printing, WhereTheSheetWentStandsUnderTheLastScreen) {
     EXPECT_EQ(s.stty(), s.stty_before());
 }
 
+// The end of a run reaches the terminal in one write: the last screen,
+// the terminal given back and the line that standard error, this same
+// terminal, says.
+TEST(Printing, TheEndReachesTheTerminalInOneWrite) {
+    struct Case {
+        const char* what;
+        bool keys_from_pipe;
+        const char* line;
+    };
+    for (const Case& c : {Case{"the input ends at the title", true, "quorrinth: the input ended before"},
+                          Case{"a whole run", false, "quorrinth: sheet sent to office (office-17)"}}) {
+        char folder[] = "/tmp/quorrinth-writes-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        const std::string log = std::string(folder) + "/writes";
+        SessionOptions o;
+        o.argv = {"/usr/bin/strace", "-qq", "-e", "trace=write", "-s", "65536", "-o", log, program_path()};
+        o.env = {std::string("LD_PRELOAD=") + kFakeTimeLibrary, std::string("FAKETIME=") + kFrozenTime};
+        o.lp = "cat > /dev/null; echo 'request id is office-17 (1 file(s))'";
+        o.stderr_to_pipe = false;
+        o.keys_from_pipe = c.keys_from_pipe;
+        PtySession s(o);
+        to_title(s);
+        if (c.keys_from_pipe) {
+            s.close_keys();
+        } else {
+            s.type("Ael\ry4215");  // a half-elf Magic-User
+        }
+        EXPECT_TRUE(exited(s.wait_exit(), c.keys_from_pipe ? 1 : 0)) << c.what;
+        const std::string writes = read_file(log);
+        EXPECT_EQ(writes.find("write(2,"), std::string::npos) << c.what << ":\n" << writes;
+        const std::size_t last = writes.rfind("write(");
+        ASSERT_NE(last, std::string::npos) << c.what;
+        const std::string end = writes.substr(last);
+        EXPECT_NE(end.find("\\33[?25h"), std::string::npos) << c.what << ": " << end;
+        EXPECT_NE(end.find(c.line), std::string::npos) << c.what << ": " << end;
+        EXPECT_NE(s.raw_output().find(c.line), std::string::npos) << c.what;
+        EXPECT_EQ(s.stty(), s.stty_before()) << c.what;
+        std::remove(log.c_str());
+        rmdir(folder);
+    }
+}
+
 TEST(Terminal, EndOfInputEndsTheRunWithALine) {
     SessionOptions o;
     o.keys_from_pipe = true;
