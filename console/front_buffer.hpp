@@ -37,6 +37,12 @@ public:
     // (a host may have fewer than 25); afterwards those cells and the
     // cursor count as shown.
     Changes take(const Screen& back, int rows = Screen::kRows);
+    // The same for a host that shows a blank screen in its own colours, its
+    // cursor at the top left (cleared, nothing shown since), whatever this
+    // buffer held: what changes is each cell that does not look blank
+    // there. A space in the host's own background, without marks, shows
+    // nothing of its text colour.
+    Changes take_on_blank(const Screen& back, int rows = Screen::kRows);
 
     const Cell& at(int x, int y) const { return cells_[index(x, y)]; }
     const Marks& marks(int x, int y) const;
@@ -49,7 +55,7 @@ private:
     bool row_shows(const Screen& back, int y) const;
     void show(const Screen& back, int y, int x0, int x1);
 
-    std::array<Cell, Screen::kCols * Screen::kRows> cells_;
+    std::array<Cell, Screen::kCols* Screen::kRows> cells_ = blank_screen();
     std::unique_ptr<MarkPlane> marks_;  // made when the first marked cell is shown
     int cursor_x_ = 1;
     int cursor_y_ = 1;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
@@ -10,6 +11,11 @@
 #include "console/width.hpp"
 
 namespace quorrinth {
+
+const std::array<Cell, 80 * 25>& blank_screen() {
+    static constexpr std::array<Cell, 80 * 25> kBlank{};
+    return kBlank;
+}
 
 void fill_cells(Cell* first, Cell* last, Cell value) {
     const auto n = static_cast<std::size_t>(last - first);
@@ -68,6 +74,23 @@ namespace {
 
 bool printable_ascii(char b) { return static_cast<unsigned char>(b - 0x20) < 0x5F; }  // 0x20 to 0x7E
 
+// How many of the first `most` bytes are printable ASCII before the first
+// that is not, eight bytes at a time while they all are: a byte is below
+// 0x80, reaches 0x80 when 0x60 is added (it is at least 0x20), and does
+// not when 1 is (it is not 0x7F).
+std::size_t printable_prefix(const char* bytes, std::size_t most) {
+    constexpr std::uint64_t kHigh = 0x8080808080808080;
+    constexpr std::uint64_t kOnes = 0x0101010101010101;
+    std::size_t n = 0;
+    for (; n + 8 <= most; n += 8) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, bytes + n, sizeof word);
+        if ((word & kHigh) != 0 || ((word + 0x60 * kOnes) & kHigh) != kHigh || ((word + kOnes) & kHigh) != 0) break;
+    }
+    while (n < most && printable_ascii(bytes[n])) ++n;
+    return n;
+}
+
 }  // namespace
 
 // Printable ASCII from the start of `bytes`, as far as it goes and the
@@ -77,17 +100,19 @@ std::size_t Screen::put_ascii_run(std::string_view bytes) {
     const std::size_t most = std::min(static_cast<std::size_t>(kCols - x_ + 1), bytes.size());
     if (most == 0 || !printable_ascii(bytes[0])) return 0;
     split_wide(x_, y_);
-    // The cell of a character is its colours' bits plus its code, counted
-    // in the unit where the code's bits begin.
+    // The cell of a character is its colours' bits with its code's, which
+    // begin where a code of 1 sets its one bit.
     Cell shown = blank();
     shown.ch = 0;
     const std::uint32_t colours = cell_bits(shown);
     shown.ch = 1;
-    const std::uint32_t unit = cell_bits(shown) - colours;
+    const std::uint32_t one = cell_bits(shown) ^ colours;
+    unsigned shift = 0;
+    while ((one >> shift) != 1) ++shift;
     Cell* const first = &cell(x_, y_);
-    std::size_t n = 0;
-    for (; n < most && printable_ascii(bytes[n]); ++n) {
-        first[n] = cell_of_bits(colours + unit * static_cast<unsigned char>(bytes[n]));
+    const std::size_t n = printable_prefix(bytes.data(), most);
+    for (std::size_t i = 0; i < n; ++i) {
+        first[i] = cell_of_bits(colours | static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << shift);
     }
     const int last = x_ + static_cast<int>(n) - 1;
     split_wide(last, y_);  // the cell after it, when that is a wide character's right half

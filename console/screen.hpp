@@ -43,6 +43,11 @@ inline Cell cell_of_bits(std::uint32_t bits) {
     return c;
 }
 
+// A screen of blank cells in the host's own colours, which a screen and
+// what a host shows start from: copied in one go, where making each cell
+// apart costs a store for each (defined apart, so that it is copied).
+const std::array<Cell, 80 * 25>& blank_screen();
+
 // Sets the cells from `first` up to `last` to `value`, in a few block
 // copies rather than a store for each: a clear fills the whole screen.
 void fill_cells(Cell* first, Cell* last, Cell value);
@@ -111,7 +116,7 @@ private:
     void scroll();
     Cell blank() const { return Cell{U' ', fg_, bg_}; }
 
-    std::array<Cell, kCols * kRows> cells_;
+    std::array<Cell, kCols* kRows> cells_ = blank_screen();
     std::unique_ptr<MarkPlane> marks_;  // made when the first mark is written
     int x_ = 1;
     int y_ = 1;

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
-#include <cstdint>
+#include <charconv>
 #include <utility>
 
 #include "console/utf8.hpp"
@@ -22,7 +21,11 @@ constexpr int kLongestBridge = 4;
 // ESC E: to column 1 of the next row, as a return and a line feed go.
 constexpr const char* kNextLine = "\033E";
 
-void append_number(std::string& out, int n) { out += std::to_string(n); }
+void append_number(std::string& out, int n) {
+    std::array<char, 12> digits{};
+    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), n);
+    out.append(digits.data(), written.ptr);
+}
 
 int fg_code(int fg) {
     if (fg == kDefaultColour) return 39;
@@ -193,52 +196,6 @@ private:
 }  // namespace
 
 int ansi_colour(int colour) { return kAnsi[static_cast<std::size_t>(colour & 15)]; }
-
-namespace {
-
-// Tells a blank in the terminal's own background, with no marks, by its
-// bits: all of them but its text colour's, which a blank does not show.
-class BlankTest {
-public:
-    BlankTest() {
-        Cell text_colour{};
-        text_colour.ch = 0;
-        text_colour.bg = 0;
-        text_colour.fg = 0;
-        const auto none = cell_bits(text_colour);
-        text_colour.fg = -1;  // every bit of it
-        mask_ = ~(none ^ cell_bits(text_colour));
-        blank_ = cell_bits(Cell{}) & mask_;
-    }
-    bool operator()(const Cell& c) const { return (cell_bits(c) & mask_) == blank_; }
-
-private:
-    std::uint32_t mask_;
-    std::uint32_t blank_;
-};
-
-}  // namespace
-
-Changes on_blank(const Screen& screen, const Changes& changes) {
-    const BlankTest blank;
-    Changes out;
-    out.cursor_moved = changes.cursor_moved;
-    out.spans.reserve(changes.spans.size() * 2);
-    for (const Span& span : changes.spans) {
-        const Cell* row = screen.row(span.y);
-        int x = span.x0;
-        while (x <= span.x1) {
-            while (x <= span.x1 && blank(row[x - 1])) ++x;
-            if (x > span.x1) break;
-            const int x0 = x;
-            while (x <= span.x1 && !blank(row[x - 1])) ++x;
-            out.spans.push_back({span.y, x0, x - 1});
-        }
-    }
-    // Nothing to paint, yet the cursor may stand elsewhere than at the top.
-    if (out.spans.empty() && !changes.spans.empty()) out.cursor_moved = true;
-    return out;
-}
 
 std::string below_screen(const Screen& screen, int rows) {
     rows = std::clamp(rows, 1, Screen::kRows);

@@ -26,11 +26,6 @@ struct PaintFrom {
 // colours. Empty when nothing changed.
 std::string render(const Screen& screen, const Changes& changes, int rows = Screen::kRows, PaintFrom from = {});
 
-// The changes that a terminal known to be blank in its own colours needs:
-// a blank cell in the terminal's own background looks the same there
-// whatever its text colour, and is left out.
-Changes on_blank(const Screen& screen, const Changes& changes);
-
 // The bytes that clear the terminal in its own colours, the cursor at the
 // top left: what FrontBuffer::clear() stands for.
 inline constexpr const char* kClearTerminal = "\x1b[0m\x1b[2J\x1b[H";

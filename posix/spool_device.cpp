@@ -9,12 +9,14 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <filesystem>
+#include <string>
 #include <vector>
 
 #include "console/visible.hpp"
@@ -207,9 +209,10 @@ std::string sent_report(const std::string& said) {
 // The full path of the file `path`, which may be relative to the current
 // folder; `path` itself when that folder cannot be told.
 std::string full_path(const std::string& path) {
-    std::error_code ec;
-    std::filesystem::path full = std::filesystem::absolute(path, ec);
-    return ec ? path : full.string();
+    if (path.starts_with('/')) return path;
+    std::array<char, PATH_MAX> here{};
+    if (::getcwd(here.data(), here.size()) == nullptr) return path;
+    return std::string(here.data()) + "/" + path;
 }
 
 // Where a sheet that the spool did not take is kept, in this order.

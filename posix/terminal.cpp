@@ -167,15 +167,14 @@ void Terminal::show() {
     if (stale_) {
         // Painted whole on a cleared terminal; the clear goes with the
         // first screen that has anything on it (or before a wait).
-        front_.clear();
         stale_ = false;
         blank_ = true;
         clear_owed_ = true;
     }
-    const Changes changes = front_.take(*last_, rows_);
     // A blank in the terminal's own background needs nothing there yet.
+    const Changes changes = blank_ ? front_.take_on_blank(*last_, rows_) : front_.take(*last_, rows_);
     const PaintFrom from{clear_owed_, lf_returns_};
-    std::string bytes = render(*last_, blank_ ? on_blank(*last_, changes) : changes, rows_, from);
+    std::string bytes = render(*last_, changes, rows_, from);
     if (bytes.empty()) return;
     if (clear_owed_) bytes.insert(0, kClearTerminal);
     // Before the screen can be seen, since a fault may come at any time.

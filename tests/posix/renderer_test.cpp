@@ -175,13 +175,13 @@ TEST(Renderer, OnABlankTerminalBlanksCostNothing) {
     e.feed(kClearTerminal);
     // Right after the clear: from the top left, in the terminal's own
     // colours, changing only the colour that changes.
-    const std::string bytes = render(s, on_blank(s, f.take(s)), Screen::kRows, {true, false});
+    const std::string bytes = render(s, f.take_on_blank(s), Screen::kRows, {true, false});
     EXPECT_EQ(bytes, "\x1b[?25l\r\n\x1b[93m|\x1b[76C|\x1b[4;3Ha b\x1b[6H\x1b[44m  \x1b[0m\r\n\x1b[?25h");
     // Where the terminal turns a line feed into two characters, written
     // apart, the next row is reached by a next line, which it passes on.
     const std::string next_line = "\033E";  // ESC E
     EXPECT_EQ(
-        render(s, on_blank(s, FrontBuffer().take(s)), Screen::kRows, {true, true}),
+        render(s, FrontBuffer().take_on_blank(s), Screen::kRows, {true, true}),
         "\x1b[?25l" + next_line + "\x1b[93m|\x1b[76C|\x1b[4;3Ha b\x1b[6H\x1b[44m  \x1b[0m" + next_line + "\x1b[?25h");
     e.feed(bytes);
     for (int y = 1; y <= 25; ++y) {
@@ -199,7 +199,7 @@ TEST(Renderer, OnABlankTerminalBlanksCostNothing) {
     Screen blank;
     blank.gotoxy(5, 5);
     FrontBuffer g;
-    EXPECT_EQ(render(blank, on_blank(blank, g.take(blank))), "\x1b[5;5H");
+    EXPECT_EQ(render(blank, g.take_on_blank(blank)), "\x1b[5;5H");
 }
 
 // Random changes to the model, each followed by a present whose bytes go
@@ -246,10 +246,10 @@ TEST(Renderer, AnEmulatorFedTheChangesShowsTheModel) {
             } else {
                 s.gotoxy(pick(1, 80), pick(1, 25));  // the cursor alone
             }
-            const Changes changes = f.take(s, e.rows());
+            const Changes changes = cleared ? f.take_on_blank(s, e.rows()) : f.take(s, e.rows());
             // Half the seeds reach the next row as a terminal that processes
             // its output is sent to.
-            e.feed(render(s, cleared ? on_blank(s, changes) : changes, e.rows(), {cleared, seed % 2 == 0}));
+            e.feed(render(s, changes, e.rows(), {cleared, seed % 2 == 0}));
             cleared = false;
             expect_shows(s, e, "seed " + std::to_string(seed) + " step " + std::to_string(step));
             if (::testing::Test::HasFatalFailure()) return;
