@@ -1,5 +1,6 @@
 #include "generator/driver.hpp"
 
+#include <array>
 #include <string>
 
 #include "generator/keyinput.hpp"
@@ -28,20 +29,35 @@ const char* const kClosingNotice =
     "\n"
     "\n";
 
+namespace {
+
+// A row of `fill` with `ends` at its two ends, of the frame's 78 columns.
+constexpr std::array<char, 79> frame_row(char ends, char fill) {
+    std::array<char, 79> row{};
+    row.fill(fill);
+    row[0] = row[77] = ends;
+    row[78] = '\0';
+    return row;
+}
+constexpr std::array<char, 79> kRule = frame_row('_', '_');
+constexpr std::array<char, 79> kSide = frame_row('|', ' ');
+
+}  // namespace
+
 void title(Context& c) {
     Console& con = c.console;
-    const std::string rule(78, '_');
-    const std::string side = "|" + std::string(76, ' ') + "|";
+    const char* const rule = kRule.data();
+    const char* const side = kSide.data();
     con.clrscr();
     con.gotoxy(1, 1);
     con.textcolor(14);
-    con.cprintf("%s", rule.c_str());
+    con.cprintf("%s", rule);
     for (int row = 2; row <= 22; ++row) {
         con.gotoxy(1, row);
-        con.cprintf("%s", side.c_str());
+        con.cprintf("%s", side);
     }
     con.gotoxy(1, 23);
-    con.cprintf("%s", rule.c_str());
+    con.cprintf("%s", rule);
     con.textcolor(13);
     con.gotoxy(26, 5);
     con.cprintf("Quorrinth");

@@ -118,8 +118,8 @@ void SignalBridge::start() {
         set_handler(sig, on_signal);
         sigaddset(&caught_, sig);
     }
-    (void)signal(SIGPIPE, SIG_IGN);
-    (void)signal(SIGXFSZ, SIG_IGN);  // a file size limit fails the write instead of killing
+    set_handler(SIGPIPE, SIG_IGN);
+    set_handler(SIGXFSZ, SIG_IGN);  // a file size limit fails the write instead of killing
 }
 
 void SignalBridge::catch_faults(int fd, const termios* found) {
@@ -191,7 +191,7 @@ ssize_t SignalBridge::take(unsigned char* sigs, std::size_t n) {
 bool SignalBridge::answered(int sig) { return sig == SIGTSTP || sig == SIGCONT || sig == SIGWINCH; }
 
 void SignalBridge::stop_here() {
-    (void)signal(SIGTSTP, SIG_DFL);
+    set_handler(SIGTSTP, SIG_DFL);
     (void)raise(SIGTSTP);  // stops here until the shell continues us
     set_handler(SIGTSTP, on_signal);
 }

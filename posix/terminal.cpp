@@ -21,9 +21,6 @@ namespace {
 
 constexpr char kReset[] = "\x1b[0m\x1b[?25h";
 
-// True when `fd` is the controlling terminal of this session.
-bool is_controlling_terminal(int fd) { return isatty(fd) == 1 && tcgetsid(fd) == getsid(0); }
-
 bool is_pipe_or_socket(int fd) {
     struct stat st = {};
     return fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
@@ -42,9 +39,11 @@ Terminal::Terminal()
     // Writes that the terminal cannot take at once do not block: they wait
     // in poll, beside the signals, so that a terminal that has stopped
     // taking output never holds the run.
-    : tty_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK)), writer_(tty_, &SignalBridge::fd) {
-    keys_raw_ = tty_ >= 0 && is_controlling_terminal(STDIN_FILENO);
-    stdout_is_terminal_ = tty_ >= 0 && is_controlling_terminal(STDOUT_FILENO);
+    : tty_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK)),
+      session_(getsid(0)),
+      writer_(tty_, &SignalBridge::fd) {
+    keys_raw_ = is_this_terminal(STDIN_FILENO);
+    stdout_is_terminal_ = is_this_terminal(STDOUT_FILENO);
     stdout_to_program_ = !stdout_is_terminal_ && is_pipe_or_socket(STDOUT_FILENO);
 }
 
@@ -54,11 +53,14 @@ Terminal::~Terminal() {
     if (tty_ >= 0) ::close(tty_);
 }
 
-void Terminal::hold() { holding_ = tty_ >= 0; }
+void Terminal::hold() {
+    holding_ = tty_ >= 0;
+    if (holding_) held_.reserve(2048);  // the last screen, the restore and a few lines, grown in one place
+}
 
 // This terminal is the controlling one (/dev/tty): so is `fd` when it is a
-// terminal of this session.
-bool Terminal::is_this_terminal(int fd) const { return tty_ >= 0 && is_controlling_terminal(fd); }
+// terminal whose session is this one (anything else has none).
+bool Terminal::is_this_terminal(int fd) const { return tty_ >= 0 && session_ >= 0 && tcgetsid(fd) == session_; }
 
 void Terminal::flush() {
     holding_ = false;

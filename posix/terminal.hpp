@@ -5,6 +5,8 @@
 // writes (TerminalWriter).
 #pragma once
 
+#include <sys/types.h>
+
 #include <optional>
 #include <string>
 #include <string_view>
@@ -91,6 +93,7 @@ private:
     void fill(int timeout_ms);
 
     int tty_ = -1;           // where the screen is drawn, -1 without a terminal
+    pid_t session_ = -1;     // the session that it is the controlling terminal of
     bool keys_raw_ = false;  // standard input is the terminal
     bool started_ = false;
     bool stdout_is_terminal_ = false;
