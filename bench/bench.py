@@ -121,38 +121,47 @@ def write_calls(log):
 
 TIMER = r"""
 import os, sys, time
-runs, argv = int(sys.argv[1]), sys.argv[2:]
+rounds, runs, argv = int(sys.argv[1]), int(sys.argv[2]), sys.argv[3:]
 true_argv = ["/bin/true"]
 null = os.open("/dev/null", os.O_RDONLY)
-best = {"program": 1e9, "true": 1e9}
 env = dict(os.environ)
-for _ in range(runs):
-    for name, args in (("program", argv), ("true", true_argv)):
-        t0 = time.perf_counter_ns()
-        pid = os.posix_spawn(args[0], args, env, file_actions=[(os.POSIX_SPAWN_DUP2, null, 0)])
-        os.waitpid(pid, 0)
-        best[name] = min(best[name], time.perf_counter_ns() - t0)
-print("TIMES", best["program"], best["true"], flush=True)
+for _ in range(rounds):
+    best = {"program": 1e18, "true": 1e18}
+    for _ in range(runs):
+        for name, args in (("program", argv), ("true", true_argv)):
+            t0 = time.perf_counter_ns()
+            pid = os.posix_spawn(args[0], args, env, file_actions=[(os.POSIX_SPAWN_DUP2, null, 0)])
+            os.waitpid(pid, 0)
+            best[name] = min(best[name], time.perf_counter_ns() - t0)
+    print("TIMES", best["program"], best["true"], flush=True)
+print("DONE", flush=True)
 """
+
+STARTUP_ROUNDS, STARTUP_RUNS = 9, 150
 
 
 def startup():
     """Start-up to the end of the title screen, as a ratio to /bin/true: the
     program runs with its standard input at its end, on the terminal, so it
-    draws the title screen and ends. Runs interleave, the minimum counts."""
-    s = Session([sys.executable, "-c", TIMER, "150", BINARY])
-    while b"TIMES" not in s.out:
+    draws the title screen and ends. Runs interleave; in each round the
+    minimum of each counts, and the median round is the figure, so that a
+    round that the machine's other work slowed does not decide it."""
+    s = Session([sys.executable, "-c", TIMER, str(STARTUP_ROUNDS), str(STARTUP_RUNS), BINARY])
+    while b"DONE" not in s.out:
         s.read(0.05)
         if os.waitpid(s.pid, os.WNOHANG) != (0, 0):
             break
     s.settle(0.05)
-    m = re.search(rb"TIMES (\d+) (\d+)", s.out)
-    if not m:
+    rounds = [(int(p) / 1e6, int(t) / 1e6) for p, t in re.findall(rb"TIMES (\d+) (\d+)", s.out)]
+    if len(rounds) != STARTUP_ROUNDS:
         raise SystemExit("bench: the start-up timer gave nothing")
-    program, true = int(m.group(1)) / 1e6, int(m.group(2)) / 1e6
-    ratio = program / true
-    report("start-up to the title screen drawn (minimum of 150)", f"{program:.2f} ms", f"(/bin/true: {true:.2f} ms)")
-    report("  as a ratio to /bin/true", f"{ratio:.2f}x", verdict(ratio <= 1.2, "at most 1.2x"))
+    ratios = sorted(p / t for p, t in rounds)
+    program, true = rounds[[p / t for p, t in rounds].index(ratios[len(ratios) // 2])]
+    ratio = ratios[len(ratios) // 2]
+    report(f"start-up to the title screen drawn (median of {STARTUP_ROUNDS} rounds)", f"{program:.2f} ms",
+           f"(/bin/true: {true:.2f} ms; each the minimum of {STARTUP_RUNS})")
+    report("  as a ratio to /bin/true", f"{ratio:.2f}x",
+           verdict(ratio <= 1.2, "at most 1.2x") + f" (rounds {ratios[0]:.2f}x to {ratios[-1]:.2f}x)")
 
 
 def verdict(met, target):
