@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "console/utf8.hpp"
+#include "console/wrap.hpp"
 
 namespace quorrinth {
 
@@ -209,44 +210,13 @@ std::string below_screen(const Screen& screen, int rows) {
     return "\x1b[" + std::to_string(last + 1) + "H\x1b[J";
 }
 
-std::vector<std::string> wrap_words(std::string_view text, int width, int max_lines) {
-    std::vector<std::string> lines;
-    if (width < 1 || max_lines < 1) return lines;
-    const auto w = static_cast<std::size_t>(width);
-    std::string line;
-    const auto put = [&](std::string done) {
-        if (lines.size() < static_cast<std::size_t>(max_lines)) lines.push_back(std::move(done));
-    };
-    std::size_t at = 0;
-    while (at < text.size()) {
-        if (text[at] == ' ') {
-            ++at;
-            continue;
-        }
-        std::size_t end = text.find(' ', at);
-        if (end == std::string_view::npos) end = text.size();
-        std::string_view word = text.substr(at, end - at);
-        at = end;
-        if (!line.empty() && line.size() + 1 + word.size() > w) put(std::exchange(line, {}));
-        if (!line.empty()) line += ' ';
-        while (line.size() + word.size() > w) {  // a word longer than a line is cut
-            const std::size_t room = w - line.size();
-            line += word.substr(0, room);
-            word.remove_prefix(room);
-            put(std::exchange(line, {}));
-        }
-        line += word;
-    }
-    if (!line.empty()) put(std::move(line));
-    return lines;
-}
-
 std::string small_terminal_notice(int cols, int rows) {
     const std::string text = "Please enlarge the terminal to at least 80 by 24; it is " + std::to_string(cols) +
                              " by " + std::to_string(rows) + ".";
     std::string out = kClearTerminal;
     int y = 1;
-    for (const std::string& line : wrap_words(text, cols, rows)) {
+    for (const std::string& line : wrap_words(text, cols)) {
+        if (y > rows) break;  // as many lines as fit
         out += "\x1b[" + std::to_string(y++) + "H" + line;
     }
     return out;

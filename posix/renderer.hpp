@@ -2,8 +2,6 @@
 #pragma once
 
 #include <string>
-#include <string_view>
-#include <vector>
 
 #include "console/front_buffer.hpp"
 #include "console/screen.hpp"
@@ -35,10 +33,6 @@ inline constexpr const char* kClearTerminal = "\x1b[0m\x1b[2J\x1b[H";
 // those under it blanked in the terminal's own colours; when the text
 // reaches the last row, the terminal scrolls up one row instead.
 std::string below_screen(const Screen& screen, int rows = Screen::kRows);
-
-// The words of `text` in lines of at most `width` characters (a longer
-// word is cut across lines), no more than `max_lines` of them.
-std::vector<std::string> wrap_words(std::string_view text, int width, int max_lines);
 
 // What a terminal of `cols` by `rows` shows while it is too small for the
 // screen: it is cleared and asked to be enlarged, in as many lines as fit.

@@ -300,25 +300,25 @@ TEST(Renderer, BelowTheScreenIsTheRowUnderItsLastText) {
     }
 }
 
-TEST(Renderer, WrapsANoticeToTheTerminalsWidthAndRows) {
+// The notice on a terminal too small for the screen: its words in as
+// many lines as fit, each at the start of its row.
+TEST(Renderer, TheSmallTerminalNoticeFitsTheTerminal) {
     struct Case {
-        int width;
-        int max_lines;
+        int cols;
+        int rows;
         std::vector<std::string> lines;
     };
-    const std::string text = "Please enlarge  the terminal to 80 by 24";
     const Case cases[] = {
-        {80, 5, {"Please enlarge the terminal to 80 by 24"}},
-        {39, 5, {"Please enlarge the terminal to 80 by 24"}},
-        {38, 5, {"Please enlarge the terminal to 80 by", "24"}},
-        {14, 5, {"Please enlarge", "the terminal", "to 80 by 24"}},
+        {79, 24, {"Please enlarge the terminal to at least 80 by 24; it is 79 by 24."}},
+        {30, 3, {"Please enlarge the terminal to", "at least 80 by 24; it is 30 by", "3."}},
         {14, 2, {"Please enlarge", "the terminal"}},
-        {4, 3, {"Plea", "se", "enla"}},  // words longer than a line are cut
-        {1, 2, {"P", "l"}},
-        {0, 3, {}},
+        {4, 3, {"Plea", "se", "enla"}},  // a word longer than a line is cut
+        {1, 1, {"P"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(wrap_words(text, c.width, c.max_lines), c.lines) << c.width << " by " << c.max_lines;
+        std::string want = kClearTerminal;
+        for (std::size_t i = 0; i < c.lines.size(); ++i) want += "\x1b[" + std::to_string(i + 1) + "H" + c.lines[i];
+        EXPECT_EQ(small_terminal_notice(c.cols, c.rows), want) << c.cols << " by " << c.rows;
     }
 }
 
