@@ -119,37 +119,47 @@ TEST(Printing, WhereTheSheetWentStandsUnderTheLastScreen) {
 // the terminal given back and the line that standard error, this same
 // terminal, says.
 TEST(Printing, TheEndReachesTheTerminalInOneWrite) {
+    enum class Keys { EndAtOnce, EndAtTheTitle, WholeRun };
     struct Case {
         const char* what;
-        bool keys_from_pipe;
+        Keys keys;
         const char* line;
+        const char* shown;  // what the last write shows besides
     };
-    for (const Case& c : {Case{"the input ends at the title", true, "quorrinth: the input ended before"},
-                          Case{"a whole run", false, "quorrinth: sheet sent to office (office-17)"}}) {
+    for (const Case& c :
+         {Case{"the input has ended at the start", Keys::EndAtOnce, "quorrinth: the input ended before",
+               "Press any key to begin"},
+          Case{"the input ends at the title", Keys::EndAtTheTitle, "quorrinth: the input ended before", ""},
+          Case{"a whole run", Keys::WholeRun, "quorrinth: sheet sent to office (office-17)", ""}}) {
         char folder[] = "/tmp/quorrinth-writes-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         const std::string log = std::string(folder) + "/writes";
         SessionOptions o;
-        o.argv = {"/usr/bin/strace", "-qq", "-e", "trace=write", "-s", "65536", "-o", log, program_path()};
+        o.argv = {"/usr/bin/strace", "-qq", "-e", "trace=openat,write", "-s", "65536", "-o", log, program_path()};
         o.env = {std::string("LD_PRELOAD=") + kFakeTimeLibrary, std::string("FAKETIME=") + kFrozenTime};
         o.lp = "cat > /dev/null; echo 'request id is office-17 (1 file(s))'";
         o.stderr_to_pipe = false;
-        o.keys_from_pipe = c.keys_from_pipe;
+        o.keys_from_pipe = c.keys != Keys::WholeRun;
         PtySession s(o);
+        if (c.keys == Keys::EndAtOnce) s.close_keys();
         to_title(s);
-        if (c.keys_from_pipe) {
-            s.close_keys();
-        } else {
-            s.type("Ael\ry4215");  // a half-elf Magic-User
-        }
-        EXPECT_TRUE(exited(s.wait_exit(), c.keys_from_pipe ? 1 : 0)) << c.what;
+        if (c.keys == Keys::EndAtTheTitle) s.close_keys();
+        if (c.keys == Keys::WholeRun) s.type("Ael\ry4215");  // a half-elf Magic-User
+        EXPECT_TRUE(exited(s.wait_exit(), c.keys == Keys::WholeRun ? 0 : 1)) << c.what;
+        // The writes to the terminal the program opened, and to standard
+        // error (a sanitizer's runtime writes elsewhere of its own).
         const std::string writes = read_file(log);
-        EXPECT_EQ(writes.find("write(2,"), std::string::npos) << c.what << ":\n" << writes;
-        const std::size_t last = writes.rfind("write(");
-        ASSERT_NE(last, std::string::npos) << c.what;
-        const std::string end = writes.substr(last);
+        const std::size_t open = writes.find("openat(AT_FDCWD, \"/dev/tty\", ");
+        ASSERT_NE(open, std::string::npos) << c.what << ":\n" << writes;
+        const std::size_t eq = writes.find("= ", open);
+        const std::string tty = "write(" + writes.substr(eq + 2, writes.find('\n', eq) - eq - 2) + ", ";
+        EXPECT_EQ(writes.find("write(2, "), std::string::npos) << c.what << ":\n" << writes;
+        const std::size_t last = writes.rfind(tty);
+        ASSERT_NE(last, std::string::npos) << c.what << ":\n" << writes;
+        const std::string end = writes.substr(last, writes.find('\n', last) - last);
         EXPECT_NE(end.find("\\33[?25h"), std::string::npos) << c.what << ": " << end;
         EXPECT_NE(end.find(c.line), std::string::npos) << c.what << ": " << end;
+        EXPECT_NE(end.find(c.shown), std::string::npos) << c.what << ": " << end;
         EXPECT_NE(s.raw_output().find(c.line), std::string::npos) << c.what;
         EXPECT_EQ(s.stty(), s.stty_before()) << c.what;
         std::remove(log.c_str());

@@ -25,6 +25,7 @@ check() {
   [[ $files == "./usr/games/quorrinth
 ./usr/share/doc/quorrinth/changelog.gz
 ./usr/share/doc/quorrinth/copyright
+./usr/share/lintian/overrides/quorrinth
 ./usr/share/man/man6/quorrinth.6.gz" ]] || fail "the package holds:"$'\n'"$files"
   echo "lintian is clean; Depends: $depends; Recommends: $recommends"
 }
