@@ -1,7 +1,6 @@
 #include "console/front_buffer.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstring>
 
@@ -115,14 +114,15 @@ private:
 
 Changes FrontBuffer::take_on_blank(const Screen& back, int rows) {
     rows = std::clamp(rows, 0, Screen::kRows);
-    static constexpr std::array<Cell, Screen::kCols> kBlankRow{};
+    const Cell* const blank_row = blank_screen().data();
+    constexpr std::size_t kRowBytes = sizeof(Cell) * Screen::kCols;
     const BlankLook blank;
     Changes changes;
     changes.spans.reserve(static_cast<std::size_t>(rows) * 2);
     for (int y = 1; y <= Screen::kRows; ++y) {
         const Cell* b = back.row(y);
-        if (y > rows || std::memcmp(b, kBlankRow.data(), sizeof kBlankRow) == 0) {
-            std::memcpy(&cells_[index(1, y)], kBlankRow.data(), sizeof kBlankRow);  // blank, as the host shows it
+        if (y > rows || std::memcmp(b, blank_row, kRowBytes) == 0) {
+            std::memcpy(&cells_[index(1, y)], blank_row, kRowBytes);  // blank, as the host shows it
             continue;
         }
         int x = 0;  // from 0 here

@@ -55,7 +55,7 @@ private:
     bool row_shows(const Screen& back, int y) const;
     void show(const Screen& back, int y, int x0, int x1);
 
-    std::array<Cell, Screen::kCols* Screen::kRows> cells_ = blank_screen();
+    ScreenCells cells_ = blank_screen();
     std::unique_ptr<MarkPlane> marks_;  // made when the first marked cell is shown
     int cursor_x_ = 1;
     int cursor_y_ = 1;

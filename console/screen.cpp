@@ -12,8 +12,8 @@
 
 namespace quorrinth {
 
-const std::array<Cell, 80 * 25>& blank_screen() {
-    static constexpr std::array<Cell, 80 * 25> kBlank{};
+const ScreenCells& blank_screen() {
+    static constexpr ScreenCells kBlank{};
     return kBlank;
 }
 

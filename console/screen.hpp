@@ -43,10 +43,13 @@ inline Cell cell_of_bits(std::uint32_t bits) {
     return c;
 }
 
+// The cells of a whole screen, row by row.
+using ScreenCells = std::array<Cell, 80 * 25>;
+
 // A screen of blank cells in the host's own colours, which a screen and
 // what a host shows start from: copied in one go, where making each cell
 // apart costs a store for each (defined apart, so that it is copied).
-const std::array<Cell, 80 * 25>& blank_screen();
+const ScreenCells& blank_screen();
 
 // Sets the cells from `first` up to `last` to `value`, in a few block
 // copies rather than a store for each: a clear fills the whole screen.
@@ -62,6 +65,7 @@ class Screen {
 public:
     static constexpr int kCols = 80;
     static constexpr int kRows = 25;
+    static_assert(std::tuple_size_v<ScreenCells> == kCols * kRows);
 
     Screen() = default;
 

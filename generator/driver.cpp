@@ -46,18 +46,16 @@ constexpr std::array<char, 79> kSide = frame_row('|', ' ');
 
 void title(Context& c) {
     Console& con = c.console;
-    const char* const rule = kRule.data();
-    const char* const side = kSide.data();
     con.clrscr();
     con.gotoxy(1, 1);
     con.textcolor(14);
-    con.cprintf("%s", rule);
+    con.cprintf("%s", kRule.data());
     for (int row = 2; row <= 22; ++row) {
         con.gotoxy(1, row);
-        con.cprintf("%s", side);
+        con.cprintf("%s", kSide.data());
     }
     con.gotoxy(1, 23);
-    con.cprintf("%s", rule);
+    con.cprintf("%s", kRule.data());
     con.textcolor(13);
     con.gotoxy(26, 5);
     con.cprintf("Quorrinth");
