@@ -148,8 +148,9 @@ format-check:
 	@clang-format --dry-run --Werror $(SOURCES)
 
 # clang-tidy over the shared core and each host on its own platform's
-# headers (emscripten's, mingw-w64's), in build-tidy/; a host whose
-# compiler is not installed is skipped with a message.
+# headers (emscripten's, mingw-w64's): tests/lint/tidy.py makes one compile
+# database of them in build-tidy/ and run-clang-tidy runs it in parallel; a
+# host whose compiler is not installed is skipped with a message.
 tidy:
 	python3 tests/lint/tidy.py --build build-tidy -j $(JOBS)
 
