@@ -75,7 +75,8 @@ test-core:
 # The loop while working, in under a minute on a warm build: the format,
 # clang-tidy over the sources changed since main's merge base (BASE=REV
 # compares with another revision), the build and the unit tests (the
-# end-to-end ones and the package's are make test's). It prints its time.
+# end-to-end ones, the package's and the setup script's are make test's).
+# It prints its time.
 check:
 	@start=$$(date +%s%N); \
 	$(MAKE) --no-print-directory format-check && \
