@@ -99,9 +99,7 @@ void generate(Context& c) {
     Sex(c);
     Homeland(c);
     Sanity(c);
-    for (const SpellStep& s : kSpellSteps) {
-        if (s.class_ == c.record.class_) s.step(c);
-    }
+    draw_spell(c);
     Money(c);
     Armor(c);
     printit(c);

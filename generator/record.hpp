@@ -3,21 +3,9 @@
 
 #include <cstdint>
 
-namespace quorrinth {
+#include "generator/classes.hpp"
 
-// The classes, as `Record::class_` holds them (0 before a class is chosen).
-enum ClassCode : std::int16_t {
-    kCleric = 1,
-    kFighter,
-    kThief,
-    kAssassin,
-    kMagicUser,
-    kIllusionist,
-    kDruid,
-    kRanger,
-    kMonk,
-    kPalladin,
-};
+namespace quorrinth {
 
 struct Record {
     char name[120] = {};  // the word typed: at most 119 bytes and a zero byte
@@ -33,8 +21,8 @@ struct Record {
     std::int16_t race = 0;          // 1-7
     const char* racechr = nullptr;  // race or subrace text
     std::int16_t age = 0;
-    std::int16_t type = 0;    // world: 1 Greyhawk, 2 Forgotten Realms
-    std::int16_t class_ = 0;  // a ClassCode, kCleric to kPalladin
+    std::int16_t type = 0;  // world: 1 Greyhawk, 2 Forgotten Realms
+    ClassCode class_ = kNoClass;
     const char* classchr = nullptr;
     std::int16_t hd = 0;  // hit die faces
 

@@ -10,7 +10,6 @@
 
 #include "console/wrap.hpp"
 #include "printer/printer.hpp"
-#include "rules/steps.hpp"
 
 namespace quorrinth {
 
@@ -97,9 +96,8 @@ constexpr HitPointRule kConstitution[] = {
     {kFighter, 18, 18, 4},
 };
 
-// Weapons: the group of each class (index = class), then the three
-// weapons of each group (index = group).
-constexpr int kWeaponGroup[] = {0, 1, 2, 5, 2, 4, 4, 3, 2, 6, 2};
+// The three weapons of each class's weapon group (index = group; no class
+// has group 0).
 constexpr const char* kWeapons[][3] = {
     {"", "", ""},
     {"Hammer", "Mace", "Staff"},
@@ -109,6 +107,13 @@ constexpr const char* kWeapons[][3] = {
     {"Sword", "Dagger", "Crossbow"},
     {"No Weapons, just hands", "No Weapons, just hands", "No Weapons, just hands"},
 };
+static_assert(std::size(kWeapons[0]) == 3, "a draw of 3");
+
+static_assert(std::all_of(std::begin(kClasses), std::end(kClasses),
+                          [](const ClassRow& row) {
+                              return row.weapon_group >= 1 && row.weapon_group < static_cast<int>(std::size(kWeapons));
+                          }),
+              "each class's weapon group is a row of the weapons");
 
 void print_decimal(Printer& p, int value, std::int16_t line_ends) {
     char digits[7];  // a sign, five digits, the terminator
@@ -152,20 +157,14 @@ std::int16_t draw_hit_points(Context& c) {
     return static_cast<std::int16_t>(hp);
 }
 
-bool has_spells_box(std::int16_t class_) {
-    return std::any_of(std::begin(kSpellSteps), std::end(kSpellSteps),
-                       [=](const SpellStep& s) { return s.class_ == class_; });
-}
-
 }  // namespace
 
 void Weapon(Context& c, Printer& p) {
     c.reseed();
-    const std::int16_t cls = c.record.class_;
-    const int choice = cls >= kCleric && cls <= kPalladin ? kWeaponGroup[cls] : 0;
+    const int group = class_row(c.record.class_).weapon_group;
     const int column = c.draw(3);
     p.Print("Weapon:       ", 0);
-    p.Print(kWeapons[choice][column], 1);
+    p.Print(kWeapons[group][column], 1);
 }
 
 void printit(Context& c) {
@@ -186,7 +185,7 @@ void printit(Context& c) {
     const int weapons = c.draw(2) + 1;
     for (int i = 0; i < weapons; ++i) Weapon(c, p);
     print_rows(c, p, kAfterWeapons);
-    if (has_spells_box(c.record.class_)) print_rows(c, p, kSpells);
+    if (class_row(c.record.class_).spells_box) print_rows(c, p, kSpells);
     print_rows(c, p, kFoot);
 
     c.print_outcome = c.printer.finish();

@@ -10,17 +10,6 @@ namespace quorrinth {
 
 namespace {
 
-// What accepting a class sets (index = class code).
-struct ClassRow {
-    const char* classchr;
-    std::int16_t hd;
-};
-constexpr ClassRow kClasses[] = {
-    {"", 0},         {"Cleric", 8},     {"Fighter", 10},    {"Thief", 6},
-    {"Assassin", 6}, {"Magic-User", 4}, {"Illusionist", 4}, {"Druid", 8},
-    {"Ranger", 8},   {"Monk", 4},       {"Palladin", 10},
-};
-
 // The least score a class needs; 0 where a score is not tested.
 struct Requirement {
     std::int16_t strength, intelligence, wisdom, dexterity, constitution, charisma;
@@ -44,7 +33,7 @@ constexpr Requirement kNeedPalladin{12, 9, 13, 0, 9, 0};
 
 // A class a race's menu offers: its key, its row and what it needs.
 struct Offer {
-    std::int16_t class_;
+    ClassCode class_;
     char key;
     int row;
     const Requirement* need;
@@ -212,17 +201,17 @@ void class_menu(Context& c, std::span<const Offer> offers) {
         any = any || allowed[i];
         con.textcolor(allowed[i] ? 4 : 8);
         con.gotoxy(20, o.row);
-        con.cprintf("%c              %s", o.key, kClasses[o.class_].classchr);
+        con.cprintf("%c              %s", o.key, class_row(o.class_).text);
     }
     if (!any) no_class_open(c);
     for (;;) {
         const std::int16_t select = Pause(c);
         for (std::size_t i = 0; i < offers.size(); ++i) {
             if (offers[i].key == select && allowed[i]) {
-                const std::int16_t code = offers[i].class_;
-                c.record.class_ = code;
-                c.record.classchr = kClasses[code].classchr;
-                c.record.hd = kClasses[code].hd;
+                const ClassRow& chosen = class_row(offers[i].class_);
+                c.record.class_ = chosen.code;
+                c.record.classchr = chosen.text;
+                c.record.hd = chosen.hit_die;
                 return;
             }
         }

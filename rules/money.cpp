@@ -3,21 +3,10 @@
 
 namespace quorrinth {
 
-namespace {
-struct GoldBounds {
-    std::int16_t low, high;
-};
-// By class code.
-constexpr GoldBounds kGold[] = {
-    {0, 1}, {30, 180}, {50, 200}, {20, 120}, {20, 120}, {20, 80}, {20, 80}, {30, 180}, {50, 200}, {5, 20}, {50, 200},
-};
-}  // namespace
-
 void Money(Context& c) {
-    const std::int16_t cls = c.record.class_;
-    const GoldBounds b = kGold[cls >= kCleric && cls <= kPalladin ? cls : 0];
-    const int range = b.high - b.low;
-    c.record.gold = static_cast<std::int16_t>(c.draw(range) + 1 + b.low);
+    const ClassRow& cls = class_row(c.record.class_);
+    const int range = cls.gold_high - cls.gold_low;
+    c.record.gold = static_cast<std::int16_t>(c.draw(range) + 1 + cls.gold_low);
 }
 
 }  // namespace quorrinth

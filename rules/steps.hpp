@@ -25,25 +25,10 @@ void Sex(Context& c);
 void Homeland(Context& c);
 void Sanity(Context& c);
 
-void Spellc(Context& c);
-void Spellmu(Context& c);
-void Spelli(Context& c);
-void Spelld(Context& c);
+// The first spell, for the classes that get one; the others take no draw.
+void draw_spell(Context& c);
 
 void Money(Context& c);
 void Armor(Context& c);
-
-// The spell step of each class that has one; these classes get the
-// spells box on the sheet.
-struct SpellStep {
-    ClassCode class_;
-    void (*step)(Context&);
-};
-inline constexpr SpellStep kSpellSteps[] = {
-    {kCleric, Spellc},
-    {kMagicUser, Spellmu},
-    {kIllusionist, Spelli},
-    {kDruid, Spelld},
-};
 
 }  // namespace quorrinth

@@ -22,6 +22,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 LAYERS = [
     ("console/", "console"),  # screen model, keys, clock, device interfaces
     ("generator/record.hpp", "run data"),  # the run's data and key input
+    ("generator/classes.hpp", "run data"),
     ("generator/random.hpp", "run data"),
     ("generator/context.hpp", "run data"),
     ("generator/keyinput.", "run data"),

@@ -132,14 +132,20 @@ TEST(Class, KeysOutsideTheMenuAreIgnored) {
         std::string ignored;
         char key;
         const char* classchr;
-        int code;
+        ClassCode code;
         int hd;
     };
     const Case cases[] = {
-        {1, "567890", '4', "Assassin", 4, 6}, {2, "890", '7', "Ranger", 8, 8}, {3, "67890", '5', "Illusionist", 6, 4},
-        {5, "567890", '3', "Druid", 7, 8},    {5, "", '4', "Thief", 3, 6},     {6, "567890", '2', "Fighter", 2, 10},
-        {7, "", '0', "Palladin", 10, 10},     {7, "", '9', "Monk", 9, 4},      {7, "", '5', "Magic-User", 5, 4},
-        {7, "", '1', "Cleric", 1, 8},
+        {1, "567890", '4', "Assassin", kAssassin, 6},
+        {2, "890", '7', "Ranger", kRanger, 8},
+        {3, "67890", '5', "Illusionist", kIllusionist, 4},
+        {5, "567890", '3', "Druid", kDruid, 8},
+        {5, "", '4', "Thief", kThief, 6},
+        {6, "567890", '2', "Fighter", kFighter, 10},
+        {7, "", '0', "Palladin", kPalladin, 10},
+        {7, "", '9', "Monk", kMonk, 4},
+        {7, "", '5', "Magic-User", kMagicUser, 4},
+        {7, "", '1', "Cleric", kCleric, 8},
     };
     for (const Case& k : cases) {
         Harness h(to_class_menu(k.race) + k.ignored + k.key);
@@ -160,7 +166,7 @@ TEST(Class, AGrayClassKeyIsIgnoredWithoutARedraw) {
     h.record.race = 7;
     set_scores(h.record, Scores{.wis = 8});
     Class(h.c);  // '1' (Cleric, gray) ignored, '3' Thief taken
-    EXPECT_EQ(h.record.class_, 3);
+    EXPECT_EQ(h.record.class_, kThief);
 }
 
 TEST(Class, WorldMenusWithTheirSpacing) {
@@ -258,7 +264,7 @@ TEST(Class, TheHalfElfLineFollowsTheClass) {
     EXPECT_EQ(h.out.text(), "Gold Elf Half-Gold Elf");
     EXPECT_STREQ(h.record.racechr, "Half-Gold Elf");
     EXPECT_EQ(h.record.racechr, h.record.composed_race);
-    EXPECT_EQ(h.record.class_, 2);
+    EXPECT_EQ(h.record.class_, kFighter);
 }
 
 TEST(Class, AdjustedScoresDecide) {
@@ -266,25 +272,24 @@ TEST(Class, AdjustedScoresDecide) {
         char race;
         Scores rolled;
         char key;
-        bool allowed;
+        ClassCode chosen;  // kNoClass: the key is not taken
     };
     const Case cases[] = {
-        {'5', {.str = 9, .dex = 10, .con = 10}, '2', false},  // halfling strength 9 becomes 8
-        {'2', {.dex = 8}, '3', true},                         // elf dexterity 8 becomes 9
-        {'1', {.str = 9, .con = 6}, '2', true},               // dwarf constitution 6 becomes 7
+        {'5', {.str = 9, .dex = 10, .con = 10}, '2', kNoClass},  // halfling strength 9 becomes 8
+        {'2', {.dex = 8}, '3', kThief},                          // elf dexterity 8 becomes 9
+        {'1', {.str = 9, .con = 6}, '2', kFighter},              // dwarf constitution 6 becomes 7
     };
     for (const Case& k : cases) {
         const std::string menu = k.race == '5' ? "1" : "11";
         Harness h(std::string(1, k.race) + menu + k.key);
         set_scores(h.record, k.rolled);
         Race(h.c);
-        if (k.allowed) {
+        if (k.chosen != kNoClass) {
             Class(h.c);
-            EXPECT_EQ(h.record.class_, k.key - '0');
         } else {
             h.run_until_end(Class);
-            EXPECT_EQ(h.record.class_, 0);
         }
+        EXPECT_EQ(h.record.class_, k.chosen);
     }
 }
 

@@ -18,7 +18,7 @@ std::string golden(const std::string& name) {
 // weapon count and both weapons in a second whose seed is 1000 too.
 void fighter(Record& r) {
     std::snprintf(r.name, sizeof r.name, "Bob");
-    r.class_ = 2;
+    r.class_ = kFighter;
     r.classchr = "Fighter";
     r.hd = 10;
     r.racechr = "Hill Dwarf";
@@ -65,13 +65,13 @@ TEST(Sheet, AWorkedFighterByteForByte) {
 TEST(Sheet, AClericWithItsSpellsBox) {
     Harness h({}, 1000);
     fighter(h.record);
-    h.record.class_ = 1;
+    h.record.class_ = kCleric;
     h.record.classchr = "Cleric";
     h.record.hd = 8;
     h.record.constitution = 10;
     h.record.dexterity = 10;
     Sanity(h.c);
-    Spellc(h.c);
+    draw_spell(h.c);
     Money(h.c);
     Armor(h.c);
     printit(h.c);
@@ -95,16 +95,17 @@ TEST(Sheet, NegativeArmorClassAndOneWeapon) {
 
 TEST(Sheet, HitPointAdjustments) {
     struct Case {
-        int class_;
+        ClassCode class_;
         int constitution;
         int extra;
     };
-    const Case cases[] = {{2, 14, 0}, {2, 15, 1}, {2, 16, 2}, {2, 17, 5}, {2, 18, 6}, {2, 19, 2},
-                          {1, 14, 0}, {1, 15, 1}, {1, 16, 2}, {1, 17, 2}, {1, 18, 2}, {1, 19, 2}};
+    const Case cases[] = {{kFighter, 14, 0}, {kFighter, 15, 1}, {kFighter, 16, 2}, {kFighter, 17, 5},
+                          {kFighter, 18, 6}, {kFighter, 19, 2}, {kCleric, 14, 0},  {kCleric, 15, 1},
+                          {kCleric, 16, 2},  {kCleric, 17, 2},  {kCleric, 18, 2},  {kCleric, 19, 2}};
     for (const Case& k : cases) {
         Harness h({}, 0);
         fighter(h.record);
-        h.record.class_ = static_cast<std::int16_t>(k.class_);
+        h.record.class_ = k.class_;
         h.record.hd = 10;
         h.record.constitution = static_cast<std::int16_t>(k.constitution);
         h.c.random.seed(0);  // the draw of 10 gives 0
@@ -117,7 +118,7 @@ TEST(Sheet, HitPointAdjustments) {
 TEST(Sheet, MonksFightWithTheirHandsAndEmptyFieldsPrintEmpty) {
     Harness h({}, 1000);
     std::snprintf(h.record.name, sizeof h.record.name, "Yun");
-    h.record.class_ = 9;
+    h.record.class_ = kMonk;
     h.record.hd = 4;
     printit(h.c);
     const std::string& s = h.sink.bytes();

@@ -4,15 +4,9 @@ namespace quorrinth::test {
 
 namespace {
 
-// The steps that follow Sanity, with the driver's spell choice.
+// The steps that follow Sanity.
 void after_sanity(Context& c) {
-    switch (c.record.class_) {
-    case 1: Spellc(c); break;
-    case 5: Spellmu(c); break;
-    case 6: Spelli(c); break;
-    case 7: Spelld(c); break;
-    default: break;
-    }
+    draw_spell(c);
     Money(c);
     Armor(c);
 }
@@ -21,17 +15,23 @@ void after_sanity(Context& c) {
 
 TEST(Spell, WorkedSeedsPerClass) {
     struct Case {
-        int class_;
+        ClassCode class_;
         std::uint16_t seed;
         const char* spell;
     };
     const Case cases[] = {
-        {5, 0, "Mending"},   {1, 0, "Detect Evil"}, {6, 0, "Phantasmal Force"},    {7, 0, "Shillelagh"},
-        {5, 1000, "Shield"}, {1, 1000, "Combine"},  {6, 1000, "Phantasmal Force"}, {7, 1000, "Shillelagh"},
+        {kMagicUser, 0, "Mending"},
+        {kCleric, 0, "Detect Evil"},
+        {kIllusionist, 0, "Phantasmal Force"},
+        {kDruid, 0, "Shillelagh"},
+        {kMagicUser, 1000, "Shield"},
+        {kCleric, 1000, "Combine"},
+        {kIllusionist, 1000, "Phantasmal Force"},
+        {kDruid, 1000, "Shillelagh"},
     };
     for (const Case& k : cases) {
         Harness h({}, k.seed);
-        h.record.class_ = static_cast<std::int16_t>(k.class_);
+        h.record.class_ = k.class_;
         Sanity(h.c);
         after_sanity(h.c);
         EXPECT_STREQ(h.record.spell, k.spell) << k.class_ << " " << k.seed;
@@ -39,23 +39,27 @@ TEST(Spell, WorkedSeedsPerClass) {
 }
 
 TEST(Spell, OtherClassesGetNoSpellAndNoDraw) {
-    for (int class_ : {2, 3, 4, 8, 9, 10}) {
+    struct Case {
+        ClassCode class_;
+        int low, high;  // the gold bounds
+    };
+    const Case cases[] = {{kFighter, 50, 200}, {kThief, 20, 120}, {kAssassin, 20, 120},
+                          {kRanger, 50, 200},  {kMonk, 5, 20},    {kPalladin, 50, 200}};
+    for (const Case& k : cases) {
         Harness h({}, 1000);
-        h.record.class_ = static_cast<std::int16_t>(class_);
+        h.record.class_ = k.class_;
         h.record.dexterity = 10;
         Sanity(h.c);
         after_sanity(h.c);
         EXPECT_EQ(h.record.spell, nullptr);
         // Money took the value right after Sanity's: 14062
-        const int lows[] = {0, 30, 50, 20, 20, 20, 20, 30, 50, 5, 50};
-        const int highs[] = {0, 180, 200, 120, 120, 80, 80, 180, 200, 20, 200};
-        EXPECT_EQ(h.record.gold, 14062 % (highs[class_] - lows[class_]) + 1 + lows[class_]) << class_;
+        EXPECT_EQ(h.record.gold, 14062 % (k.high - k.low) + 1 + k.low) << k.class_;
     }
 }
 
 TEST(MoneyArmor, WorkedExamples) {
     struct Case {
-        int class_;
+        ClassCode class_;
         std::uint16_t seed;
         int dexterity;
         int gold;
@@ -64,14 +68,14 @@ TEST(MoneyArmor, WorkedExamples) {
         int next;  // the value the hit points take
     };
     const Case cases[] = {
-        {2, 1000, 16, 163, "Plate Mail & Shield", 0, 15161},
-        {1, 1000, 10, 126, "Chain Mail", 5, 15600},
-        {2, 0, 10, 97, "Scale Mail", 6, 10982},
-        {5, 0, 10, 31, "None -clothing", 10, 10982},  // no armor draw: the hit points take the fourth value
+        {kFighter, 1000, 16, 163, "Plate Mail & Shield", 0, 15161},
+        {kCleric, 1000, 10, 126, "Chain Mail", 5, 15600},
+        {kFighter, 0, 10, 97, "Scale Mail", 6, 10982},
+        {kMagicUser, 0, 10, 31, "None -clothing", 10, 10982},  // no armor draw: the hit points take the fourth value
     };
     for (const Case& k : cases) {
         Harness h({}, k.seed);
-        h.record.class_ = static_cast<std::int16_t>(k.class_);
+        h.record.class_ = k.class_;
         h.record.dexterity = static_cast<std::int16_t>(k.dexterity);
         Sanity(h.c);
         after_sanity(h.c);
@@ -87,7 +91,7 @@ TEST(MoneyArmor, DexterityAdjustments) {
                                          {15, -1}, {16, -2}, {17, -3}, {18, -4}, {19, -4}, {2, 0}};
     for (const auto& [dexterity, adj] : cases) {
         Harness h;
-        h.record.class_ = 9;  // a monk wears nothing: armor class 10 + adj, no draw
+        h.record.class_ = kMonk;  // a monk wears nothing: armor class 10 + adj, no draw
         h.record.dexterity = static_cast<std::int16_t>(dexterity);
         h.c.random.seed(1000);
         Armor(h.c);
@@ -99,17 +103,19 @@ TEST(MoneyArmor, DexterityAdjustments) {
 
 TEST(MoneyArmor, RangesByClass) {
     struct Case {
-        int class_;
+        ClassCode class_;
         int low, high;  // gold
         int rows;       // armor rows open
     };
-    const Case cases[] = {{1, 31, 180, 9}, {2, 51, 200, 9}, {3, 21, 120, 3}, {4, 21, 120, 4}, {5, 21, 80, 1},
-                          {6, 21, 80, 1},  {7, 31, 180, 3}, {8, 51, 200, 9}, {9, 6, 20, 1},   {10, 51, 200, 9}};
+    const Case cases[] = {{kCleric, 31, 180, 9},   {kFighter, 51, 200, 9},  {kThief, 21, 120, 3},
+                          {kAssassin, 21, 120, 4}, {kMagicUser, 21, 80, 1}, {kIllusionist, 21, 80, 1},
+                          {kDruid, 31, 180, 3},    {kRanger, 51, 200, 9},   {kMonk, 6, 20, 1},
+                          {kPalladin, 51, 200, 9}};
     for (const Case& k : cases) {
         int gold_low = 1000, gold_high = -1, worst_row = -1;
         for (unsigned s = 0; s < 65536; s += 7) {
             Harness h;
-            h.record.class_ = static_cast<std::int16_t>(k.class_);
+            h.record.class_ = k.class_;
             h.record.dexterity = 10;
             h.c.random.seed(static_cast<std::uint16_t>(s));
             Money(h.c);

@@ -6,8 +6,8 @@ namespace {
 
 // A harness at `now` for a human of Greyhawk of the class.
 struct Character : Harness {
-    Character(int class_, std::int64_t now) : Harness({}, now) {
-        record.class_ = static_cast<std::int16_t>(class_);
+    Character(ClassCode class_, std::int64_t now) : Harness({}, now) {
+        record.class_ = class_;
         record.type = 1;
         record.racechr = "Human";
     }
@@ -30,7 +30,7 @@ TEST(Traits, WorkedSeeds) {
         {0, 2, "Armorer", "CE", "Brownie", "Dirty", "Male", "Waterdeep", "Very Stable"},
     };
     for (const Case& k : cases) {
-        Character h(2, k.seed);
+        Character h(kFighter, k.seed);
         h.record.type = static_cast<std::int16_t>(k.type);
         secondskill(h.c);
         align(h.c);
@@ -54,20 +54,20 @@ TEST(Traits, WorkedSeeds) {
 
 TEST(Traits, AlignmentByClass) {
     struct Case {
-        int class_;
+        ClassCode class_;
         std::uint16_t seed;
         const char* alignment;
     };
     const Case cases[] = {
-        {7, 1000, "True Neutral"},
-        {7, 0, "True Neutral"},
-        {10, 1000, "LG"},
-        {10, 0, "LG"},
-        {4, 1000, "LE"},  // the second value, 14062 mod 3 = 1
-        {8, 1000, "LG"},  // a ranger keeps 5
-        {1, 0, "CE"},
-        {3, 1000, "LG"},
-        {9, 0, "CE"},
+        {kDruid, 1000, "True Neutral"},
+        {kDruid, 0, "True Neutral"},
+        {kPalladin, 1000, "LG"},
+        {kPalladin, 0, "LG"},
+        {kAssassin, 1000, "LE"},  // the second value, 14062 mod 3 = 1
+        {kRanger, 1000, "LG"},    // a ranger keeps 5
+        {kCleric, 0, "CE"},
+        {kThief, 1000, "LG"},
+        {kMonk, 0, "CE"},
     };
     for (const Case& k : cases) {
         Character h(k.class_, k.seed);
@@ -77,7 +77,7 @@ TEST(Traits, AlignmentByClass) {
 }
 
 TEST(Traits, TheDruidAndPalladinDrawIsStillTaken) {
-    for (int class_ : {7, 10}) {
+    for (const ClassCode class_ : {kDruid, kPalladin}) {
         Character h(class_, 1000);
         align(h.c);
         EXPECT_EQ(h.c.random.next(), 14062);
@@ -90,7 +90,7 @@ TEST(Traits, TheRangerRedrawsInTheNextSecondsUntilGood) {
     std::int64_t good = 0;
     while (alignment_number(good) != 2 && alignment_number(good) != 5 && alignment_number(good) != 8) ++good;
     ASSERT_GT(good, 0);
-    Character h(8, 0);
+    Character h(kRanger, 0);
     align(h.c);
     EXPECT_EQ(h.clock.now(), good);
     EXPECT_EQ(h.clock.sleeps(), good);
@@ -112,20 +112,20 @@ TEST(Traits, RangerRunsOfRejectedSeedsAreShort) {
 
 TEST(Traits, AHalflingDrawingHalflingDrawsAgainNextSecond) {
     const std::uint16_t seed = seed_giving(53, 27);  // "Halfling"
-    Character h(2, seed);
+    Character h(kFighter, seed);
     h.record.racechr = "Halfling";
     lang(h.c);
     EXPECT_EQ(h.clock.sleeps(), 1);
     EXPECT_STRNE(h.record.language, "Halfling");
-    Character other(2, static_cast<std::int64_t>(seed) + 1);
+    Character other(kFighter, static_cast<std::int64_t>(seed) + 1);
     lang(other.c);
     EXPECT_STREQ(h.record.language, other.record.language);
 
-    Character gnome(2, seed_giving(53, 26));
+    Character gnome(kFighter, seed_giving(53, 26));
     gnome.record.racechr = "Greyhawk Gnome";
     lang(gnome.c);
     EXPECT_STREQ(gnome.record.language, "Gnome");  // its own kind's language is allowed
-    Character human(2, seed);
+    Character human(kFighter, seed);
     lang(human.c);
     EXPECT_STREQ(human.record.language, "Halfling");
     EXPECT_EQ(human.clock.sleeps(), 0);
@@ -148,7 +148,7 @@ TEST(Traits, LanguageOnlyWithIntelligenceAbove7) {
         if (intelligence == 7) {
             EXPECT_STREQ(h.record.language, "None");
         } else {
-            Character same(2, seed);
+            Character same(kFighter, seed);
             lang(same.c);
             EXPECT_STREQ(h.record.language, same.record.language);
         }
@@ -162,22 +162,22 @@ TEST(Traits, SameSecondStepsShareOneValue) {
                               {"Dandyish", "Neurotic"},     {"Foppish", "Unstable"}, {"Non-descript", "Insane"},
                               {"Superabundant", "Maniacal"}};
     for (int v = 0; v < 10; ++v) {
-        Character h(2, seed_giving(10, v));
+        Character h(kFighter, seed_giving(10, v));
         appear(h.c);
         Sanity(h.c);
         EXPECT_STREQ(h.record.appearance, pairs[v][0]);
         EXPECT_STREQ(h.record.sanity, pairs[v][1]);
     }
     for (int v = 0; v < 12; ++v) {
-        Character h(2, seed_giving(12, v));
+        Character h(kFighter, seed_giving(12, v));
         Sex(h.c);
         Homeland(h.c);
         EXPECT_STREQ(h.record.sex, (v % 6) < 3 ? "Male" : "Female") << v;
     }
-    Character w1(2, seed_giving(12, 5));
+    Character w1(kFighter, seed_giving(12, 5));
     Homeland(w1.c);
     EXPECT_STREQ(w1.record.homeland, "City of Greyhawk");
-    Character w2(2, seed_giving(12, 5));
+    Character w2(kFighter, seed_giving(12, 5));
     w2.record.type = 2;
     Homeland(w2.c);
     EXPECT_STREQ(w2.record.homeland, "Thay");
