@@ -44,7 +44,7 @@ constexpr std::array<char, 79> kSide = frame_row('|', ' ');
 
 }  // namespace
 
-void title(Context& c) {
+void show_title(Context& c) {
     Console& con = c.console;
     con.clrscr();
     con.gotoxy(1, 1);
@@ -62,11 +62,11 @@ void title(Context& c) {
     con.textcolor(11);
     con.gotoxy(29, 22);
     con.cprintf("Press any key to begin");
-    keypress(c);
+    wait_for_key(c);
     con.clreol();
 }
 
-void name_entry(Context& c) {
+void read_name(Context& c) {
     Console& con = c.console;
     con.clrscr();
     con.textcolor(10);
@@ -79,31 +79,31 @@ void name_entry(Context& c) {
     con.clrscr();
 }
 
-void closing_notice(Context& c) { c.console.printf("%s", kClosingNotice); }
+void show_closing_notice(Context& c) { c.console.printf("%s", kClosingNotice); }
 
 void generate(Context& c) {
     Console& con = c.console;
     con.clrscr();
     con.normvideo();
     con.textmode(3);
-    title(c);
-    name_entry(c);
-    question(c);
-    Race(c);
-    Class(c);
-    secondskill(c);
-    align(c);
+    show_title(c);
+    read_name(c);
+    roll_scores(c);
+    choose_race(c);
+    choose_class(c);
+    draw_secondary_skill(c);
+    draw_alignment(c);
     c.record.language = kNone;
-    if (c.record.intelligence > 7) lang(c);
-    appear(c);
-    Sex(c);
-    Homeland(c);
-    Sanity(c);
+    if (c.record.intelligence > 7) draw_language(c);
+    draw_appearance(c);
+    draw_sex(c);
+    draw_homeland(c);
+    draw_sanity(c);
     draw_spell(c);
-    Money(c);
-    Armor(c);
-    printit(c);
-    closing_notice(c);
+    draw_gold(c);
+    draw_armor(c);
+    print_sheet(c);
+    show_closing_notice(c);
 }
 
 }  // namespace quorrinth

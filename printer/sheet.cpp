@@ -159,7 +159,7 @@ std::int16_t draw_hit_points(Context& c) {
 
 }  // namespace
 
-void Weapon(Context& c, Printer& p) {
+void print_weapon(Context& c, Printer& p) {
     c.reseed();
     const int group = class_row(c.record.class_).weapon_group;
     const int column = c.draw(3);
@@ -167,7 +167,7 @@ void Weapon(Context& c, Printer& p) {
     p.Print(kWeapons[group][column], 1);
 }
 
-void printit(Context& c) {
+void print_sheet(Context& c) {
     Console& con = c.console;
     con.clrscr();
     con.textcolor(8);
@@ -183,7 +183,7 @@ void printit(Context& c) {
     print_rows(c, p, kBody, hit_points);
     c.reseed();
     const int weapons = c.draw(2) + 1;
-    for (int i = 0; i < weapons; ++i) Weapon(c, p);
+    for (int i = 0; i < weapons; ++i) print_weapon(c, p);
     print_rows(c, p, kAfterWeapons);
     if (class_row(c.record.class_).spells_box) print_rows(c, p, kSpells);
     print_rows(c, p, kFoot);

@@ -18,7 +18,7 @@ static_assert(std::size(kAssassinNumbers) == 3, "a draw of 3");
 
 }  // namespace
 
-void align(Context& c) {
+void draw_alignment(Context& c) {
     const ClassRow& cls = class_row(c.record.class_);
     int number = 0;
     for (;;) {

@@ -41,7 +41,7 @@ int adjustment(std::int16_t dexterity) {
 
 }  // namespace
 
-void Armor(Context& c) {
+void draw_armor(Context& c) {
     const int adj = adjustment(c.record.dexterity);
     const int range = class_row(c.record.class_).armor_rows;
     const ArmorRow& row = range == 0 ? kArmors[0] : kArmors[c.draw(range)];

@@ -141,7 +141,7 @@ void world_menu(Context& c, const WorldMenu& m) {
     con.gotoxy(20, 16);
     con.cprintf("%s", m.line2);
     for (;;) {
-        const std::int16_t select = Pause(c);
+        const std::int16_t select = read_digit_key(c);
         if (select == '1' || select == '2') {
             c.record.type = static_cast<std::int16_t>(select - '0');
             return;
@@ -165,7 +165,7 @@ void subrace_menu(Context& c, const SubraceMenu& m) {
         con.cprintf("%c              %s", line.key, line.racechr);
     }
     for (;;) {
-        const std::int16_t select = Pause(c);
+        const std::int16_t select = read_digit_key(c);
         for (const SubraceLine& line : m.lines) {
             if (line.key == select) {
                 c.record.racechr = line.racechr;
@@ -205,7 +205,7 @@ void class_menu(Context& c, std::span<const Offer> offers) {
     }
     if (!any) no_class_open(c);
     for (;;) {
-        const std::int16_t select = Pause(c);
+        const std::int16_t select = read_digit_key(c);
         for (std::size_t i = 0; i < offers.size(); ++i) {
             if (offers[i].key == select && allowed[i]) {
                 const ClassRow& chosen = class_row(offers[i].class_);
@@ -218,35 +218,35 @@ void class_menu(Context& c, std::span<const Offer> offers) {
     }
 }
 
-void race_routine(Context& c, const RaceMenus& m) {
+void show_race_menus(Context& c, const RaceMenus& m) {
     world_menu(c, m.world);
     subrace_menu(c, m.subraces[c.record.type - 1]);
     class_menu(c, m.classes);
 }
 
-}  // namespace
-
-void classdwarf(Context& c) { race_routine(c, kDwarf); }
-void clasself(Context& c) { race_routine(c, kElf); }
-void classgnome(Context& c) { race_routine(c, kGnome); }
-void classhalfling(Context& c) { race_routine(c, kHalfling); }
-void classhalforc(Context& c) { race_routine(c, kHalfOrc); }
-void classhuman(Context& c) { race_routine(c, kHuman); }
-
-void classhalfelf(Context& c) {
-    clasself(c);
+// A half-elf's race text: "Half-" and the elf subrace chosen, told on
+// standard output after the subrace.
+void compose_half_elf_race(Context& c) {
     Record& r = c.record;
     (void)std::snprintf(r.composed_race, sizeof r.composed_race, "Half-%s", r.racechr);  // every subrace fits
     c.console.printf("%s %s", r.racechr, r.composed_race);
     r.racechr = r.composed_race;
 }
 
-void Class(Context& c) {
-    static constexpr void (*kRoutines[])(Context&) = {
-        nullptr, classdwarf, clasself, classgnome, classhalfelf, classhalfling, classhalforc, classhuman,
-    };
+constexpr std::int16_t kHalfElf = 4;
+
+// The menus of each race (index = race code); half-elves have the elves'.
+constexpr const RaceMenus* kMenusOfRace[] = {
+    nullptr, &kDwarf, &kElf, &kGnome, &kElf, &kHalfling, &kHalfOrc, &kHuman,
+};
+
+}  // namespace
+
+void choose_class(Context& c) {
     const std::int16_t race = c.record.race;
-    if (race >= 1 && race <= 7) kRoutines[race](c);
+    if (race < 1 || race > 7) return;
+    show_race_menus(c, *kMenusOfRace[race]);
+    if (race == kHalfElf) compose_half_elf_race(c);
 }
 
 }  // namespace quorrinth

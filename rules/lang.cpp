@@ -1,6 +1,7 @@
 // Extra language: a draw of 53, drawn again in a new second while it is
 // the race text itself.
 #include <cstring>
+#include <iterator>
 
 #include "rules/steps.hpp"
 
@@ -62,9 +63,10 @@ constexpr const char* kLanguages[] = {
     "Xorn",
     "No language learned",
 };
+static_assert(std::size(kLanguages) == 53, "a draw of 53");
 }  // namespace
 
-void lang(Context& c) {
+void draw_language(Context& c) {
     const char* race = c.record.racechr != nullptr ? c.record.racechr : "";
     for (;;) {
         c.reseed();

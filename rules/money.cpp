@@ -3,7 +3,7 @@
 
 namespace quorrinth {
 
-void Money(Context& c) {
+void draw_gold(Context& c) {
     const ClassRow& cls = class_row(c.record.class_);
     const int range = cls.gold_high - cls.gold_low;
     c.record.gold = static_cast<std::int16_t>(c.draw(range) + 1 + cls.gold_low);

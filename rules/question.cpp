@@ -26,7 +26,7 @@ constexpr ScoreRow kScores[] = {
 
 }  // namespace
 
-void question(Context& c) {
+void roll_scores(Context& c) {
     Console& con = c.console;
     con.clrscr();
     con.textcolor(5);

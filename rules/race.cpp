@@ -39,7 +39,7 @@ const RaceRow* row_of(int key) {
 
 }  // namespace
 
-void Race(Context& c) {
+void choose_race(Context& c) {
     Console& con = c.console;
     con.clrscr();
     con.textcolor(12);
@@ -57,7 +57,7 @@ void Race(Context& c) {
 
     const RaceRow* chosen = nullptr;
     while (chosen == nullptr) {
-        const std::int16_t select = Pause(c);
+        const std::int16_t select = read_digit_key(c);
         chosen = row_of(select);
     }
     Record& r = c.record;

@@ -52,7 +52,7 @@ TEST(Class, EachRequirementAtItsBoundary) {
             const std::string what = "race " + std::to_string(k.race) + " key " + k.key + " need " +
                                      std::to_string(k.need) + (met ? " met" : " missed");
             try {
-                Class(h.c);
+                choose_class(h.c);
                 EXPECT_TRUE(met) << what;
             } catch (const RunEnd&) {
                 EXPECT_FALSE(met) << what;  // the key was ignored and the input ran out
@@ -113,7 +113,7 @@ TEST(Class, ClassMenusOfEveryRace) {
         Harness h(to_class_menu(k.race) + "1");
         h.record.race = static_cast<std::int16_t>(k.race);
         set_scores(h.record, {});
-        Class(h.c);
+        choose_class(h.c);
         int drawn = 0;
         for (int y = 1; y <= 25; ++y) {
             if (h.row(y) != std::string(80, ' ')) ++drawn;
@@ -151,7 +151,7 @@ TEST(Class, KeysOutsideTheMenuAreIgnored) {
         Harness h(to_class_menu(k.race) + k.ignored + k.key);
         h.record.race = static_cast<std::int16_t>(k.race);
         set_scores(h.record, {});
-        Class(h.c);
+        choose_class(h.c);
         EXPECT_STREQ(h.record.classchr, k.classchr) << k.race;
         EXPECT_EQ(h.record.class_, k.code) << k.race;
         EXPECT_EQ(h.record.hd, k.hd);
@@ -165,7 +165,7 @@ TEST(Class, AGrayClassKeyIsIgnoredWithoutARedraw) {
         "3");
     h.record.race = 7;
     set_scores(h.record, Scores{.wis = 8});
-    Class(h.c);  // '1' (Cleric, gray) ignored, '3' Thief taken
+    choose_class(h.c);  // '1' (Cleric, gray) ignored, '3' Thief taken
     EXPECT_EQ(h.record.class_, kThief);
 }
 
@@ -189,7 +189,7 @@ TEST(Class, WorldMenusWithTheirSpacing) {
         Harness h("3");  // not a world key: the menu waits, then the input ends
         h.record.race = static_cast<std::int16_t>(k.race);
         h.console.textcolor(3);
-        h.run_until_end(Class);
+        h.run_until_end(choose_class);
         EXPECT_EQ(h.record.type, 0);
         EXPECT_EQ(h.text_at(20, 10, std::string(k.question).size()), k.question);
         EXPECT_EQ(h.screen().at(20, 10).fg, 3);
@@ -237,7 +237,7 @@ TEST(Class, SubracesByWorld) {
         h.record.race = static_cast<std::int16_t>(k.race);
         h.record.racechr = initial[k.race];
         set_scores(h.record, {});
-        Class(h.c);
+        choose_class(h.c);
         EXPECT_STREQ(h.record.racechr, k.racechr) << k.keys;
         EXPECT_EQ(h.record.type, k.type) << k.keys;
     }
@@ -246,7 +246,7 @@ TEST(Class, SubracesByWorld) {
 TEST(Class, SubraceMenuScreen) {
     Harness h("2");
     h.record.race = 2;
-    h.run_until_end(Class);
+    h.run_until_end(choose_class);
     const char* lines[] = {"1              Gold Elf", "2              Moon Elf", "3              Wild Elf",
                            "4              Sea Elf"};
     for (int i = 0; i < 4; ++i) {
@@ -260,7 +260,7 @@ TEST(Class, TheHalfElfLineFollowsTheClass) {
     h.record.race = 4;
     h.record.racechr = "Half-Elf";
     set_scores(h.record, {});
-    Class(h.c);
+    choose_class(h.c);
     EXPECT_EQ(h.out.text(), "Gold Elf Half-Gold Elf");
     EXPECT_STREQ(h.record.racechr, "Half-Gold Elf");
     EXPECT_EQ(h.record.racechr, h.record.composed_race);
@@ -283,11 +283,11 @@ TEST(Class, AdjustedScoresDecide) {
         const std::string menu = k.race == '5' ? "1" : "11";
         Harness h(std::string(1, k.race) + menu + k.key);
         set_scores(h.record, k.rolled);
-        Race(h.c);
+        choose_race(h.c);
         if (k.chosen != kNoClass) {
-            Class(h.c);
+            choose_class(h.c);
         } else {
-            h.run_until_end(Class);
+            h.run_until_end(choose_class);
         }
         EXPECT_EQ(h.record.class_, k.chosen);
     }
@@ -298,7 +298,7 @@ TEST(Class, WithNoClassOpenTheRunEndsAfterOneKey) {
         Harness h(keys);
         h.record.race = 1;
         set_scores(h.record, Scores{.str = 8, .wis = 8, .dex = 8, .con = 6});
-        const RunEnd end = h.run_until_end(Class);
+        const RunEnd end = h.run_until_end(choose_class);
         EXPECT_EQ(end.status, 1);
         EXPECT_EQ(end.message, "");
         EXPECT_EQ(h.text_at(20, 24, 57), "No class is open to this character. Press any key to end.");
@@ -311,7 +311,7 @@ TEST(Class, PalladinTestsNoCharisma) {
     Harness h("10");
     h.record.race = 7;
     set_scores(h.record, Scores{.str = 12, .intel = 9, .wis = 13, .dex = 3, .con = 9, .cha = 3});
-    Class(h.c);
+    choose_class(h.c);
     EXPECT_STREQ(h.record.classchr, "Palladin");
 }
 

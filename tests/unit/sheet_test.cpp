@@ -14,7 +14,7 @@ std::string golden(const std::string& name) {
     return s.str();
 }
 
-// A fighter as in the worked example: Sanity reseeded with 1000, the
+// A fighter as in the worked example: the sanity reseeded with 1000, the
 // weapon count and both weapons in a second whose seed is 1000 too.
 void fighter(Record& r) {
     std::snprintf(r.name, sizeof r.name, "Bob");
@@ -40,10 +40,10 @@ void fighter(Record& r) {
 }
 
 std::string sheet_of(Harness& h) {
-    Sanity(h.c);
-    Money(h.c);
-    Armor(h.c);
-    printit(h.c);
+    draw_sanity(h.c);
+    draw_gold(h.c);
+    draw_armor(h.c);
+    print_sheet(h.c);
     return h.sink.bytes();
 }
 
@@ -70,11 +70,11 @@ TEST(Sheet, AClericWithItsSpellsBox) {
     h.record.hd = 8;
     h.record.constitution = 10;
     h.record.dexterity = 10;
-    Sanity(h.c);
+    draw_sanity(h.c);
     draw_spell(h.c);
-    Money(h.c);
-    Armor(h.c);
-    printit(h.c);
+    draw_gold(h.c);
+    draw_armor(h.c);
+    print_sheet(h.c);
     EXPECT_EQ(h.sink.bytes(), golden("cleric.txt"));
     EXPECT_NE(h.sink.bytes().find("HIT POINTS :  1\r\n"), std::string::npos);
     EXPECT_NE(h.sink.bytes().find("Weapon:       Mace\r\nWeapon:       Mace\r\n \r\n====="), std::string::npos);
@@ -87,7 +87,7 @@ TEST(Sheet, NegativeArmorClassAndOneWeapon) {
     h.c.random.seed(0);
     h.record.armor = "Plate Mail & Shield";
     h.record.ac = -2;
-    printit(h.c);
+    print_sheet(h.c);
     const std::string& s = h.sink.bytes();
     EXPECT_NE(s.find("ARMOR CLASS:  -2\r\n\r\n"), std::string::npos);
     EXPECT_NE(s.find("Armor:        Plate Mail & Shield\r\nWeapon:       Sword\r\n \r\n \r\n"), std::string::npos);
@@ -109,7 +109,7 @@ TEST(Sheet, HitPointAdjustments) {
         h.record.hd = 10;
         h.record.constitution = static_cast<std::int16_t>(k.constitution);
         h.c.random.seed(0);  // the draw of 10 gives 0
-        printit(h.c);
+        print_sheet(h.c);
         const std::string line = "HIT POINTS :  " + std::to_string(1 + k.extra) + "\r\n";
         EXPECT_NE(h.sink.bytes().find(line), std::string::npos) << k.class_ << " " << k.constitution;
     }
@@ -120,7 +120,7 @@ TEST(Sheet, MonksFightWithTheirHandsAndEmptyFieldsPrintEmpty) {
     std::snprintf(h.record.name, sizeof h.record.name, "Yun");
     h.record.class_ = kMonk;
     h.record.hd = 4;
-    printit(h.c);
+    print_sheet(h.c);
     const std::string& s = h.sink.bytes();
     EXPECT_NE(s.find("Weapon:       No Weapons, just hands\r\nWeapon:       No Weapons, just hands\r\n"),
               std::string::npos);
@@ -133,7 +133,7 @@ TEST(Sheet, MonksFightWithTheirHandsAndEmptyFieldsPrintEmpty) {
 TEST(Sheet, TheNoticeOnTheScreen) {
     Harness h({}, 1000, false);
     fighter(h.record);
-    printit(h.c);
+    print_sheet(h.c);
     EXPECT_EQ(h.text_at(1, 6, 18), "PRINTING:     Bob ");
     EXPECT_EQ(h.screen().at(1, 6).fg, 8);
     EXPECT_EQ(h.screen().fg(), 14);

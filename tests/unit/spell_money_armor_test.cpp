@@ -4,11 +4,11 @@ namespace quorrinth::test {
 
 namespace {
 
-// The steps that follow Sanity.
+// The steps that follow draw_sanity.
 void after_sanity(Context& c) {
     draw_spell(c);
-    Money(c);
-    Armor(c);
+    draw_gold(c);
+    draw_armor(c);
 }
 
 }  // namespace
@@ -32,7 +32,7 @@ TEST(Spell, WorkedSeedsPerClass) {
     for (const Case& k : cases) {
         Harness h({}, k.seed);
         h.record.class_ = k.class_;
-        Sanity(h.c);
+        draw_sanity(h.c);
         after_sanity(h.c);
         EXPECT_STREQ(h.record.spell, k.spell) << k.class_ << " " << k.seed;
     }
@@ -49,15 +49,15 @@ TEST(Spell, OtherClassesGetNoSpellAndNoDraw) {
         Harness h({}, 1000);
         h.record.class_ = k.class_;
         h.record.dexterity = 10;
-        Sanity(h.c);
+        draw_sanity(h.c);
         after_sanity(h.c);
         EXPECT_EQ(h.record.spell, nullptr);
-        // Money took the value right after Sanity's: 14062
+        // draw_gold took the value right after draw_sanity's: 14062
         EXPECT_EQ(h.record.gold, 14062 % (k.high - k.low) + 1 + k.low) << k.class_;
     }
 }
 
-TEST(MoneyArmor, WorkedExamples) {
+TEST(GoldArmor, WorkedExamples) {
     struct Case {
         ClassCode class_;
         std::uint16_t seed;
@@ -77,7 +77,7 @@ TEST(MoneyArmor, WorkedExamples) {
         Harness h({}, k.seed);
         h.record.class_ = k.class_;
         h.record.dexterity = static_cast<std::int16_t>(k.dexterity);
-        Sanity(h.c);
+        draw_sanity(h.c);
         after_sanity(h.c);
         EXPECT_EQ(h.record.gold, k.gold) << k.class_;
         EXPECT_STREQ(h.record.armor, k.armor) << k.class_;
@@ -86,7 +86,7 @@ TEST(MoneyArmor, WorkedExamples) {
     }
 }
 
-TEST(MoneyArmor, DexterityAdjustments) {
+TEST(GoldArmor, DexterityAdjustments) {
     const std::pair<int, int> cases[] = {{3, 4},   {4, 3},   {5, 2},   {6, 1},   {7, 0},   {14, 0},
                                          {15, -1}, {16, -2}, {17, -3}, {18, -4}, {19, -4}, {2, 0}};
     for (const auto& [dexterity, adj] : cases) {
@@ -94,14 +94,14 @@ TEST(MoneyArmor, DexterityAdjustments) {
         h.record.class_ = kMonk;  // a monk wears nothing: armor class 10 + adj, no draw
         h.record.dexterity = static_cast<std::int16_t>(dexterity);
         h.c.random.seed(1000);
-        Armor(h.c);
+        draw_armor(h.c);
         EXPECT_EQ(h.record.ac, 10 + adj) << dexterity;
         EXPECT_STREQ(h.record.armor, "None -clothing");
         EXPECT_EQ(h.c.random.next(), 18625);
     }
 }
 
-TEST(MoneyArmor, RangesByClass) {
+TEST(GoldArmor, RangesByClass) {
     struct Case {
         ClassCode class_;
         int low, high;  // gold
@@ -118,8 +118,8 @@ TEST(MoneyArmor, RangesByClass) {
             h.record.class_ = k.class_;
             h.record.dexterity = 10;
             h.c.random.seed(static_cast<std::uint16_t>(s));
-            Money(h.c);
-            Armor(h.c);
+            draw_gold(h.c);
+            draw_armor(h.c);
             gold_low = std::min<int>(gold_low, h.record.gold);
             gold_high = std::max<int>(gold_high, h.record.gold);
             worst_row = std::max(worst_row, 10 - h.record.ac);

@@ -32,13 +32,13 @@ TEST(Traits, WorkedSeeds) {
     for (const Case& k : cases) {
         Character h(kFighter, k.seed);
         h.record.type = static_cast<std::int16_t>(k.type);
-        secondskill(h.c);
-        align(h.c);
-        lang(h.c);
-        appear(h.c);
-        Sex(h.c);
-        Homeland(h.c);
-        Sanity(h.c);
+        draw_secondary_skill(h.c);
+        draw_alignment(h.c);
+        draw_language(h.c);
+        draw_appearance(h.c);
+        draw_sex(h.c);
+        draw_homeland(h.c);
+        draw_sanity(h.c);
         const Record& r = h.record;
         EXPECT_STREQ(r.skill, k.skill);
         EXPECT_STREQ(r.alignment, k.alignment);
@@ -47,7 +47,7 @@ TEST(Traits, WorkedSeeds) {
         EXPECT_STREQ(r.sex, k.sex);
         EXPECT_STREQ(r.homeland, k.homeland);
         EXPECT_STREQ(r.sanity, k.sanity);
-        // Sanity leaves the generator one draw past its reseed.
+        // draw_sanity leaves the generator one draw past its reseed.
         EXPECT_EQ(h.c.random.next(), values_after(k.seed, 2)[1]);
     }
 }
@@ -71,7 +71,7 @@ TEST(Traits, AlignmentByClass) {
     };
     for (const Case& k : cases) {
         Character h(k.class_, k.seed);
-        align(h.c);
+        draw_alignment(h.c);
         EXPECT_STREQ(h.record.alignment, k.alignment) << k.class_ << " " << k.seed;
     }
 }
@@ -79,7 +79,7 @@ TEST(Traits, AlignmentByClass) {
 TEST(Traits, TheDruidAndPalladinDrawIsStillTaken) {
     for (const ClassCode class_ : {kDruid, kPalladin}) {
         Character h(class_, 1000);
-        align(h.c);
+        draw_alignment(h.c);
         EXPECT_EQ(h.c.random.next(), 14062);
     }
 }
@@ -91,7 +91,7 @@ TEST(Traits, TheRangerRedrawsInTheNextSecondsUntilGood) {
     while (alignment_number(good) != 2 && alignment_number(good) != 5 && alignment_number(good) != 8) ++good;
     ASSERT_GT(good, 0);
     Character h(kRanger, 0);
-    align(h.c);
+    draw_alignment(h.c);
     EXPECT_EQ(h.clock.now(), good);
     EXPECT_EQ(h.clock.sleeps(), good);
     const char* by_number[] = {"", "CE", "CG", "CN", "LE", "LG", "LN", "NE", "NG", "True Neutral"};
@@ -114,19 +114,19 @@ TEST(Traits, AHalflingDrawingHalflingDrawsAgainNextSecond) {
     const std::uint16_t seed = seed_giving(53, 27);  // "Halfling"
     Character h(kFighter, seed);
     h.record.racechr = "Halfling";
-    lang(h.c);
+    draw_language(h.c);
     EXPECT_EQ(h.clock.sleeps(), 1);
     EXPECT_STRNE(h.record.language, "Halfling");
     Character other(kFighter, static_cast<std::int64_t>(seed) + 1);
-    lang(other.c);
+    draw_language(other.c);
     EXPECT_STREQ(h.record.language, other.record.language);
 
     Character gnome(kFighter, seed_giving(53, 26));
     gnome.record.racechr = "Greyhawk Gnome";
-    lang(gnome.c);
+    draw_language(gnome.c);
     EXPECT_STREQ(gnome.record.language, "Gnome");  // its own kind's language is allowed
     Character human(kFighter, seed);
-    lang(human.c);
+    draw_language(human.c);
     EXPECT_STREQ(human.record.language, "Halfling");
     EXPECT_EQ(human.clock.sleeps(), 0);
 }
@@ -149,7 +149,7 @@ TEST(Traits, LanguageOnlyWithIntelligenceAbove7) {
             EXPECT_STREQ(h.record.language, "None");
         } else {
             Character same(kFighter, seed);
-            lang(same.c);
+            draw_language(same.c);
             EXPECT_STREQ(h.record.language, same.record.language);
         }
     }
@@ -163,23 +163,23 @@ TEST(Traits, SameSecondStepsShareOneValue) {
                               {"Superabundant", "Maniacal"}};
     for (int v = 0; v < 10; ++v) {
         Character h(kFighter, seed_giving(10, v));
-        appear(h.c);
-        Sanity(h.c);
+        draw_appearance(h.c);
+        draw_sanity(h.c);
         EXPECT_STREQ(h.record.appearance, pairs[v][0]);
         EXPECT_STREQ(h.record.sanity, pairs[v][1]);
     }
     for (int v = 0; v < 12; ++v) {
         Character h(kFighter, seed_giving(12, v));
-        Sex(h.c);
-        Homeland(h.c);
+        draw_sex(h.c);
+        draw_homeland(h.c);
         EXPECT_STREQ(h.record.sex, (v % 6) < 3 ? "Male" : "Female") << v;
     }
     Character w1(kFighter, seed_giving(12, 5));
-    Homeland(w1.c);
+    draw_homeland(w1.c);
     EXPECT_STREQ(w1.record.homeland, "City of Greyhawk");
     Character w2(kFighter, seed_giving(12, 5));
     w2.record.type = 2;
-    Homeland(w2.c);
+    draw_homeland(w2.c);
     EXPECT_STREQ(w2.record.homeland, "Thay");
 }
 
