@@ -39,9 +39,12 @@ constexpr Row kHead[] = {
     {{text(" ")}, 1, 3},
     {{text("----------------------------------------------------------------------")}, 1, 3},
     {{text("NAME:        "), kName}, 2, 2},
-    {{text("CLASS:       "), field(&Record::classchr)}, 2, 1},
-    {{text("RACE:        "), field(&Record::racechr)}, 2, 1},
-    {{text("ALIGNMENT:   "), field(&Record::alignment), text("     SECONDARY SKILL:"), field(&Record::skill)}, 4, 1},
+    {{text("CLASS:       "), field(&Record::class_text)}, 2, 1},
+    {{text("RACE:        "), field(&Record::race_text)}, 2, 1},
+    // clang-format off
+    {{text("ALIGNMENT:   "), field(&Record::alignment), text("     SECONDARY SKILL:"),
+      field(&Record::secondary_skill)}, 4, 1},
+    // clang-format on
     {{text("SEX:  "), field(&Record::sex), text("   AGE:    "), number(&Record::age)}, 4, 1},
     {{text("SANITY:      "), field(&Record::sanity)}, 2, 1},
     {{text("APPEARANCE:  "), field(&Record::appearance)}, 2, 1},
@@ -60,9 +63,9 @@ constexpr Row kHead[] = {
 };
 
 constexpr Row kBody[] = {
-    {{text("HIT DIE    : d"), number(&Record::hd)}, 2, 1},
+    {{text("HIT DIE    : d"), number(&Record::hit_die)}, 2, 1},
     {{text("HIT POINTS :  "), kHitPoints}, 2, 1},
-    {{text("ARMOR CLASS:  "), number(&Record::ac)}, 2, 2},
+    {{text("ARMOR CLASS:  "), number(&Record::armor_class)}, 2, 2},
     {{text("===============")}, 1, 1},
     {{text("|    MONEY    |")}, 1, 1},
     {{text("    GP= "), number(&Record::gold)}, 2, 2},
@@ -85,7 +88,7 @@ constexpr Row kFoot[] = {
 // Hit points: a draw of the hit die, plus 1, plus the constitution
 // adjustment, each test on its own.
 struct HitPointRule {
-    std::int16_t class_;  // 0 for every class
+    std::int16_t class_code;  // 0 for every class
     std::int16_t least, most;
     std::int16_t add;
 };
@@ -148,9 +151,9 @@ void print_rows(Context& c, Printer& p, const Row (&rows)[N], std::int16_t hit_p
 
 std::int16_t draw_hit_points(Context& c) {
     const Record& r = c.record;
-    int hp = c.draw(r.hd > 0 ? r.hd : 1) + 1;
+    int hp = c.draw(r.hit_die > 0 ? r.hit_die : 1) + 1;
     for (const HitPointRule& rule : kConstitution) {
-        if ((rule.class_ == 0 || rule.class_ == r.class_) && r.constitution >= rule.least &&
+        if ((rule.class_code == 0 || rule.class_code == r.class_code) && r.constitution >= rule.least &&
             r.constitution <= rule.most)
             hp += rule.add;
     }
@@ -161,7 +164,7 @@ std::int16_t draw_hit_points(Context& c) {
 
 void print_weapon(Context& c, Printer& p) {
     c.reseed();
-    const int group = class_row(c.record.class_).weapon_group;
+    const int group = class_row(c.record.class_code).weapon_group;
     const int column = c.draw(3);
     p.Print("Weapon:       ", 0);
     p.Print(kWeapons[group][column], 1);
@@ -185,7 +188,7 @@ void print_sheet(Context& c) {
     const int weapons = c.draw(2) + 1;
     for (int i = 0; i < weapons; ++i) print_weapon(c, p);
     print_rows(c, p, kAfterWeapons);
-    if (class_row(c.record.class_).spells_box) print_rows(c, p, kSpells);
+    if (class_row(c.record.class_code).spells_box) print_rows(c, p, kSpells);
     print_rows(c, p, kFoot);
 
     c.print_outcome = c.printer.finish();

@@ -19,7 +19,7 @@ static_assert(std::size(kAssassinNumbers) == 3, "a draw of 3");
 }  // namespace
 
 void draw_alignment(Context& c) {
-    const ClassRow& cls = class_row(c.record.class_);
+    const ClassRow& cls = class_row(c.record.class_code);
     int number = 0;
     for (;;) {
         c.reseed();

@@ -43,10 +43,10 @@ int adjustment(std::int16_t dexterity) {
 
 void draw_armor(Context& c) {
     const int adj = adjustment(c.record.dexterity);
-    const int range = class_row(c.record.class_).armor_rows;
+    const int range = class_row(c.record.class_code).armor_rows;
     const ArmorRow& row = range == 0 ? kArmors[0] : kArmors[c.draw(range)];
     c.record.armor = row.armor;
-    c.record.ac = static_cast<std::int16_t>(row.base_ac + adj);
+    c.record.armor_class = static_cast<std::int16_t>(row.base_ac + adj);
 }
 
 }  // namespace quorrinth

@@ -33,7 +33,7 @@ constexpr Requirement kNeedPalladin{12, 9, 13, 0, 9, 0};
 
 // A class a race's menu offers: its key, its row and what it needs.
 struct Offer {
-    ClassCode class_;
+    ClassCode class_code;
     char key;
     int row;
     const Requirement* need;
@@ -83,7 +83,7 @@ struct WorldMenu {
 struct SubraceLine {
     char key;
     int row;
-    const char* racechr;
+    const char* race_text;
 };
 
 // A world's subrace menu; without lines, `fixed` is the race text set
@@ -131,7 +131,7 @@ constexpr RaceMenus kHuman{
 
 void world_menu(Context& c, const WorldMenu& m) {
     Console& con = c.console;
-    c.record.type = 0;
+    c.record.world = 0;
     con.clrscr();
     con.gotoxy(20, 10);
     con.cprintf("%s", m.question);  // in the colour the race menu left
@@ -143,7 +143,7 @@ void world_menu(Context& c, const WorldMenu& m) {
     for (;;) {
         const std::int16_t select = read_digit_key(c);
         if (select == '1' || select == '2') {
-            c.record.type = static_cast<std::int16_t>(select - '0');
+            c.record.world = static_cast<std::int16_t>(select - '0');
             return;
         }
     }
@@ -154,7 +154,7 @@ void subrace_menu(Context& c, const SubraceMenu& m) {
     if (m.lines.empty()) {
         if (m.fixed != nullptr) {
             con.clrscr();
-            c.record.racechr = m.fixed;
+            c.record.race_text = m.fixed;
         }
         return;
     }
@@ -162,13 +162,13 @@ void subrace_menu(Context& c, const SubraceMenu& m) {
     con.textcolor(6);
     for (const SubraceLine& line : m.lines) {
         con.gotoxy(20, line.row);
-        con.cprintf("%c              %s", line.key, line.racechr);
+        con.cprintf("%c              %s", line.key, line.race_text);
     }
     for (;;) {
         const std::int16_t select = read_digit_key(c);
         for (const SubraceLine& line : m.lines) {
             if (line.key == select) {
-                c.record.racechr = line.racechr;
+                c.record.race_text = line.race_text;
                 return;
             }
         }
@@ -201,17 +201,17 @@ void class_menu(Context& c, std::span<const Offer> offers) {
         any = any || allowed[i];
         con.textcolor(allowed[i] ? 4 : 8);
         con.gotoxy(20, o.row);
-        con.cprintf("%c              %s", o.key, class_row(o.class_).text);
+        con.cprintf("%c              %s", o.key, class_row(o.class_code).text);
     }
     if (!any) no_class_open(c);
     for (;;) {
         const std::int16_t select = read_digit_key(c);
         for (std::size_t i = 0; i < offers.size(); ++i) {
             if (offers[i].key == select && allowed[i]) {
-                const ClassRow& chosen = class_row(offers[i].class_);
-                c.record.class_ = chosen.code;
-                c.record.classchr = chosen.text;
-                c.record.hd = chosen.hit_die;
+                const ClassRow& chosen = class_row(offers[i].class_code);
+                c.record.class_code = chosen.code;
+                c.record.class_text = chosen.text;
+                c.record.hit_die = chosen.hit_die;
                 return;
             }
         }
@@ -220,7 +220,7 @@ void class_menu(Context& c, std::span<const Offer> offers) {
 
 void show_race_menus(Context& c, const RaceMenus& m) {
     world_menu(c, m.world);
-    subrace_menu(c, m.subraces[c.record.type - 1]);
+    subrace_menu(c, m.subraces[c.record.world - 1]);
     class_menu(c, m.classes);
 }
 
@@ -228,9 +228,10 @@ void show_race_menus(Context& c, const RaceMenus& m) {
 // standard output after the subrace.
 void compose_half_elf_race(Context& c) {
     Record& r = c.record;
-    (void)std::snprintf(r.composed_race, sizeof r.composed_race, "Half-%s", r.racechr);  // every subrace fits
-    c.console.printf("%s %s", r.racechr, r.composed_race);
-    r.racechr = r.composed_race;
+    // Every subrace fits.
+    (void)std::snprintf(r.half_elf_race_text, sizeof r.half_elf_race_text, "Half-%s", r.race_text);
+    c.console.printf("%s %s", r.race_text, r.half_elf_race_text);
+    r.race_text = r.half_elf_race_text;
 }
 
 constexpr std::int16_t kHalfElf = 4;

@@ -19,7 +19,7 @@ static_assert(std::size(kHomelands[0]) == 12, "a draw of 12");
 void draw_homeland(Context& c) {
     c.reseed();
     const int value = c.draw(12);
-    const std::int16_t world = c.record.type;
+    const std::int16_t world = c.record.world;
     if (world == 1 || world == 2) c.record.homeland = kHomelands[world - 1][value];
 }
 

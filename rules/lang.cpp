@@ -67,7 +67,7 @@ static_assert(std::size(kLanguages) == 53, "a draw of 53");
 }  // namespace
 
 void draw_language(Context& c) {
-    const char* race = c.record.racechr != nullptr ? c.record.racechr : "";
+    const char* race = c.record.race_text != nullptr ? c.record.race_text : "";
     for (;;) {
         c.reseed();
         const char* candidate = kLanguages[c.draw(53)];

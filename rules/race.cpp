@@ -10,7 +10,7 @@ namespace {
 struct RaceRow {
     char key;
     std::int16_t race;
-    const char* racechr;
+    const char* race_text;
     std::int16_t strength, dexterity, constitution, charisma;  // added, never clamped
     int age_draw;
     std::int16_t age_plus;
@@ -62,7 +62,7 @@ void choose_race(Context& c) {
     }
     Record& r = c.record;
     r.race = chosen->race;
-    r.racechr = chosen->racechr;
+    r.race_text = chosen->race_text;
     r.strength = static_cast<std::int16_t>(r.strength + chosen->strength);
     r.dexterity = static_cast<std::int16_t>(r.dexterity + chosen->dexterity);
     r.constitution = static_cast<std::int16_t>(r.constitution + chosen->constitution);

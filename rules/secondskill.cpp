@@ -36,7 +36,7 @@ static_assert(std::size(kSkills) == 23, "a draw of 23");
 
 void draw_secondary_skill(Context& c) {
     c.reseed();
-    c.record.skill = kSkills[c.draw(23)];
+    c.record.secondary_skill = kSkills[c.draw(23)];
 }
 
 }  // namespace quorrinth

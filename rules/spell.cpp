@@ -112,7 +112,7 @@ static_assert(every_spells_box_has_a_list(), "a class has a spell list exactly w
 }  // namespace
 
 void draw_spell(Context& c) {
-    const SpellList* list = spell_list_of(class_row(c.record.class_).code);
+    const SpellList* list = spell_list_of(class_row(c.record.class_code).code);
     if (list == nullptr) return;
     c.record.spell = list->spells[static_cast<std::size_t>(c.draw(static_cast<int>(list->spells.size())))];
 }

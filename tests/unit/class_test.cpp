@@ -131,9 +131,9 @@ TEST(Class, KeysOutsideTheMenuAreIgnored) {
         int race;
         std::string ignored;
         char key;
-        const char* classchr;
+        const char* class_text;
         ClassCode code;
-        int hd;
+        int hit_die;
     };
     const Case cases[] = {
         {1, "567890", '4', "Assassin", kAssassin, 6},
@@ -152,9 +152,9 @@ TEST(Class, KeysOutsideTheMenuAreIgnored) {
         h.record.race = static_cast<std::int16_t>(k.race);
         set_scores(h.record, {});
         choose_class(h.c);
-        EXPECT_STREQ(h.record.classchr, k.classchr) << k.race;
-        EXPECT_EQ(h.record.class_, k.code) << k.race;
-        EXPECT_EQ(h.record.hd, k.hd);
+        EXPECT_STREQ(h.record.class_text, k.class_text) << k.race;
+        EXPECT_EQ(h.record.class_code, k.code) << k.race;
+        EXPECT_EQ(h.record.hit_die, k.hit_die);
     }
 }
 
@@ -166,7 +166,7 @@ TEST(Class, AGrayClassKeyIsIgnoredWithoutARedraw) {
     h.record.race = 7;
     set_scores(h.record, Scores{.wis = 8});
     choose_class(h.c);  // '1' (Cleric, gray) ignored, '3' Thief taken
-    EXPECT_EQ(h.record.class_, kThief);
+    EXPECT_EQ(h.record.class_code, kThief);
 }
 
 TEST(Class, WorldMenusWithTheirSpacing) {
@@ -190,7 +190,7 @@ TEST(Class, WorldMenusWithTheirSpacing) {
         h.record.race = static_cast<std::int16_t>(k.race);
         h.console.textcolor(3);
         h.run_until_end(choose_class);
-        EXPECT_EQ(h.record.type, 0);
+        EXPECT_EQ(h.record.world, 0);
         EXPECT_EQ(h.text_at(20, 10, std::string(k.question).size()), k.question);
         EXPECT_EQ(h.screen().at(20, 10).fg, 3);
         EXPECT_EQ(h.text_at(20, 14, std::string(k.line1).size() + 1), std::string(k.line1) + " ");
@@ -204,8 +204,8 @@ TEST(Class, SubracesByWorld) {
     struct Case {
         int race;
         std::string keys;  // world, subrace
-        const char* racechr;
-        int type;
+        const char* race_text;
+        int world;
     };
     const Case cases[] = {
         {1, "11", "Gray Dwarf", 1},
@@ -235,11 +235,11 @@ TEST(Class, SubracesByWorld) {
     for (const Case& k : cases) {
         Harness h(k.keys + "9" + "1");  // '9' is in no subrace menu
         h.record.race = static_cast<std::int16_t>(k.race);
-        h.record.racechr = initial[k.race];
+        h.record.race_text = initial[k.race];
         set_scores(h.record, {});
         choose_class(h.c);
-        EXPECT_STREQ(h.record.racechr, k.racechr) << k.keys;
-        EXPECT_EQ(h.record.type, k.type) << k.keys;
+        EXPECT_STREQ(h.record.race_text, k.race_text) << k.keys;
+        EXPECT_EQ(h.record.world, k.world) << k.keys;
     }
 }
 
@@ -258,13 +258,13 @@ TEST(Class, SubraceMenuScreen) {
 TEST(Class, TheHalfElfLineFollowsTheClass) {
     Harness h("212", 1000, false);
     h.record.race = 4;
-    h.record.racechr = "Half-Elf";
+    h.record.race_text = "Half-Elf";
     set_scores(h.record, {});
     choose_class(h.c);
     EXPECT_EQ(h.out.text(), "Gold Elf Half-Gold Elf");
-    EXPECT_STREQ(h.record.racechr, "Half-Gold Elf");
-    EXPECT_EQ(h.record.racechr, h.record.composed_race);
-    EXPECT_EQ(h.record.class_, kFighter);
+    EXPECT_STREQ(h.record.race_text, "Half-Gold Elf");
+    EXPECT_EQ(h.record.race_text, h.record.half_elf_race_text);
+    EXPECT_EQ(h.record.class_code, kFighter);
 }
 
 TEST(Class, AdjustedScoresDecide) {
@@ -289,7 +289,7 @@ TEST(Class, AdjustedScoresDecide) {
         } else {
             h.run_until_end(choose_class);
         }
-        EXPECT_EQ(h.record.class_, k.chosen);
+        EXPECT_EQ(h.record.class_code, k.chosen);
     }
 }
 
@@ -312,7 +312,7 @@ TEST(Class, PalladinTestsNoCharisma) {
     h.record.race = 7;
     set_scores(h.record, Scores{.str = 12, .intel = 9, .wis = 13, .dex = 3, .con = 9, .cha = 3});
     choose_class(h.c);
-    EXPECT_STREQ(h.record.classchr, "Palladin");
+    EXPECT_STREQ(h.record.class_text, "Palladin");
 }
 
 }  // namespace quorrinth::test

@@ -228,8 +228,8 @@ TEST(Driver, StandardOutputGoesOnlyWhereItIsSent) {
 TEST(Driver, AWholeRunEndsWithTheSheetAndTheClosingNotice) {
     Harness h(kFighterKeys, fighter_seed(), false);
     generate(h.c);
-    EXPECT_STREQ(h.record.classchr, "Fighter");
-    EXPECT_EQ(h.record.type, 1);
+    EXPECT_STREQ(h.record.class_text, "Fighter");
+    EXPECT_EQ(h.record.world, 1);
     const std::string& out = h.out.text();
     EXPECT_EQ(out.substr(0, 3), " \n\n");
     EXPECT_NE(out.find("Do you want to keep this score? \n\n"), std::string::npos);

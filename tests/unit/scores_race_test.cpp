@@ -90,7 +90,7 @@ TEST(Race, MenuScreen) {
 TEST(Race, AdjustmentsAreAddedUnclamped) {
     struct Case {
         char key;
-        const char* racechr;
+        const char* race_text;
         std::vector<int> rolled, adjusted;  // strength, dexterity, constitution, charisma
     };
     const Case cases[] = {
@@ -108,10 +108,10 @@ TEST(Race, AdjustmentsAreAddedUnclamped) {
         h.record.intelligence = h.record.wisdom = h.record.comeliness = 12;
         choose_race(h.c);
         EXPECT_EQ(h.record.race, c.key - '0');
-        EXPECT_STREQ(h.record.racechr, c.racechr);
+        EXPECT_STREQ(h.record.race_text, c.race_text);
         EXPECT_EQ((std::vector<int>{h.record.strength, h.record.dexterity, h.record.constitution, h.record.charisma}),
                   c.adjusted)
-            << c.racechr;
+            << c.race_text;
         EXPECT_EQ(h.record.intelligence + h.record.wisdom + h.record.comeliness, 36);
     }
 }

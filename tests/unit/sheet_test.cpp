@@ -18,12 +18,12 @@ std::string golden(const std::string& name) {
 // weapon count and both weapons in a second whose seed is 1000 too.
 void fighter(Record& r) {
     std::snprintf(r.name, sizeof r.name, "Bob");
-    r.class_ = kFighter;
-    r.classchr = "Fighter";
-    r.hd = 10;
-    r.racechr = "Hill Dwarf";
+    r.class_code = kFighter;
+    r.class_text = "Fighter";
+    r.hit_die = 10;
+    r.race_text = "Hill Dwarf";
     r.alignment = "LG";
-    r.skill = "Trader/Barterer";
+    r.secondary_skill = "Trader/Barterer";
     r.sex = "Male";
     r.age = 93;
     r.sanity = "Normal";
@@ -54,7 +54,7 @@ TEST(Sheet, AWorkedFighterByteForByte) {
     fighter(h.record);
     const std::string sheet = sheet_of(h);
     EXPECT_EQ(h.record.gold, 163);
-    EXPECT_EQ(h.record.ac, 0);
+    EXPECT_EQ(h.record.armor_class, 0);
     EXPECT_EQ(sheet, golden("fighter.txt"));
     // the hit points: 15161 mod 10 + 1 = 2, and 5 for constitution 17
     EXPECT_NE(sheet.find("HIT POINTS :  7\r\n"), std::string::npos);
@@ -65,9 +65,9 @@ TEST(Sheet, AWorkedFighterByteForByte) {
 TEST(Sheet, AClericWithItsSpellsBox) {
     Harness h({}, 1000);
     fighter(h.record);
-    h.record.class_ = kCleric;
-    h.record.classchr = "Cleric";
-    h.record.hd = 8;
+    h.record.class_code = kCleric;
+    h.record.class_text = "Cleric";
+    h.record.hit_die = 8;
     h.record.constitution = 10;
     h.record.dexterity = 10;
     draw_sanity(h.c);
@@ -86,7 +86,7 @@ TEST(Sheet, NegativeArmorClassAndOneWeapon) {
     h.record.dexterity = 18;
     h.c.random.seed(0);
     h.record.armor = "Plate Mail & Shield";
-    h.record.ac = -2;
+    h.record.armor_class = -2;
     print_sheet(h.c);
     const std::string& s = h.sink.bytes();
     EXPECT_NE(s.find("ARMOR CLASS:  -2\r\n\r\n"), std::string::npos);
@@ -95,7 +95,7 @@ TEST(Sheet, NegativeArmorClassAndOneWeapon) {
 
 TEST(Sheet, HitPointAdjustments) {
     struct Case {
-        ClassCode class_;
+        ClassCode class_code;
         int constitution;
         int extra;
     };
@@ -105,21 +105,21 @@ TEST(Sheet, HitPointAdjustments) {
     for (const Case& k : cases) {
         Harness h({}, 0);
         fighter(h.record);
-        h.record.class_ = k.class_;
-        h.record.hd = 10;
+        h.record.class_code = k.class_code;
+        h.record.hit_die = 10;
         h.record.constitution = static_cast<std::int16_t>(k.constitution);
         h.c.random.seed(0);  // the draw of 10 gives 0
         print_sheet(h.c);
         const std::string line = "HIT POINTS :  " + std::to_string(1 + k.extra) + "\r\n";
-        EXPECT_NE(h.sink.bytes().find(line), std::string::npos) << k.class_ << " " << k.constitution;
+        EXPECT_NE(h.sink.bytes().find(line), std::string::npos) << k.class_code << " " << k.constitution;
     }
 }
 
 TEST(Sheet, MonksFightWithTheirHandsAndEmptyFieldsPrintEmpty) {
     Harness h({}, 1000);
     std::snprintf(h.record.name, sizeof h.record.name, "Yun");
-    h.record.class_ = kMonk;
-    h.record.hd = 4;
+    h.record.class_code = kMonk;
+    h.record.hit_die = 4;
     print_sheet(h.c);
     const std::string& s = h.sink.bytes();
     EXPECT_NE(s.find("Weapon:       No Weapons, just hands\r\nWeapon:       No Weapons, just hands\r\n"),

@@ -15,7 +15,7 @@ void after_sanity(Context& c) {
 
 TEST(Spell, WorkedSeedsPerClass) {
     struct Case {
-        ClassCode class_;
+        ClassCode class_code;
         std::uint16_t seed;
         const char* spell;
     };
@@ -31,40 +31,40 @@ TEST(Spell, WorkedSeedsPerClass) {
     };
     for (const Case& k : cases) {
         Harness h({}, k.seed);
-        h.record.class_ = k.class_;
+        h.record.class_code = k.class_code;
         draw_sanity(h.c);
         after_sanity(h.c);
-        EXPECT_STREQ(h.record.spell, k.spell) << k.class_ << " " << k.seed;
+        EXPECT_STREQ(h.record.spell, k.spell) << k.class_code << " " << k.seed;
     }
 }
 
 TEST(Spell, OtherClassesGetNoSpellAndNoDraw) {
     struct Case {
-        ClassCode class_;
+        ClassCode class_code;
         int low, high;  // the gold bounds
     };
     const Case cases[] = {{kFighter, 50, 200}, {kThief, 20, 120}, {kAssassin, 20, 120},
                           {kRanger, 50, 200},  {kMonk, 5, 20},    {kPalladin, 50, 200}};
     for (const Case& k : cases) {
         Harness h({}, 1000);
-        h.record.class_ = k.class_;
+        h.record.class_code = k.class_code;
         h.record.dexterity = 10;
         draw_sanity(h.c);
         after_sanity(h.c);
         EXPECT_EQ(h.record.spell, nullptr);
         // draw_gold took the value right after draw_sanity's: 14062
-        EXPECT_EQ(h.record.gold, 14062 % (k.high - k.low) + 1 + k.low) << k.class_;
+        EXPECT_EQ(h.record.gold, 14062 % (k.high - k.low) + 1 + k.low) << k.class_code;
     }
 }
 
 TEST(GoldArmor, WorkedExamples) {
     struct Case {
-        ClassCode class_;
+        ClassCode class_code;
         std::uint16_t seed;
         int dexterity;
         int gold;
         const char* armor;
-        int ac;
+        int armor_class;
         int next;  // the value the hit points take
     };
     const Case cases[] = {
@@ -75,14 +75,14 @@ TEST(GoldArmor, WorkedExamples) {
     };
     for (const Case& k : cases) {
         Harness h({}, k.seed);
-        h.record.class_ = k.class_;
+        h.record.class_code = k.class_code;
         h.record.dexterity = static_cast<std::int16_t>(k.dexterity);
         draw_sanity(h.c);
         after_sanity(h.c);
-        EXPECT_EQ(h.record.gold, k.gold) << k.class_;
-        EXPECT_STREQ(h.record.armor, k.armor) << k.class_;
-        EXPECT_EQ(h.record.ac, k.ac) << k.class_;
-        EXPECT_EQ(h.c.random.next(), k.next) << k.class_;
+        EXPECT_EQ(h.record.gold, k.gold) << k.class_code;
+        EXPECT_STREQ(h.record.armor, k.armor) << k.class_code;
+        EXPECT_EQ(h.record.armor_class, k.armor_class) << k.class_code;
+        EXPECT_EQ(h.c.random.next(), k.next) << k.class_code;
     }
 }
 
@@ -91,11 +91,11 @@ TEST(GoldArmor, DexterityAdjustments) {
                                          {15, -1}, {16, -2}, {17, -3}, {18, -4}, {19, -4}, {2, 0}};
     for (const auto& [dexterity, adj] : cases) {
         Harness h;
-        h.record.class_ = kMonk;  // a monk wears nothing: armor class 10 + adj, no draw
+        h.record.class_code = kMonk;  // a monk wears nothing: armor class 10 + adj, no draw
         h.record.dexterity = static_cast<std::int16_t>(dexterity);
         h.c.random.seed(1000);
         draw_armor(h.c);
-        EXPECT_EQ(h.record.ac, 10 + adj) << dexterity;
+        EXPECT_EQ(h.record.armor_class, 10 + adj) << dexterity;
         EXPECT_STREQ(h.record.armor, "None -clothing");
         EXPECT_EQ(h.c.random.next(), 18625);
     }
@@ -103,7 +103,7 @@ TEST(GoldArmor, DexterityAdjustments) {
 
 TEST(GoldArmor, RangesByClass) {
     struct Case {
-        ClassCode class_;
+        ClassCode class_code;
         int low, high;  // gold
         int rows;       // armor rows open
     };
@@ -115,18 +115,18 @@ TEST(GoldArmor, RangesByClass) {
         int gold_low = 1000, gold_high = -1, worst_row = -1;
         for (unsigned s = 0; s < 65536; s += 7) {
             Harness h;
-            h.record.class_ = k.class_;
+            h.record.class_code = k.class_code;
             h.record.dexterity = 10;
             h.c.random.seed(static_cast<std::uint16_t>(s));
             draw_gold(h.c);
             draw_armor(h.c);
             gold_low = std::min<int>(gold_low, h.record.gold);
             gold_high = std::max<int>(gold_high, h.record.gold);
-            worst_row = std::max(worst_row, 10 - h.record.ac);
+            worst_row = std::max(worst_row, 10 - h.record.armor_class);
         }
-        EXPECT_EQ(gold_low, k.low) << k.class_;
-        EXPECT_EQ(gold_high, k.high) << k.class_;
-        EXPECT_EQ(worst_row + 1, k.rows) << k.class_;
+        EXPECT_EQ(gold_low, k.low) << k.class_code;
+        EXPECT_EQ(gold_high, k.high) << k.class_code;
+        EXPECT_EQ(worst_row + 1, k.rows) << k.class_code;
     }
 }
 

@@ -6,10 +6,10 @@ namespace {
 
 // A harness at `now` for a human of Greyhawk of the class.
 struct Character : Harness {
-    Character(ClassCode class_, std::int64_t now) : Harness({}, now) {
-        record.class_ = class_;
-        record.type = 1;
-        record.racechr = "Human";
+    Character(ClassCode class_code, std::int64_t now) : Harness({}, now) {
+        record.class_code = class_code;
+        record.world = 1;
+        record.race_text = "Human";
     }
 };
 
@@ -20,8 +20,8 @@ int alignment_number(std::int64_t seed) { return values_after(static_cast<std::u
 TEST(Traits, WorkedSeeds) {
     struct Case {
         std::uint16_t seed;
-        int type;
-        const char *skill, *alignment, *language, *appearance, *sex, *homeland, *sanity;
+        int world;
+        const char *secondary_skill, *alignment, *language, *appearance, *sex, *homeland, *sanity;
     };
     const Case cases[] = {
         {1000, 1, "Trader/Barterer", "LG", "Stone Giant", "Ragged", "Male", "Wild Coast", "Normal"},
@@ -31,7 +31,7 @@ TEST(Traits, WorkedSeeds) {
     };
     for (const Case& k : cases) {
         Character h(kFighter, k.seed);
-        h.record.type = static_cast<std::int16_t>(k.type);
+        h.record.world = static_cast<std::int16_t>(k.world);
         draw_secondary_skill(h.c);
         draw_alignment(h.c);
         draw_language(h.c);
@@ -40,7 +40,7 @@ TEST(Traits, WorkedSeeds) {
         draw_homeland(h.c);
         draw_sanity(h.c);
         const Record& r = h.record;
-        EXPECT_STREQ(r.skill, k.skill);
+        EXPECT_STREQ(r.secondary_skill, k.secondary_skill);
         EXPECT_STREQ(r.alignment, k.alignment);
         EXPECT_STREQ(r.language, k.language);
         EXPECT_STREQ(r.appearance, k.appearance);
@@ -54,7 +54,7 @@ TEST(Traits, WorkedSeeds) {
 
 TEST(Traits, AlignmentByClass) {
     struct Case {
-        ClassCode class_;
+        ClassCode class_code;
         std::uint16_t seed;
         const char* alignment;
     };
@@ -70,15 +70,15 @@ TEST(Traits, AlignmentByClass) {
         {kMonk, 0, "CE"},
     };
     for (const Case& k : cases) {
-        Character h(k.class_, k.seed);
+        Character h(k.class_code, k.seed);
         draw_alignment(h.c);
-        EXPECT_STREQ(h.record.alignment, k.alignment) << k.class_ << " " << k.seed;
+        EXPECT_STREQ(h.record.alignment, k.alignment) << k.class_code << " " << k.seed;
     }
 }
 
 TEST(Traits, TheDruidAndPalladinDrawIsStillTaken) {
-    for (const ClassCode class_ : {kDruid, kPalladin}) {
-        Character h(class_, 1000);
+    for (const ClassCode class_code : {kDruid, kPalladin}) {
+        Character h(class_code, 1000);
         draw_alignment(h.c);
         EXPECT_EQ(h.c.random.next(), 14062);
     }
@@ -113,7 +113,7 @@ TEST(Traits, RangerRunsOfRejectedSeedsAreShort) {
 TEST(Traits, AHalflingDrawingHalflingDrawsAgainNextSecond) {
     const std::uint16_t seed = seed_giving(53, 27);  // "Halfling"
     Character h(kFighter, seed);
-    h.record.racechr = "Halfling";
+    h.record.race_text = "Halfling";
     draw_language(h.c);
     EXPECT_EQ(h.clock.sleeps(), 1);
     EXPECT_STRNE(h.record.language, "Halfling");
@@ -122,7 +122,7 @@ TEST(Traits, AHalflingDrawingHalflingDrawsAgainNextSecond) {
     EXPECT_STREQ(h.record.language, other.record.language);
 
     Character gnome(kFighter, seed_giving(53, 26));
-    gnome.record.racechr = "Greyhawk Gnome";
+    gnome.record.race_text = "Greyhawk Gnome";
     draw_language(gnome.c);
     EXPECT_STREQ(gnome.record.language, "Gnome");  // its own kind's language is allowed
     Character human(kFighter, seed);
@@ -178,7 +178,7 @@ TEST(Traits, SameSecondStepsShareOneValue) {
     draw_homeland(w1.c);
     EXPECT_STREQ(w1.record.homeland, "City of Greyhawk");
     Character w2(kFighter, seed_giving(12, 5));
-    w2.record.type = 2;
+    w2.record.world = 2;
     draw_homeland(w2.c);
     EXPECT_STREQ(w2.record.homeland, "Thay");
 }
