@@ -121,7 +121,7 @@ static_assert(std::all_of(std::begin(kClasses), std::end(kClasses),
 void print_decimal(Printer& p, int value, std::int16_t line_ends) {
     char digits[7];  // a sign, five digits, the terminator
     (void)std::snprintf(digits, sizeof digits, "%d", static_cast<int>(static_cast<std::int16_t>(value)));
-    p.Print(digits, line_ends);
+    p.print(digits, line_ends);
 }
 
 void print_rows(Context& c, Printer& p, const Row* rows, std::size_t n, std::int16_t hit_points = 0) {
@@ -130,11 +130,11 @@ void print_rows(Context& c, Printer& p, const Row* rows, std::size_t n, std::int
             const Item& item = rows[r].items[i];
             const std::int16_t ends = i + 1 == rows[r].count ? rows[r].line_ends : std::int16_t{0};
             switch (item.kind) {
-            case Item::Text: p.Print(item.text, ends); break;
-            case Item::Name: p.Print(c.record.name, ends); break;
+            case Item::Text: p.print(item.text, ends); break;
+            case Item::Name: p.print(c.record.name, ends); break;
             case Item::Field: {
                 const char* t = c.record.*item.field;
-                p.Print(t != nullptr ? t : "", ends);
+                p.print(t != nullptr ? t : "", ends);
                 break;
             }
             case Item::Number: print_decimal(p, c.record.*item.number, ends); break;
@@ -166,8 +166,8 @@ void print_weapon(Context& c, Printer& p) {
     c.reseed();
     const int group = class_row(c.record.class_code).weapon_group;
     const int column = c.draw(3);
-    p.Print("Weapon:       ", 0);
-    p.Print(kWeapons[group][column], 1);
+    p.print("Weapon:       ", 0);
+    p.print(kWeapons[group][column], 1);
 }
 
 void print_sheet(Context& c) {
