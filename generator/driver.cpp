@@ -48,7 +48,7 @@ void show_title(Context& c) {
     Console& con = c.console;
     con.clrscr();
     con.gotoxy(1, 1);
-    con.textcolor(14);
+    con.textcolor(kYellow);
     con.cprintf("%s", kRule.data());
     for (int row = 2; row <= 22; ++row) {
         con.gotoxy(1, row);
@@ -56,10 +56,10 @@ void show_title(Context& c) {
     }
     con.gotoxy(1, 23);
     con.cprintf("%s", kRule.data());
-    con.textcolor(13);
+    con.textcolor(kLightMagenta);
     con.gotoxy(26, 5);
     con.cprintf("Quorrinth");
-    con.textcolor(11);
+    con.textcolor(kLightCyan);
     con.gotoxy(29, 22);
     con.cprintf("Press any key to begin");
     wait_for_key(c);
@@ -69,11 +69,11 @@ void show_title(Context& c) {
 void read_name(Context& c) {
     Console& con = c.console;
     con.clrscr();
-    con.textcolor(10);
-    con.textbackground(0);
+    con.textcolor(kLightGreen);
+    con.textbackground(kBlack);
     con.gotoxy(5, 10);
     con.cprintf("\n\nInput character's name: ");
-    con.textcolor(4);
+    con.textcolor(kRed);
     con.cscanf(c.record.name, sizeof c.record.name);
     con.printf("\n\n");
     con.clrscr();

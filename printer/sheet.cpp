@@ -173,10 +173,10 @@ void print_weapon(Context& c, Printer& p) {
 void print_sheet(Context& c) {
     Console& con = c.console;
     con.clrscr();
-    con.textcolor(8);
+    con.textcolor(kDarkGray);
     con.cprintf("\n\n\n\n\nPRINTING:     %s", c.record.name);
     con.printf("\n\n");
-    con.textcolor(14);
+    con.textcolor(kYellow);
     con.present();  // the notice stands while the sheet prints
 
     Printer p(c.printer);

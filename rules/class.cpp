@@ -135,7 +135,7 @@ void world_menu(Context& c, const WorldMenu& m) {
     con.clrscr();
     con.gotoxy(20, 10);
     con.cprintf("%s", m.question);  // in the colour the race menu left
-    con.textcolor(8);
+    con.textcolor(kDarkGray);
     con.gotoxy(20, 14);
     con.cprintf("%s", m.line1);
     con.gotoxy(20, 16);
@@ -159,7 +159,7 @@ void subrace_menu(Context& c, const SubraceMenu& m) {
         return;
     }
     con.clrscr();
-    con.textcolor(6);
+    con.textcolor(kBrown);
     for (const SubraceLine& line : m.lines) {
         con.gotoxy(20, line.row);
         con.cprintf("%c              %s", line.key, line.race_text);
@@ -180,7 +180,7 @@ void subrace_menu(Context& c, const SubraceMenu& m) {
 [[noreturn]] void no_class_open(Context& c) {
     Console& con = c.console;
     con.gotoxy(20, 24);
-    con.textcolor(12);
+    con.textcolor(kLightRed);
     con.cprintf("No class is open to this character. Press any key to end.");
     try {
         con.getch();
@@ -199,7 +199,7 @@ void class_menu(Context& c, std::span<const Offer> offers) {
         const Offer& o = offers[i];
         allowed[i] = o.need->met_by(c.record);
         any = any || allowed[i];
-        con.textcolor(allowed[i] ? 4 : 8);
+        con.textcolor(allowed[i] ? kRed : kDarkGray);
         con.gotoxy(20, o.row);
         con.cprintf("%c              %s", o.key, class_row(o.class_code).text);
     }

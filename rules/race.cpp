@@ -42,17 +42,17 @@ const RaceRow* row_of(int key) {
 void choose_race(Context& c) {
     Console& con = c.console;
     con.clrscr();
-    con.textcolor(12);
+    con.textcolor(kLightRed);
     con.gotoxy(28, 5);
     con.cprintf("RACES");
-    con.textcolor(6);
+    con.textcolor(kBrown);
     int line = 10;
     for (const char* item : kMenu) {
         con.gotoxy(25, line++);
         con.cprintf("%s", item);
     }
     con.gotoxy(15, 20);
-    con.textcolor(3);
+    con.textcolor(kCyan);
     con.cprintf("What race is the character?");
 
     const RaceRow* chosen = nullptr;

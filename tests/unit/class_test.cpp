@@ -57,7 +57,7 @@ TEST(Class, EachRequirementAtItsBoundary) {
             } catch (const RunEnd&) {
                 EXPECT_FALSE(met) << what;  // the key was ignored and the input ran out
             }
-            EXPECT_EQ(h.screen().at(20, k.row).fg, met ? 4 : 8) << what;
+            EXPECT_EQ(h.screen().at(20, k.row).fg, met ? kRed : kDarkGray) << what;
         }
     }
 }
@@ -121,7 +121,7 @@ TEST(Class, ClassMenusOfEveryRace) {
         EXPECT_EQ(drawn, static_cast<int>(k.lines.size())) << k.race;
         for (const auto& [row, text] : k.lines) {
             EXPECT_EQ(h.text_at(20, row, text.size()), text) << k.race;
-            EXPECT_EQ(h.screen().at(20, row).fg, 4) << k.race;
+            EXPECT_EQ(h.screen().at(20, row).fg, kRed) << k.race;
         }
     }
 }
@@ -188,15 +188,15 @@ TEST(Class, WorldMenusWithTheirSpacing) {
     for (const Case& k : cases) {
         Harness h("3");  // not a world key: the menu waits, then the input ends
         h.record.race = static_cast<std::int16_t>(k.race);
-        h.console.textcolor(3);
+        h.console.textcolor(kCyan);
         h.run_until_end(choose_class);
         EXPECT_EQ(h.record.world, 0);
         EXPECT_EQ(h.text_at(20, 10, std::string(k.question).size()), k.question);
-        EXPECT_EQ(h.screen().at(20, 10).fg, 3);
+        EXPECT_EQ(h.screen().at(20, 10).fg, kCyan);
         EXPECT_EQ(h.text_at(20, 14, std::string(k.line1).size() + 1), std::string(k.line1) + " ");
         EXPECT_EQ(h.text_at(20, 16, std::string(k.line2).size() + 1), std::string(k.line2) + " ");
-        EXPECT_EQ(h.screen().at(20, 14).fg, 8);
-        EXPECT_EQ(h.screen().at(20, 16).fg, 8);
+        EXPECT_EQ(h.screen().at(20, 14).fg, kDarkGray);
+        EXPECT_EQ(h.screen().at(20, 16).fg, kDarkGray);
     }
 }
 
@@ -251,7 +251,7 @@ TEST(Class, SubraceMenuScreen) {
                            "4              Sea Elf"};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(h.text_at(20, 10 + 2 * i, std::string(lines[i]).size()), lines[i]);
-        EXPECT_EQ(h.screen().at(20, 10 + 2 * i).fg, 6);
+        EXPECT_EQ(h.screen().at(20, 10 + 2 * i).fg, kBrown);
     }
 }
 
@@ -302,8 +302,8 @@ TEST(Class, WithNoClassOpenTheRunEndsAfterOneKey) {
         EXPECT_EQ(end.status, 1);
         EXPECT_EQ(end.message, "");
         EXPECT_EQ(h.text_at(20, 24, 57), "No class is open to this character. Press any key to end.");
-        EXPECT_EQ(h.screen().at(20, 24).fg, 12);
-        EXPECT_EQ(h.screen().at(20, 10).fg, 8);
+        EXPECT_EQ(h.screen().at(20, 24).fg, kLightRed);
+        EXPECT_EQ(h.screen().at(20, 10).fg, kDarkGray);
     }
 }
 

@@ -10,21 +10,21 @@ TEST(Title, DrawsTheFrameTitleAndPromptAndWaitsForAKey) {
     EXPECT_EQ(h.row(1), std::string(78, '_') + "  ");
     for (int y = 2; y <= 22; ++y) {
         EXPECT_EQ(s.at(1, y).ch, U'|') << y;
-        EXPECT_EQ(s.at(1, y).fg, 14) << y;
+        EXPECT_EQ(s.at(1, y).fg, kYellow) << y;
         if (y < 22) {
             EXPECT_EQ(s.at(78, y).ch, U'|') << y;  // row 22 is blanked behind the prompt
         }
     }
     EXPECT_EQ(h.row(23), std::string(78, '_') + "  ");
     EXPECT_EQ(h.text_at(26, 5, 9), "Quorrinth");
-    EXPECT_EQ(s.at(26, 5).fg, 13);
+    EXPECT_EQ(s.at(26, 5).fg, kLightMagenta);
     EXPECT_EQ(h.text_at(29, 22, 22), "Press any key to begin");
-    EXPECT_EQ(s.at(29, 22).fg, 11);
+    EXPECT_EQ(s.at(29, 22).fg, kLightCyan);
     // wait_for_key's space at column 51, then the row blanked from column 52
     EXPECT_EQ(h.text_at(51, 22, 30), std::string(30, ' '));
-    EXPECT_EQ(s.at(52, 22).fg, 11);
-    EXPECT_EQ(s.at(1, 10).bg, kDefaultColour);  // the host's own background
-    EXPECT_EQ(h.console.getch(), 'x');          // the key is still queued
+    EXPECT_EQ(s.at(52, 22).fg, kLightCyan);
+    EXPECT_EQ(s.at(1, 10).bg, kHostColour);  // the host's own background
+    EXPECT_EQ(h.console.getch(), 'x');       // the key is still queued
 }
 
 TEST(Title, EndOfInputEndsTheRunWithAMessage) {
@@ -84,10 +84,10 @@ TEST(ReadName, PromptInGreenAndNameEchoedInRedOnBlack) {
     const RunEnd end = h.run_until_end(read_name);
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(h.text_at(5, 12, 26), "Input character's name: Bo");
-    EXPECT_EQ(h.screen().at(5, 12).fg, 10);
-    EXPECT_EQ(h.screen().at(5, 12).bg, 0);
-    EXPECT_EQ(h.screen().at(29, 12).fg, 4);
-    EXPECT_EQ(h.screen().at(29, 12).bg, 0);
+    EXPECT_EQ(h.screen().at(5, 12).fg, kLightGreen);
+    EXPECT_EQ(h.screen().at(5, 12).bg, kBlack);
+    EXPECT_EQ(h.screen().at(29, 12).fg, kRed);
+    EXPECT_EQ(h.screen().at(29, 12).bg, kBlack);
     EXPECT_EQ(h.screen().x(), 31);
     EXPECT_EQ(h.row(10), std::string(80, ' '));
 }
@@ -197,7 +197,7 @@ TEST(ReadName, TwoLineEndsOnStandardOutputThenABlackScreen) {
     show_title(h.c);
     read_name(h.c);
     EXPECT_EQ(h.out.text(), " \n\n");
-    EXPECT_EQ(h.screen().at(40, 12), (Cell{U' ', 4, 0}));
+    EXPECT_EQ(h.screen().at(40, 12), (Cell{U' ', kRed, kBlack}));
 }
 
 TEST(ReadDigitKey, ReturnsDigitsAndIgnoresEveryOtherKey) {
@@ -237,7 +237,7 @@ TEST(Driver, AWholeRunEndsWithTheSheetAndTheClosingNotice) {
     EXPECT_EQ(h.sink.title(), "Bob");
     EXPECT_EQ(h.sink.bytes().substr(0, 7), " \r\n\r\n\r\n");
     EXPECT_EQ(h.text_at(1, 6, 18), "PRINTING:     Bob ");
-    EXPECT_EQ(h.screen().at(1, 6).fg, 8);
+    EXPECT_EQ(h.screen().at(1, 6).fg, kDarkGray);
 }
 
 }  // namespace quorrinth::test

@@ -16,10 +16,10 @@ TEST(Scores, WorkedSeedsAndTheScreen) {
                             "CONSTITUTION:   11", "CHARISMA:       16", "COMELINESS:     14"};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(one.text_at(20, 15 + i, std::string(labels[i]).size()), labels[i]);
-        EXPECT_EQ(one.screen().at(20, 15 + i).fg, 5);
+        EXPECT_EQ(one.screen().at(20, 15 + i).fg, kMagenta);
     }
     EXPECT_EQ(one.text_at(1, 23, 32), "Do you want to keep this score? ");
-    EXPECT_EQ(one.screen().fg(), 5);
+    EXPECT_EQ(one.screen().fg(), kMagenta);
 
     Harness zero("y", 0);
     roll_scores(zero.c);
@@ -76,15 +76,15 @@ TEST(Race, MenuScreen) {
     Harness h("1");
     choose_race(h.c);
     EXPECT_EQ(h.text_at(28, 5, 5), "RACES");
-    EXPECT_EQ(h.screen().at(28, 5).fg, 12);
+    EXPECT_EQ(h.screen().at(28, 5).fg, kLightRed);
     const char* lines[] = {"1=Dwarf", "2=Elf", "3=Gnome", "4=Half-Elf", "5=Halfling", "6=Half-Orc", "7=Human"};
     for (int i = 0; i < 7; ++i) {
         EXPECT_EQ(h.text_at(25, 10 + i, std::string(lines[i]).size()), lines[i]);
-        EXPECT_EQ(h.screen().at(25, 10 + i).fg, 6);
+        EXPECT_EQ(h.screen().at(25, 10 + i).fg, kBrown);
     }
     EXPECT_EQ(h.text_at(15, 20, 27), "What race is the character?");
-    EXPECT_EQ(h.screen().at(15, 20).fg, 3);
-    EXPECT_EQ(h.screen().fg(), 3);  // left for the world question
+    EXPECT_EQ(h.screen().at(15, 20).fg, kCyan);
+    EXPECT_EQ(h.screen().fg(), kCyan);  // left for the world question
 }
 
 TEST(Race, AdjustmentsAreAddedUnclamped) {

@@ -135,8 +135,8 @@ TEST(Sheet, TheNoticeOnTheScreen) {
     fighter(h.record);
     print_sheet(h.c);
     EXPECT_EQ(h.text_at(1, 6, 18), "PRINTING:     Bob ");
-    EXPECT_EQ(h.screen().at(1, 6).fg, 8);
-    EXPECT_EQ(h.screen().fg(), 14);
+    EXPECT_EQ(h.screen().at(1, 6).fg, kDarkGray);
+    EXPECT_EQ(h.screen().fg(), kYellow);
     EXPECT_EQ(h.out.text(), "\n\n");
     EXPECT_EQ(h.sink.title(), "Bob");
 }

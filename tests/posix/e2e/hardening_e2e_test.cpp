@@ -205,8 +205,8 @@ TEST(NoClass, TheNoticeAndOneKeyEndTheRunWithoutASheet) {
         PtySession s(o);
         s.type("Ael\ry111");  // a dwarf of Greyhawk, a Gray Dwarf
         ASSERT_TRUE(s.wait_for_text(20, 24, "No class is open to this character. Press any key to end."));
-        EXPECT_EQ(s.fg(20, 24), 12);
-        EXPECT_EQ(s.fg(20, 10), 8);
+        EXPECT_EQ(s.fg(20, 24), kLightRed);
+        EXPECT_EQ(s.fg(20, 10), kDarkGray);
         if (by_key) {
             s.type("\x1b[A");
         } else {
