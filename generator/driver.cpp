@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "generator/keyinput.hpp"
+#include "generator/key_input.hpp"
 #include "printer/sheet.hpp"
 #include "rules/steps.hpp"
 

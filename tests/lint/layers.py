@@ -25,7 +25,7 @@ LAYERS = [
     ("generator/classes.hpp", "run data"),
     ("generator/random.hpp", "run data"),
     ("generator/context.hpp", "run data"),
-    ("generator/keyinput.", "run data"),
+    ("generator/key_input.", "run data"),
     ("rules/", "rules"),
     ("printer/", "printer"),
     ("generator/", "driver"),  # the driver: runs the steps, has the sheet printed

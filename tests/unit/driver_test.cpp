@@ -1,4 +1,4 @@
-#include "generator/keyinput.hpp"
+#include "generator/key_input.hpp"
 #include "tests/unit/harness.hpp"
 
 namespace quorrinth::test {

@@ -1,4 +1,4 @@
-#include "generator/keyinput.hpp"
+#include "generator/key_input.hpp"
 
 namespace quorrinth {
 
