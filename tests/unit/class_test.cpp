@@ -51,13 +51,14 @@ TEST(Class, EachRequirementAtItsBoundary) {
             set_scores(h.record, s);
             const std::string what = "race " + std::to_string(k.race) + " key " + k.key + " need " +
                                      std::to_string(k.need) + (met ? " met" : " missed");
+            SCOPED_TRACE(what);
             try {
                 choose_class(h.c);
-                EXPECT_TRUE(met) << what;
+                EXPECT_TRUE(met);
             } catch (const RunEnd&) {
-                EXPECT_FALSE(met) << what;  // the key was ignored and the input ran out
+                EXPECT_FALSE(met);  // the key was ignored and the input ran out
             }
-            EXPECT_EQ(h.screen().at(20, k.row).fg, met ? kRed : kDarkGray) << what;
+            EXPECT_EQ(h.screen().at(20, k.row).fg, met ? kRed : kDarkGray);
         }
     }
 }
@@ -110,6 +111,7 @@ TEST(Class, ClassMenusOfEveryRace) {
           {22, "0              Palladin"}}},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "race " << k.race);
         Harness h(to_class_menu(k.race) + "1");
         h.record.race = static_cast<std::int16_t>(k.race);
         set_scores(h.record, {});
@@ -118,10 +120,11 @@ TEST(Class, ClassMenusOfEveryRace) {
         for (int y = 1; y <= 25; ++y) {
             if (h.row(y) != std::string(80, ' ')) ++drawn;
         }
-        EXPECT_EQ(drawn, static_cast<int>(k.lines.size())) << k.race;
+        EXPECT_EQ(drawn, static_cast<int>(k.lines.size()));
         for (const auto& [row, text] : k.lines) {
-            EXPECT_EQ(h.text_at(20, row, text.size()), text) << k.race;
-            EXPECT_EQ(h.screen().at(20, row).fg, kRed) << k.race;
+            SCOPED_TRACE(text);
+            EXPECT_EQ(h.text_at(20, row, text.size()), text);
+            EXPECT_EQ(h.screen().at(20, row).fg, kRed);
         }
     }
 }
@@ -148,12 +151,13 @@ TEST(Class, KeysOutsideTheMenuAreIgnored) {
         {7, "", '1', "Cleric", kCleric, 8},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "race " << k.race);
         Harness h(to_class_menu(k.race) + k.ignored + k.key);
         h.record.race = static_cast<std::int16_t>(k.race);
         set_scores(h.record, {});
         choose_class(h.c);
-        EXPECT_STREQ(h.record.class_text, k.class_text) << k.race;
-        EXPECT_EQ(h.record.class_code, k.code) << k.race;
+        EXPECT_STREQ(h.record.class_text, k.class_text);
+        EXPECT_EQ(h.record.class_code, k.code);
         EXPECT_EQ(h.record.hit_die, k.hit_die);
     }
 }
@@ -186,6 +190,7 @@ TEST(Class, WorldMenusWithTheirSpacing) {
         {7, "What world is the human from?", "1              Greyhawk", "2              Forgotten Realms"},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "race " << k.race);
         Harness h("3");  // not a world key: the menu waits, then the input ends
         h.record.race = static_cast<std::int16_t>(k.race);
         h.console.textcolor(kCyan);
@@ -233,13 +238,14 @@ TEST(Class, SubracesByWorld) {
     };
     const char* initial[] = {"", "Dwarf", "Elf", "Gnome", "Half-Elf", "Halfling", "Half-Orc", "Human"};
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "race " << k.race << ", keys " << k.keys);
         Harness h(k.keys + "9" + "1");  // '9' is in no subrace menu
         h.record.race = static_cast<std::int16_t>(k.race);
         h.record.race_text = initial[k.race];
         set_scores(h.record, {});
         choose_class(h.c);
-        EXPECT_STREQ(h.record.race_text, k.race_text) << k.keys;
-        EXPECT_EQ(h.record.world, k.world) << k.keys;
+        EXPECT_STREQ(h.record.race_text, k.race_text);
+        EXPECT_EQ(h.record.world, k.world);
     }
 }
 
@@ -250,6 +256,7 @@ TEST(Class, SubraceMenuScreen) {
     const char* lines[] = {"1              Gold Elf", "2              Moon Elf", "3              Wild Elf",
                            "4              Sea Elf"};
     for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(lines[i]);
         EXPECT_EQ(h.text_at(20, 10 + 2 * i, std::string(lines[i]).size()), lines[i]);
         EXPECT_EQ(h.screen().at(20, 10 + 2 * i).fg, kBrown);
     }
@@ -280,6 +287,7 @@ TEST(Class, AdjustedScoresDecide) {
         {'1', {.str = 9, .con = 6}, '2', kFighter},              // dwarf constitution 6 becomes 7
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "race key " << k.race << ", class key " << k.key);
         const std::string menu = k.race == '5' ? "1" : "11";
         Harness h(std::string(1, k.race) + menu + k.key);
         set_scores(h.record, k.rolled);
@@ -295,6 +303,7 @@ TEST(Class, AdjustedScoresDecide) {
 
 TEST(Class, WithNoClassOpenTheRunEndsAfterOneKey) {
     for (const std::string keys : {"11x", "11"}) {  // a key, or the end of the input
+        SCOPED_TRACE("keys " + keys);
         Harness h(keys);
         h.record.race = 1;
         set_scores(h.record, Scores{.str = 8, .wis = 8, .dex = 8, .con = 6});

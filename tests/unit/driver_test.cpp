@@ -95,12 +95,13 @@ TEST(ReadName, PromptInGreenAndNameEchoedInRedOnBlack) {
 TEST(ReadName, TheNameStartsBehindThePromptWhateverKeyLeftTheTitle) {
     const char* const keys[] = {"Ann", "\rAnn", " Ann", "\tAnn", "\r \t\rAnn", "\x7f\rAnn", "\r\x1b[AAnn"};
     for (const char* k : keys) {
+        SCOPED_TRACE(testing::PrintToString(k));
         Harness h(k);  // the input ends in the middle of the name
         show_title(h.c);
         h.run_until_end(read_name);
-        EXPECT_EQ(h.row(12).substr(0, 34), "    Input character's name: Ann   ") << testing::PrintToString(k);
-        EXPECT_EQ(h.screen().x(), 32) << testing::PrintToString(k);
-        EXPECT_EQ(h.screen().y(), 12) << testing::PrintToString(k);
+        EXPECT_EQ(h.row(12).substr(0, 34), "    Input character's name: Ann   ");
+        EXPECT_EQ(h.screen().x(), 32);
+        EXPECT_EQ(h.screen().y(), 12);
         EXPECT_STREQ(h.record.name, "Ann");
     }
 }

@@ -15,6 +15,7 @@ TEST(Scores, WorkedSeedsAndTheScreen) {
     const char* labels[] = {"STRENGTH:       13", "INTELLIGENCE:   5",  "WISDOM:         9", "DEXTERITY:      5",
                             "CONSTITUTION:   11", "CHARISMA:       16", "COMELINESS:     14"};
     for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(labels[i]);
         EXPECT_EQ(one.text_at(20, 15 + i, std::string(labels[i]).size()), labels[i]);
         EXPECT_EQ(one.screen().at(20, 15 + i).fg, kMagenta);
     }
@@ -62,13 +63,14 @@ TEST(Scores, ANewSecondGivesANewRoll) {
 
 TEST(Scores, LeavesTheGeneratorSevenDrawsPastTheReseedForTheAge) {
     for (int key = '1'; key <= '7'; ++key) {
+        SCOPED_TRACE(testing::Message() << "race key " << static_cast<char>(key));
         Harness h(std::string("y") + static_cast<char>(key), 1000);
         roll_scores(h.c);
         choose_race(h.c);
         const int eighth = values_after(1000, 8)[7];
         const int draws[] = {100, 130, 100, 40, 34, 16, 15};
         const int plus[] = {60, 100, 90, 40, 34, 16, 15};
-        EXPECT_EQ(h.record.age, eighth % draws[key - '1'] + plus[key - '1']) << static_cast<char>(key);
+        EXPECT_EQ(h.record.age, eighth % draws[key - '1'] + plus[key - '1']);
     }
 }
 
@@ -79,6 +81,7 @@ TEST(Race, MenuScreen) {
     EXPECT_EQ(h.screen().at(28, 5).fg, kLightRed);
     const char* lines[] = {"1=Dwarf", "2=Elf", "3=Gnome", "4=Half-Elf", "5=Halfling", "6=Half-Orc", "7=Human"};
     for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(lines[i]);
         EXPECT_EQ(h.text_at(25, 10 + i, std::string(lines[i]).size()), lines[i]);
         EXPECT_EQ(h.screen().at(25, 10 + i).fg, kBrown);
     }
@@ -100,6 +103,7 @@ TEST(Race, AdjustmentsAreAddedUnclamped) {
         {'7', "Human", {3, 18, 3, 18}, {3, 18, 3, 18}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.race_text);
         Harness h(std::string("089") + c.key);  // '0', '8' and '9' are ignored
         h.record.strength = static_cast<std::int16_t>(c.rolled[0]);
         h.record.dexterity = static_cast<std::int16_t>(c.rolled[1]);
@@ -110,8 +114,7 @@ TEST(Race, AdjustmentsAreAddedUnclamped) {
         EXPECT_EQ(h.record.race, c.key - '0');
         EXPECT_STREQ(h.record.race_text, c.race_text);
         EXPECT_EQ((std::vector<int>{h.record.strength, h.record.dexterity, h.record.constitution, h.record.charisma}),
-                  c.adjusted)
-            << c.race_text;
+                  c.adjusted);
         EXPECT_EQ(h.record.intelligence + h.record.wisdom + h.record.comeliness, 36);
     }
 }

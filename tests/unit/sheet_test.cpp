@@ -103,6 +103,7 @@ TEST(Sheet, HitPointAdjustments) {
                           {kFighter, 18, 6}, {kFighter, 19, 2}, {kCleric, 14, 0},  {kCleric, 15, 1},
                           {kCleric, 16, 2},  {kCleric, 17, 2},  {kCleric, 18, 2},  {kCleric, 19, 2}};
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << class_row(k.class_code).text << ", constitution " << k.constitution);
         Harness h({}, 0);
         fighter(h.record);
         h.record.class_code = k.class_code;
@@ -111,7 +112,7 @@ TEST(Sheet, HitPointAdjustments) {
         h.c.random.seed(0);  // the draw of 10 gives 0
         print_sheet(h.c);
         const std::string line = "HIT POINTS :  " + std::to_string(1 + k.extra) + "\r\n";
-        EXPECT_NE(h.sink.bytes().find(line), std::string::npos) << k.class_code << " " << k.constitution;
+        EXPECT_NE(h.sink.bytes().find(line), std::string::npos);
     }
 }
 

@@ -30,11 +30,12 @@ TEST(Spell, WorkedSeedsPerClass) {
         {kDruid, 1000, "Shillelagh"},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << class_row(k.class_code).text << ", seed " << k.seed);
         Harness h({}, k.seed);
         h.record.class_code = k.class_code;
         draw_sanity(h.c);
         after_sanity(h.c);
-        EXPECT_STREQ(h.record.spell, k.spell) << k.class_code << " " << k.seed;
+        EXPECT_STREQ(h.record.spell, k.spell);
     }
 }
 
@@ -46,6 +47,7 @@ TEST(Spell, OtherClassesGetNoSpellAndNoDraw) {
     const Case cases[] = {{kFighter, 50, 200}, {kThief, 20, 120}, {kAssassin, 20, 120},
                           {kRanger, 50, 200},  {kMonk, 5, 20},    {kPalladin, 50, 200}};
     for (const Case& k : cases) {
+        SCOPED_TRACE(class_row(k.class_code).text);
         Harness h({}, 1000);
         h.record.class_code = k.class_code;
         h.record.dexterity = 10;
@@ -53,7 +55,7 @@ TEST(Spell, OtherClassesGetNoSpellAndNoDraw) {
         after_sanity(h.c);
         EXPECT_EQ(h.record.spell, nullptr);
         // draw_gold took the value right after draw_sanity's: 14062
-        EXPECT_EQ(h.record.gold, 14062 % (k.high - k.low) + 1 + k.low) << k.class_code;
+        EXPECT_EQ(h.record.gold, 14062 % (k.high - k.low) + 1 + k.low);
     }
 }
 
@@ -74,15 +76,16 @@ TEST(GoldArmor, WorkedExamples) {
         {kMagicUser, 0, 10, 31, "None -clothing", 10, 10982},  // no armor draw: the hit points take the fourth value
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << class_row(k.class_code).text << ", seed " << k.seed);
         Harness h({}, k.seed);
         h.record.class_code = k.class_code;
         h.record.dexterity = static_cast<std::int16_t>(k.dexterity);
         draw_sanity(h.c);
         after_sanity(h.c);
-        EXPECT_EQ(h.record.gold, k.gold) << k.class_code;
-        EXPECT_STREQ(h.record.armor, k.armor) << k.class_code;
-        EXPECT_EQ(h.record.armor_class, k.armor_class) << k.class_code;
-        EXPECT_EQ(h.c.random.next(), k.next) << k.class_code;
+        EXPECT_EQ(h.record.gold, k.gold);
+        EXPECT_STREQ(h.record.armor, k.armor);
+        EXPECT_EQ(h.record.armor_class, k.armor_class);
+        EXPECT_EQ(h.c.random.next(), k.next);
     }
 }
 
@@ -90,12 +93,13 @@ TEST(GoldArmor, DexterityAdjustments) {
     const std::pair<int, int> cases[] = {{3, 4},   {4, 3},   {5, 2},   {6, 1},   {7, 0},   {14, 0},
                                          {15, -1}, {16, -2}, {17, -3}, {18, -4}, {19, -4}, {2, 0}};
     for (const auto& [dexterity, adj] : cases) {
+        SCOPED_TRACE(testing::Message() << "dexterity " << dexterity);
         Harness h;
         h.record.class_code = kMonk;  // a monk wears nothing: armor class 10 + adj, no draw
         h.record.dexterity = static_cast<std::int16_t>(dexterity);
         h.c.random.seed(1000);
         draw_armor(h.c);
-        EXPECT_EQ(h.record.armor_class, 10 + adj) << dexterity;
+        EXPECT_EQ(h.record.armor_class, 10 + adj);
         EXPECT_STREQ(h.record.armor, "None -clothing");
         EXPECT_EQ(h.c.random.next(), 18625);
     }
@@ -112,6 +116,7 @@ TEST(GoldArmor, RangesByClass) {
                           {kDruid, 31, 180, 3},    {kRanger, 51, 200, 9},   {kMonk, 6, 20, 1},
                           {kPalladin, 51, 200, 9}};
     for (const Case& k : cases) {
+        SCOPED_TRACE(class_row(k.class_code).text);
         int gold_low = 1000, gold_high = -1, worst_row = -1;
         for (unsigned s = 0; s < 65536; s += 7) {
             Harness h;
@@ -124,9 +129,9 @@ TEST(GoldArmor, RangesByClass) {
             gold_high = std::max<int>(gold_high, h.record.gold);
             worst_row = std::max(worst_row, 10 - h.record.armor_class);
         }
-        EXPECT_EQ(gold_low, k.low) << k.class_code;
-        EXPECT_EQ(gold_high, k.high) << k.class_code;
-        EXPECT_EQ(worst_row + 1, k.rows) << k.class_code;
+        EXPECT_EQ(gold_low, k.low);
+        EXPECT_EQ(gold_high, k.high);
+        EXPECT_EQ(worst_row + 1, k.rows);
     }
 }
 

@@ -30,6 +30,7 @@ TEST(Traits, WorkedSeeds) {
         {0, 2, "Armorer", "CE", "Brownie", "Dirty", "Male", "Waterdeep", "Very Stable"},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "seed " << k.seed << ", world " << k.world);
         Character h(kFighter, k.seed);
         h.record.world = static_cast<std::int16_t>(k.world);
         draw_secondary_skill(h.c);
@@ -70,14 +71,16 @@ TEST(Traits, AlignmentByClass) {
         {kMonk, 0, "CE"},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << class_row(k.class_code).text << ", seed " << k.seed);
         Character h(k.class_code, k.seed);
         draw_alignment(h.c);
-        EXPECT_STREQ(h.record.alignment, k.alignment) << k.class_code << " " << k.seed;
+        EXPECT_STREQ(h.record.alignment, k.alignment);
     }
 }
 
 TEST(Traits, TheDruidAndPalladinDrawIsStillTaken) {
     for (const ClassCode class_code : {kDruid, kPalladin}) {
+        SCOPED_TRACE(class_row(class_code).text);
         Character h(class_code, 1000);
         draw_alignment(h.c);
         EXPECT_EQ(h.c.random.next(), 14062);
@@ -134,6 +137,7 @@ TEST(Traits, AHalflingDrawingHalflingDrawsAgainNextSecond) {
 TEST(Traits, LanguageOnlyWithIntelligenceAbove7) {
     // Two whole runs of a human Fighter whose rolls differ only in intelligence.
     for (const int intelligence : {7, 8}) {
+        SCOPED_TRACE(testing::Message() << "intelligence " << intelligence);
         std::uint16_t seed = 0;
         for (unsigned s = 0; s < 65536; ++s) {
             const auto v = values_after(static_cast<std::uint16_t>(s), 7);
@@ -162,6 +166,7 @@ TEST(Traits, SameSecondStepsShareOneValue) {
                               {"Dandyish", "Neurotic"},     {"Foppish", "Unstable"}, {"Non-descript", "Insane"},
                               {"Superabundant", "Maniacal"}};
     for (int v = 0; v < 10; ++v) {
+        SCOPED_TRACE(testing::Message() << "value " << v);
         Character h(kFighter, seed_giving(10, v));
         draw_appearance(h.c);
         draw_sanity(h.c);
@@ -169,10 +174,11 @@ TEST(Traits, SameSecondStepsShareOneValue) {
         EXPECT_STREQ(h.record.sanity, pairs[v][1]);
     }
     for (int v = 0; v < 12; ++v) {
+        SCOPED_TRACE(testing::Message() << "value " << v);
         Character h(kFighter, seed_giving(12, v));
         draw_sex(h.c);
         draw_homeland(h.c);
-        EXPECT_STREQ(h.record.sex, (v % 6) < 3 ? "Male" : "Female") << v;
+        EXPECT_STREQ(h.record.sex, (v % 6) < 3 ? "Male" : "Female");
     }
     Character w1(kFighter, seed_giving(12, 5));
     draw_homeland(w1.c);

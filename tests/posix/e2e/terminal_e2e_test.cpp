@@ -272,18 +272,19 @@ TEST(Printing, ANameWithSlashesAndDotsGivesASafeFileName) {
 // says what ended the program.
 TEST(Signals, EachEndsTheRunWithTheTerminalAsBefore) {
     for (const int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGALRM, SIGPROF, SIGRTMIN + 2, SIGSYS, SIGTRAP}) {
+        SCOPED_TRACE(testing::Message() << "signal " << sig);
         PtySession s;
         ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
         s.type("Bob\ry");
         ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
         s.signal(sig);
-        EXPECT_TRUE(killed(s.wait_exit(), sig)) << sig;
-        EXPECT_EQ(s.stty(), s.stty_before()) << sig;
-        EXPECT_TRUE(s.cursor_visible()) << sig;
-        EXPECT_EQ(s.stderr_text(), "") << sig;
-        EXPECT_EQ(s.text_at(15, 20, 27), "What race is the character?") << sig;
-        EXPECT_EQ(s.cursor_y(), 21) << sig;
-        EXPECT_EQ(s.cursor_x(), 1) << sig;
+        EXPECT_TRUE(killed(s.wait_exit(), sig));
+        EXPECT_EQ(s.stty(), s.stty_before());
+        EXPECT_TRUE(s.cursor_visible());
+        EXPECT_EQ(s.stderr_text(), "");
+        EXPECT_EQ(s.text_at(15, 20, 27), "What race is the character?");
+        EXPECT_EQ(s.cursor_y(), 21);
+        EXPECT_EQ(s.cursor_x(), 1);
     }
 }
 
