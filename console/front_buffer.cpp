@@ -7,7 +7,7 @@
 namespace quorrinth {
 
 void FrontBuffer::clear() {
-    fill_cells(cells_.data(), cells_.data() + cells_.size(), Cell{});
+    cells_.fill(Cell{});
     cursor_x_ = cursor_y_ = 1;
 }
 

@@ -17,24 +17,13 @@ const ScreenCells& blank_screen() {
     return kBlank;
 }
 
-void fill_cells(Cell* first, Cell* last, Cell value) {
-    const auto n = static_cast<std::size_t>(last - first);
-    if (n == 0) return;
-    *first = value;
-    for (std::size_t done = 1; done < n;) {  // what is filled is copied on, doubling
-        const std::size_t more = std::min(done, n - done);
-        std::memcpy(first + done, first, more * sizeof(Cell));
-        done += more;
-    }
-}
-
 const Marks& Screen::marks(int x, int y) const {
     static constexpr Marks kNone{};
     return at(x, y).marked && marks_ ? (*marks_)[static_cast<std::size_t>(index(x, y))] : kNone;
 }
 
 void Screen::clrscr() {
-    fill_cells(cells_.data(), cells_.data() + cells_.size(), blank());
+    cells_.fill(blank());
     x_ = y_ = 1;
     pending_left_ = pending_len_ = 0;
     last_x_ = last_y_ = 0;
@@ -138,7 +127,7 @@ void Screen::erase_to(int x, int y) {
     if (from < to) {
         split_wide(x, y);
         split_wide((to - 1) % kCols + 1, (to - 1) / kCols + 1);
-        fill_cells(cells_.data() + from, cells_.data() + to, blank());
+        std::fill(cells_.begin() + from, cells_.begin() + to, blank());
     }
     x_ = x;
     y_ = y;
@@ -267,7 +256,7 @@ void Screen::line_down() {
 
 void Screen::scroll() {
     std::copy(cells_.begin() + kCols, cells_.end(), cells_.begin());
-    fill_cells(cells_.data() + cells_.size() - kCols, cells_.data() + cells_.size(), blank());
+    std::fill(cells_.end() - kCols, cells_.end(), blank());
     if (marks_) std::copy(marks_->begin() + kCols, marks_->end(), marks_->begin());
     if (last_y_ > 0) --last_y_;
     if (last_y_ == 0) last_x_ = 0;

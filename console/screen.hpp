@@ -49,10 +49,6 @@ using ScreenCells = std::array<Cell, 80 * 25>;
 // apart costs a store for each (defined apart, so that it is copied).
 const ScreenCells& blank_screen();
 
-// Sets the cells from `first` up to `last` to `value`, in a few block
-// copies rather than a store for each: a clear fills the whole screen.
-void fill_cells(Cell* first, Cell* last, Cell value);
-
 // Combining marks (and the rest of a joined emoji sequence) drawn on a
 // character; 0 where there is none. More are not shown. Few cells ever
 // have any, so they live apart and the cells stay small.
