@@ -352,22 +352,32 @@ class Loading(unittest.TestCase):
             self.assertEqual(status(browser), "")
 
     def test_what_went_wrong_and_what_to_do(self):
+        # What the visitor reads: what is missing and what a visitor can
+        # do; what the site's owner needs goes to the browser's console.
+        visitor = "Reload the page to try again; if it still does not start, tell the owner of this site."
         cases = [
-            ("the WebAssembly is missing", "quorrinth.wasm", "", "quorrinth.wasm, did not load"),
-            ("the script is missing", "quorrinth.js", "", "quorrinth.js, did not load"),
-            ("the browser has no WebAssembly", None, "delete window.WebAssembly;", "too old"),
+            ("the WebAssembly is missing", "quorrinth.wasm", "", "(quorrinth.wasm) did not arrive", visitor),
+            ("the script is missing", "quorrinth.js", "", "(quorrinth.js) did not arrive", visitor),
+            ("the browser has no WebAssembly", None, "delete window.WebAssembly;", "too old",
+             "Open the page in a current Chrome, Edge, Firefox or Safari."),
         ]
-        for case, missing, before_load, says in cases:
+        logged = "window.logged = []; console.error = (...words) => { window.logged.push(words.join(' ')); };"
+        for case, missing, before_load, says, todo in cases:
             with self.subTest(case=case), tempfile.TemporaryDirectory() as folder:
                 shutil.copytree(WEB, folder, dirs_exist_ok=True)
                 if missing:
                     os.remove(os.path.join(folder, missing))
-                with page_at(folder=folder, before_load=before_load) as browser:
+                with page_at(folder=folder, before_load=logged + before_load) as browser:
                     said = browser.wait_js(f"return {status_script('cannot start')}", case)
                     self.assertIn(says, said)
+                    self.assertTrue(said.endswith(todo), said)
+                    for advice in ["ASSERTIONS", "Build with", "make web", "folder"]:
+                        self.assertNotIn(advice, said)
                     self.assertFalse(browser.js("return document.getElementById('screen').checkVisibility()"))
                     if missing:
-                        self.assertIn("Copy every file of the folder", said)
+                        details = browser.js("return window.logged.join('\\n')")
+                        self.assertIn(f"{missing} did not load", details)
+                        self.assertIn("every file of the folder that make web writes", details)
 
     def test_opened_from_disk_it_says_to_serve_it(self):
         with page_at(url="file://" + os.path.join(WEB, "index.html")) as browser:
