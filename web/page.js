@@ -131,8 +131,8 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // The cursor, and the hidden input with it: an on-screen keyboard
-    // then keeps the line being typed in view.
+    // The cursor, and the hidden input in it: an on-screen keyboard then
+    // keeps the line being typed in view.
     place: function(x, y) {
       Page.cursorX = x;
       Page.cursorY = y;
@@ -141,12 +141,8 @@ mergeInto(LibraryManager.library, {
       cursor.className = Page.colours(cell) + (cell.half == 1 ? ' w' : '');
       cursor.dataset.x = x;
       cursor.dataset.y = y;
-      var left = 'calc(0.5em + ' + x + 'ch)', top = 'calc(0.5em + ' + (y * 1.2) + 'em)';
-      cursor.style.left = left;
-      cursor.style.top = top;
-      var input = Page.element('keys');
-      input.style.left = left;
-      input.style.top = top;
+      cursor.style.left = 'calc(0.5em + ' + x + 'ch)';
+      cursor.style.top = 'calc(0.5em + ' + (y * 1.2) + 'em)';
       Page.reveal();
     },
 
@@ -194,8 +190,8 @@ mergeInto(LibraryManager.library, {
       return Array.from(new TextEncoder().encode(text));
     },
 
-    // A key press: a character as its UTF-8 bytes, Enter, Backspace, Tab
-    // and Escape as a terminal sends them, the keys without a character as
+    // A key press: a character as its UTF-8 bytes, Enter, Backspace and
+    // Escape as a terminal sends them, the keys without a character as
     // SPECIAL. Alt and a key is SPECIAL as on a terminal; Control or Meta
     // and a key (but AltGr, which some systems report as Control and Alt)
     // are the browser's own shortcuts.
@@ -206,7 +202,6 @@ mergeInto(LibraryManager.library, {
       switch (k) {
         case 'Enter': return [13];
         case 'Backspace': return [127];
-        case 'Tab': return [9];
         case 'Escape': return [27];
         case 'ArrowUp': case 'ArrowDown': case 'ArrowLeft': case 'ArrowRight':
         case 'Home': case 'End': case 'PageUp': case 'PageDown': case 'Insert': case 'Delete':
@@ -217,9 +212,11 @@ mergeInto(LibraryManager.library, {
 
     keydown: function(e) {
       // An input method's keys carry no usable key: what it types comes
-      // as input events instead. Keys on the page's own controls are theirs.
-      if (!Page.taking || e.isComposing || e.keyCode == 229) return;
-      if (e.target.closest && e.target.closest('button, a')) return;
+      // as input events instead. Tab moves between the page's controls
+      // (the run takes a space wherever it takes a Tab), and Enter and
+      // the space bar press them.
+      if (!Page.taking || e.isComposing || e.keyCode == 229 || e.key == 'Tab') return;
+      if ((e.key == 'Enter' || e.key == ' ') && e.target.closest && e.target.closest('button, a')) return;
       var codes = Page.codes(e);
       if (codes == null) return;
       // A function key keeps its meaning in the browser as well.
@@ -256,6 +253,15 @@ mergeInto(LibraryManager.library, {
         input.value = '';
         Page.typed = '';
       }
+    },
+
+    // The run is over: the status says how and what now, in view with
+    // the controls of the sheet, and Enter starts the next run.
+    end: function(made) {
+      Page.say(made ? 'The run is over: the character is made, and its sheet is below.'
+                    : 'The run is over, without a character: press New character to start another.', true);
+      Page.element('again').focus({preventScroll: true});
+      Page.element(made ? 'sheet-controls' : 'status').scrollIntoView({block: 'nearest'});
     },
   },
   $Page__postset: 'Page.init();',
@@ -326,7 +332,6 @@ mergeInto(LibraryManager.library, {
     Page.taking = false;
     Page.keys = [];
     Page.settle();
-    Page.say(made ? 'The run is over: the character is made, and its sheet is below.'
-                  : 'The run is over, without a character.', true);
+    Page.end(made);
   },
 });

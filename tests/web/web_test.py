@@ -47,15 +47,17 @@ PAPERS = {"A4": (8.27, 11.69), "Letter": (8.5, 11.0)}
 
 
 @contextlib.contextmanager
-def page_at(url=None, folder=None, before_load="", metrics=None, server=None):
-    """A browser on the page of `folder` (or at `url`) under the frozen
-    clock; `metrics` emulates a device's screen before the page loads."""
+def page_at(url=None, folder=None, before_load="", metrics=None, server=None, size=(1200, 1000),
+            frozen_ms=FROZEN_MS, downloads=None):
+    """A browser window of `size` on the page of `folder` (or at `url`)
+    under the frozen clock; `metrics` emulates a device's screen before
+    the page loads."""
     server = server or (StaticServer(folder or WEB) if url is None else None)
-    browser = Browser()
+    browser = Browser(downloads=downloads, size=size)
     try:
         if metrics:
             browser.cdp("Emulation.setDeviceMetricsOverride", **metrics)
-        browser.open(url or server.url, frozen_ms=FROZEN_MS, before_load=before_load)
+        browser.open(url or server.url, frozen_ms=frozen_ms, before_load=before_load)
         yield browser
     finally:
         browser.quit()
@@ -424,6 +426,70 @@ class NewCharacter(unittest.TestCase):
             self.assertEqual(browser.js("return performance.getEntriesByType('resource').length"), files)
 
 
+def frozen_ms_without_dwarf_class():
+    """A frozen moment of the same year whose roll leaves a dwarf (its
+    constitution one higher) without a class."""
+    for seed in range(65536):
+        state, scores = seed, []
+        for _ in range(7):
+            state = (state * 22695477 + 1) % 2**32
+            scores.append((state >> 16 & 0x7FFF) % 16 + 3)
+        strength, wisdom, dexterity, constitution = scores[0], scores[2], scores[3], scores[4] + 1
+        if wisdom < 9 and dexterity < 9 and (strength < 9 or constitution < 7):
+            return (27435 * 65536 + seed) * 1000
+    raise AssertionError("no roll leaves a dwarf without a class")
+
+
+# Where each element stands in the window, and the window's size.
+PLACES = """
+    const place = id => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return {top: r.top, bottom: r.bottom, left: r.left, right: r.right, height: r.height};
+    };
+    return [innerWidth, innerHeight, Object.fromEntries(arguments[0].map(id => [id, place(id)]))];"""
+LAPTOP = (1280, 800)
+
+
+class EndInView(unittest.TestCase):
+    def test_the_box_fits_the_screen_without_bands(self):
+        with page_at(size=LAPTOP) as browser:
+            browser.wait_for("Press any key to begin")
+            _, _, at = browser.js(PLACES, ["screen", "rows"])
+            padding = browser.js("return parseFloat(getComputedStyle(document.getElementById('screen')).paddingTop)")
+            self.assertAlmostEqual(at["rows"]["top"] - at["screen"]["top"], padding, delta=1)
+            self.assertAlmostEqual(at["screen"]["bottom"] - at["rows"]["bottom"], padding, delta=1)
+            self.assertAlmostEqual(at["screen"]["right"] - at["screen"]["left"],
+                                   browser.js("return document.getElementById('rows').offsetWidth") + 2 * padding,
+                                   delta=1)
+
+    def test_at_the_end_the_status_and_controls_are_in_view_and_enter_starts_the_next_run(self):
+        cases = [
+            ("a character made", FROZEN_MS, ["Ael\n", "y2215"], "character is made",
+             ["status", "again", "print", "download"]),
+            # A dwarf of Greyhawk, a Gray Dwarf: no class open.
+            ("no class open", frozen_ms_without_dwarf_class(), ["Ael\ny111", " "],
+             "without a character: press New character to start another.", ["status", "again"]),
+        ]
+        for case, frozen_ms, keys, says, shown in cases:
+            with self.subTest(case=case), page_at(size=LAPTOP, frozen_ms=frozen_ms) as browser:
+                browser.wait_for("Press any key to begin")
+                for typed in keys:
+                    type_keys(browser, typed)
+                said = browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
+                self.assertIn(says, said)
+                width, height, at = browser.js(PLACES, shown)
+                self.assertEqual(LAPTOP[0], width)
+                for name in shown:
+                    with self.subTest(element=name):
+                        self.assertGreaterEqual(at[name]["top"], 0)
+                        self.assertLessEqual(at[name]["bottom"], height)
+                self.assertEqual(browser.js("return document.activeElement.id"), "again")
+                type_keys(browser, Keys.ENTER)
+                browser.wait_js("return document.activeElement.id == 'keys'", "the focus back on the run")
+                browser.wait_for("Press any key to begin")
+                self.assertEqual(status(browser), "")
+
+
 class Offline(unittest.TestCase):
     CONTROLLED = "return navigator.serviceWorker.controller != null"
     CACHES = "return caches.keys().then(names => names.join(' '))"
@@ -474,19 +540,49 @@ class Offline(unittest.TestCase):
             self.assertEqual(browser.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
 
 
+def run_to_end(browser, keys="Ael\ny2215"):
+    browser.wait_for("Press any key to begin")
+    type_keys(browser, keys)
+    return browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
+
+
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
+SIDEWAYS = {**PHONE, "width": 844, "height": 390}
+# What of the page lies outside the window's width or is cut inside its
+# box; the screen's box and the sheet's scroll sideways inside themselves.
+CUT = """
+    const cut = [];
+    for (const e of document.querySelectorAll('main, main *')) {
+      if (e.parentElement.closest('#screen') || e.closest('.unseen') || !e.checkVisibility()) continue;
+      const r = e.getBoundingClientRect();
+      const scrolls = e.id == 'screen' || e.id == 'sheet';
+      if (r.left < 0 || r.right > innerWidth || (!scrolls && e.scrollWidth > e.clientWidth))
+        cut.push(e.id || e.textContent.slice(0, 40));
+    }
+    return [cut, document.documentElement.scrollWidth, scrollX];"""
 
 
 class Phone(unittest.TestCase):
-    def test_the_page_fits_the_width_and_the_cursor_stays_in_view(self):
+    def test_held_sideways_all_25_rows_are_in_view_without_scrolling(self):
+        with page_at(metrics=SIDEWAYS) as browser:
+            browser.wait_for("Press any key to begin")
+            width, height, at = browser.js(PLACES, ["screen"])
+            self.assertEqual((width, height), (844, 390))
+            self.assertGreaterEqual(at["screen"]["top"], 0)
+            self.assertLessEqual(at["screen"]["bottom"], height)
+            self.assertGreaterEqual(font_size(browser), 10)
+            box = browser.js("const s = document.getElementById('screen');"
+                             " return [s.scrollWidth - s.clientWidth, s.scrollHeight - s.clientHeight]")
+            self.assertEqual(box, [0, 0])
+            self.assertEqual(browser.js(CUT), [[], width, 0])
+            self.assertFalse(browser.driver.find_element(By.ID, "turn").is_displayed())
+
+    def test_upright_the_screen_takes_the_height_and_the_cursor_stays_in_view(self):
         with page_at(metrics=PHONE) as browser:
             browser.wait_for("Press any key to begin")
-            fits = "return [document.documentElement.scrollWidth, innerWidth, scrollX]"
-            width, inner, _ = browser.js(fits)
-            self.assertEqual(inner, 390)
-            self.assertLessEqual(width, inner)
-            self.assertGreaterEqual(browser.js("return parseFloat(getComputedStyle("
-                                               "document.getElementById('screen')).fontSize)"), 10)
+            self.assertGreater(font_size(browser), 10)
+            self.assertIn("Turn the phone on its side to see the whole screen",
+                          browser.driver.find_element(By.ID, "turn").text)
             cursor_in_view = """
                 const c = document.getElementById('cursor').getBoundingClientRect();
                 const box = document.getElementById('screen').getBoundingClientRect();
@@ -497,13 +593,22 @@ class Phone(unittest.TestCase):
             self.assertTrue(browser.js(cursor_in_view), browser.js(cursor_in_view.replace(
                 "return c.left", "return [c.left, c.right, box.left, box.right, c.top, c.bottom, view.height];//")))
             self.assertGreater(browser.js("return document.getElementById('screen').scrollLeft"), 0)
-            width, inner, scrolled = browser.js(fits)
-            self.assertLessEqual(width, inner)
-            self.assertEqual(scrolled, 0)
+            self.assertEqual(browser.js(CUT), [[], 390, 0])
             # The on-screen keyboard takes the lower part of the window.
             browser.cdp("Emulation.setDeviceMetricsOverride", **{**PHONE, "height": 120})
             browser.wait_js(cursor_in_view, "the cursor above the keyboard")
             self.assertGreater(browser.js("return scrollY"), 0)
+
+    def test_upright_no_text_of_the_page_is_cut_at_the_end(self):
+        with page_at(metrics=PHONE) as browser:
+            browser.wait_for("Press any key to begin")
+            type_keys(browser, "Aelindra" * 5 + "\ny2215")
+            browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
+            self.assertEqual(browser.js(CUT), [[], 390, 0])
+
+
+def font_size(browser):
+    return browser.js("return parseFloat(getComputedStyle(document.getElementById('screen')).fontSize)")
 
 
 if __name__ == "__main__":
