@@ -1,13 +1,19 @@
 // The page's side of the program: the 80 x 25 cells of #screen, the keys
 // from the keyboard and from on-screen keyboards, what a screen reader
-// hears, the sheet in #sheet with its print button and download link, and
-// the end of a run with its New character button.
+// hears, the sheet in #sheet with its
+// print button and download link, the sheets kept in the browser, and the
+// end of a run with its New character button.
 mergeInto(LibraryManager.library, {
   $Page__deps: ['quorrinth_new_run'],
   $Page: {
     SPECIAL: 256,  // a key without a character code
     COLS: 80,
     ROWS: 25,
+    // The browser's storage keeps the last sheets made, newest first.
+    SHELF: 'quorrinth-sheets',
+    SHELF_SIZE: 50,
+    sheet: null,   // this run's sheet: its id, name, time, file name and bytes
+    keptId: null,  // the id of this run's sheet once the storage has it
     keys: [],      // the queue of keys: bytes, and SPECIAL
     wake: null,    // resumes the program's wait for a key
     taking: false, // true while a run reads keys
@@ -48,8 +54,9 @@ mergeInto(LibraryManager.library, {
       });
       // An on-screen keyboard that opens or closes resizes the window.
       (window.visualViewport || window).addEventListener('resize', function() { Page.reveal(); });
-      Page.element('print').addEventListener('click', function() { window.print(); });
+      Page.element('print').addEventListener('click', function() { Page.print(Page.sheet); });
       Page.element('again').addEventListener('click', function() { _quorrinth_new_run(); });
+      window.addEventListener('afterprint', function() { document.body.classList.remove('paper'); });
     },
 
     focus: function() {
@@ -84,10 +91,12 @@ mergeInto(LibraryManager.library, {
       Page.keys = [];
       Page.taking = true;
       Page.tookKeys = false;
+      Page.sheet = Page.keptId = null;
       document.body.classList.remove('sheet-ready');
       Page.element('printout').hidden = true;
       Page.element('announce').textContent = '';
       Page.say('', false);
+      Page.showShelf();
       Page.focus();
     },
 
@@ -255,13 +264,104 @@ mergeInto(LibraryManager.library, {
       }
     },
 
+    // A sheet's bytes as a string of one character for each, the form in
+    // which the storage keeps them, and its text for the page.
+    binary: function(bytes) {
+      var text = '';
+      for (var i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+      return text;
+    },
+    decode: function(binary) {
+      var bytes = Uint8Array.from(binary, function(c) { return c.charCodeAt(0); });
+      return new TextDecoder().decode(bytes).replace(/\r\n/g, '\n');
+    },
+
+    // The sheets the storage keeps; none when it is missing, refused or
+    // holds something else.
+    kept: function() {
+      try {
+        var sheets = JSON.parse(window.localStorage.getItem(Page.SHELF) || '[]');
+        return Array.isArray(sheets) ? sheets : [];
+      } catch (e) {
+        return [];
+      }
+    },
+    // Whether the storage took them: it may be full, refused or missing.
+    store: function(sheets) {
+      try {
+        window.localStorage.setItem(Page.SHELF, JSON.stringify(sheets.slice(0, Page.SHELF_SIZE)));
+        return true;
+      } catch (e) {
+        return false;
+      }
+    },
+
+    // The sheets kept, this run's aside, each with its Print, Download and
+    // Remove; the list is there only when it has one.
+    showShelf: function() {
+      var shelf = Page.element('shelf');
+      shelf.textContent = '';
+      Page.kept().forEach(function(sheet) {
+        if (sheet.id != Page.keptId) shelf.appendChild(Page.shelfItem(sheet));
+      });
+      Page.element('earlier').hidden = !shelf.children.length;
+    },
+
+    shelfItem: function(sheet) {
+      var item = document.createElement('li');
+      var label = document.createElement('span');
+      var when = new Date(sheet.time).toLocaleString(undefined, {dateStyle: 'medium', timeStyle: 'short'});
+      label.textContent = sheet.name + ', ' + when;
+      var of = ' the sheet of ' + label.textContent;
+      var control = function(tag, text, click) {
+        var element = document.createElement(tag);
+        element.textContent = text;
+        element.setAttribute('aria-label', text + of);
+        if (tag == 'button') element.type = 'button';
+        if (click) element.addEventListener('click', click);
+        return element;
+      };
+      var download = control('a', 'Download');
+      Page.offer(download, sheet);
+      item.append(label, control('button', 'Print', function() { Page.print(sheet); }), download,
+                  control('button', 'Remove', function() { Page.remove(sheet, item); }));
+      return item;
+    },
+
+    // Takes a sheet off the list and out of the storage; the focus goes
+    // to the next one, or back to the run.
+    remove: function(sheet, item) {
+      Page.store(Page.kept().filter(function(kept) { return kept.id != sheet.id; }));
+      var next = item.nextElementSibling || item.previousElementSibling;
+      item.remove();
+      if (next) return next.querySelector('button').focus();
+      Page.element('earlier').hidden = true;
+      if (Page.taking) Page.focus(); else Page.element('again').focus();
+    },
+
+    offer: function(link, sheet) {
+      link.href = 'data:text/plain;base64,' + btoa(sheet.bytes);
+      link.download = sheet.file;
+    },
+
+    // On paper the given sheet, whatever the page shows.
+    print: function(sheet) {
+      Page.element('paper').textContent = Page.decode(sheet.bytes);
+      document.body.classList.add('paper');
+      window.print();
+    },
+
     // The run is over: the status says how and what now, in view with
     // the controls of the sheet, and Enter starts the next run.
     end: function(made) {
-      Page.say(made ? 'The run is over: the character is made, and its sheet is below.'
-                    : 'The run is over, without a character: press New character to start another.', true);
+      var status = !made ? 'The run is over, without a character: press New character to start another.'
+                 : Page.keptId ? 'The run is over: the character is made, and its sheet is below; this browser' +
+                                 ' keeps it with the earlier characters.'
+                 : 'The run is over: the character is made, and its sheet is below. This browser cannot keep' +
+                   ' it: print or download it now.';
+      Page.say(status, true);
       Page.element('again').focus({preventScroll: true});
-      Page.element(made ? 'sheet-controls' : 'status').scrollIntoView({block: 'nearest'});
+      Page.element(Page.sheet ? 'sheet-controls' : 'status').scrollIntoView({block: 'nearest'});
     },
   },
   $Page__postset: 'Page.init();',
@@ -313,15 +413,16 @@ mergeInto(LibraryManager.library, {
   },
 
   quorrinth_show_sheet__deps: ['$Page'],
-  quorrinth_show_sheet: function(bytes, length, file_name) {
-    var data = HEAPU8.slice(bytes, bytes + length);
+  quorrinth_show_sheet: function(bytes, length, file_name, name) {
     // On the page the line ends are the page's; the download keeps the
     // printer's bytes, carriage returns and all.
-    Page.element('sheet').textContent = new TextDecoder().decode(data).replace(/\r\n/g, '\n');
-    var link = Page.element('download');
-    if (link.href) URL.revokeObjectURL(link.href);
-    link.href = URL.createObjectURL(new Blob([data], {type: 'text/plain'}));
-    link.download = UTF8ToString(file_name);
+    var sheet = {id: Date.now() + '-' + Math.random(), name: UTF8ToString(name), time: Date.now(),
+                 file: UTF8ToString(file_name), bytes: Page.binary(HEAPU8.subarray(bytes, bytes + length))};
+    Page.sheet = sheet;
+    Page.element('sheet').textContent = Page.decode(sheet.bytes);
+    Page.offer(Page.element('download'), sheet);
+    // A storage that does not take it costs the run nothing.
+    if (Page.store([sheet].concat(Page.kept()))) Page.keptId = sheet.id;
     Page.element('printout').hidden = false;
     // From now on the printer's copy is the sheet, not the screen.
     document.body.classList.add('sheet-ready');

@@ -546,6 +546,97 @@ def run_to_end(browser, keys="Ael\ny2215"):
     return browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
 
 
+def offered_bytes(link):
+    """The bytes a download link of the page offers."""
+    href = link.get_attribute("href")
+    return base64.b64decode(href.split(",", 1)[1])
+
+
+def downloaded(folder, name):
+    path = os.path.join(folder, name)
+    end = time.monotonic() + 10
+    while not os.path.exists(path) and time.monotonic() < end:
+        time.sleep(0.05)
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class EarlierCharacters(unittest.TestCase):
+    def shelf(self, browser):
+        """The earlier characters listed: each one's text and its
+        controls' names as a screen reader hears them."""
+        return browser.js("""
+            if (!document.getElementById('earlier').checkVisibility()) return [];
+            return Array.from(document.querySelectorAll('#shelf li')).map(li => [li.firstChild.textContent,
+                Array.from(li.querySelectorAll('button, a')).map(c => c.getAttribute('aria-label'))]);""")
+
+    def test_a_sheet_is_listed_again_after_a_reload_and_works_offline(self):
+        with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as downloads:
+            shutil.copytree(WEB, folder, dirs_exist_ok=True)
+            server = StaticServer(folder)
+            with page_at(server=server, downloads=downloads) as browser:
+                self.assertIn("this browser keeps it with the earlier characters", run_to_end(browser))
+                self.assertEqual(self.shelf(browser), [], "this run's sheet is not an earlier one")
+                sheet = offered_bytes(browser.driver.find_element(By.ID, "download"))
+                browser.wait_js(Offline.CONTROLLED, "the service worker's control")
+                server.close()
+                browser.driver.refresh()
+                browser.wait_for("Press any key to begin")
+                when = browser.js(f"return new Date({FROZEN_MS}).toLocaleString(undefined,"
+                                  " {dateStyle: 'medium', timeStyle: 'short'})")
+                label = f"Ael, {when}"
+                self.assertEqual(self.shelf(browser), [[label, [f"{c} the sheet of {label}"
+                                                                for c in ("Print", "Download", "Remove")]]])
+                # The list is in the order of focus, after the run's keys.
+                type_keys(browser, Keys.TAB)
+                self.assertEqual(browser.js("return document.activeElement.textContent"), "Print")
+                browser.js("window.print = () => { window.printed = document.getElementById('paper').textContent; };")
+                browser.js("document.activeElement.click()")
+                self.assertEqual(browser.js("return window.printed"), sheet.decode().replace("\r\n", "\n"))
+                pages, text = pdf_pages_and_text(base64.b64decode(
+                    browser.cdp("Page.printToPDF", paperWidth=8.27, paperHeight=11.69)["data"]))
+                self.assertEqual((pages, "".join(text.split())), (1, "".join(sheet.decode().split())))
+                browser.driver.find_element(By.CSS_SELECTOR, "#shelf a").click()
+                self.assertEqual(downloaded(downloads, "Ael.txt"), sheet)
+                browser.driver.find_element(By.XPATH, "//*[@id='shelf']//button[.='Remove']").click()
+                self.assertEqual(self.shelf(browser), [])
+                self.assertEqual(browser.js("return document.activeElement.id"), "keys")
+                browser.driver.refresh()
+                browser.wait_for("Press any key to begin")
+                self.assertEqual(self.shelf(browser), [])
+
+    def test_the_last_50_are_kept_newest_first(self):
+        with page_at() as browser:
+            browser.wait_for("Press any key to begin")
+            browser.js("localStorage.setItem('quorrinth-sheets', JSON.stringify([...Array(50).keys()].map(n =>"
+                       " ({id: 'old' + n, name: 'Old ' + n, time: 0, file: 'Old.txt', bytes: 'x'}))));")
+            browser.driver.refresh()
+            run_to_end(browser)
+            browser.driver.find_element(By.ID, "again").click()
+            browser.wait_for("Press any key to begin")
+            names = [label.split(",")[0] for label, _ in self.shelf(browser)]
+            self.assertEqual(names, ["Ael"] + [f"Old {n}" for n in range(49)])
+
+    def test_a_run_completes_when_the_storage_is_full_refused_or_missing(self):
+        cases = [
+            ("full", "Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };"),
+            ("refused", "Object.defineProperty(window, 'localStorage',"
+                        " {get() { throw new DOMException('refused', 'SecurityError'); }});"),
+            ("missing", "Object.defineProperty(window, 'localStorage', {value: undefined});"),
+        ]
+        for case, storage in cases:
+            with self.subTest(storage=case), page_at(before_load=storage) as browser:
+                said = run_to_end(browser)
+                self.assertIn("This browser cannot keep it: print or download it now.", said)
+                self.assertEqual(self.shelf(browser), [])
+                link = browser.driver.find_element(By.ID, "download")
+                self.assertEqual(link.get_attribute("download"), "Ael.txt")
+                self.assertIn(b"NAME:        Ael\r\n", offered_bytes(link))
+                browser.js("window.print = () => { window.printed = document.getElementById('paper').textContent; };")
+                browser.driver.find_element(By.ID, "print").click()
+                self.assertIn("NAME:        Ael\n", browser.js("return window.printed"))
+
+
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 SIDEWAYS = {**PHONE, "width": 844, "height": 390}
 # What of the page lies outside the window's width or is cut inside its
@@ -604,6 +695,11 @@ class Phone(unittest.TestCase):
             browser.wait_for("Press any key to begin")
             type_keys(browser, "Aelindra" * 5 + "\ny2215")
             browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
+            self.assertEqual(browser.js(CUT), [[], 390, 0])
+            # The sheet of that run among the earlier ones, under the next.
+            browser.driver.find_element(By.ID, "again").click()
+            browser.wait_for("Press any key to begin")
+            self.assertTrue(browser.driver.find_element(By.ID, "earlier").is_displayed())
             self.assertEqual(browser.js(CUT), [[], 390, 0])
 
 
