@@ -74,8 +74,8 @@ const char* const kUsageOfTheRun =
     "is drawn at random and the sheet goes to the printer.\n"
     "\n"
     "Keys:\n"
-    "  title screen     any key (a letter is the name's first letter)\n"
-    "  name             one word; Backspace takes back; Enter or a space ends it\n"
+    "  title screen     any key (a printable one, not a space, starts the name)\n"
+    "  name             one word; Backspace takes back; Enter, space or Tab ends it\n"
     "  ability scores   y keeps the roll, any other key rolls again\n"
     "  menus            the digit of a line; a class must be shown in red\n";
 

@@ -35,26 +35,35 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
+# lintian's override belongs to the package alone: `make install` leaves it
+# out (a component of its own, not installed by default), and the package
+# is made of the default install and that component.
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/deb/lintian-overrides
+  DESTINATION share/lintian/overrides RENAME quorrinth COMPONENT debian_only EXCLUDE_FROM_ALL)
+set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/"
+  "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian_only;/")
 include(CPack)
 
-# The Windows archive: the program stripped, and its texts with the line
-# ends of Windows (the README, the licence, the third-party notices), from
-# the Windows build's quorrinth.exe (see `make package`).
+# The Windows archive: one folder, quorrinth-VERSION, as a downloaded
+# archive unpacks, holding the program stripped and its texts with the
+# line ends of Windows (the README, the licence, the third-party notices),
+# from the Windows build's quorrinth.exe (see `make package`).
 set(QUORRINTH_WINDOWS_EXE "" CACHE FILEPATH "The Windows build's quorrinth.exe, for the windows_zip target")
 find_program(QUORRINTH_WINDOWS_STRIP x86_64-w64-mingw32-strip)
 set(QUORRINTH_WINDOWS_ZIP quorrinth-${PROJECT_VERSION}-windows-x86_64.zip)
 set(windows_stage ${PROJECT_BINARY_DIR}/windows-zip)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${windows_stage}/README.txt
+set(windows_folder quorrinth-${PROJECT_VERSION})
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/README.txt ${windows_stage}/${windows_folder}/README.txt
   @ONLY NEWLINE_STYLE CRLF)
-configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${windows_stage}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/THIRD-PARTY.txt ${windows_stage}/THIRD-PARTY.txt
+configure_file(${PROJECT_SOURCE_DIR}/LICENSE ${windows_stage}/${windows_folder}/LICENSE.txt
   @ONLY NEWLINE_STYLE CRLF)
+configure_file(${PROJECT_SOURCE_DIR}/packaging/windows/THIRD-PARTY.txt
+  ${windows_stage}/${windows_folder}/THIRD-PARTY.txt @ONLY NEWLINE_STYLE CRLF)
 add_custom_target(windows_zip
-  COMMAND ${QUORRINTH_WINDOWS_STRIP} -o ${windows_stage}/quorrinth.exe ${QUORRINTH_WINDOWS_EXE}
+  COMMAND ${QUORRINTH_WINDOWS_STRIP} -o ${windows_stage}/${windows_folder}/quorrinth.exe ${QUORRINTH_WINDOWS_EXE}
   COMMAND ${CMAKE_COMMAND} -E rm -f ${PROJECT_BINARY_DIR}/${QUORRINTH_WINDOWS_ZIP}
   COMMAND ${CMAKE_COMMAND} -E chdir ${windows_stage}
-    ${CMAKE_COMMAND} -E tar cf ${PROJECT_BINARY_DIR}/${QUORRINTH_WINDOWS_ZIP} --format=zip
-    quorrinth.exe README.txt LICENSE.txt THIRD-PARTY.txt
+    ${CMAKE_COMMAND} -E tar cf ${PROJECT_BINARY_DIR}/${QUORRINTH_WINDOWS_ZIP} --format=zip ${windows_folder}
   COMMAND bash ${PROJECT_SOURCE_DIR}/packaging/windows/check-zip.sh ${PROJECT_BINARY_DIR}/${QUORRINTH_WINDOWS_ZIP}
     ${PROJECT_VERSION}
   COMMENT "Packing ${QUORRINTH_WINDOWS_ZIP}"

@@ -248,9 +248,11 @@ void Terminal::answer_signals() {
     if (stale_) show();
 }
 
+int Terminal::keys_fd() const { return keys_raw_ ? tty_ : STDIN_FILENO; }
+
 void Terminal::fill(int timeout_ms) {
     const int signals = SignalBridge::fd();
-    pollfd fds[2] = {{STDIN_FILENO, POLLIN, 0}, {signals, POLLIN, 0}};
+    pollfd fds[2] = {{keys_fd(), POLLIN, 0}, {signals, POLLIN, 0}};
     const int r = poll(fds, signals >= 0 ? 2 : 1, timeout_ms);
     if (r < 0) {
         if (errno == EINTR) {
@@ -267,7 +269,7 @@ void Terminal::fill(int timeout_ms) {
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
         unsigned char buf[256];
-        const ssize_t n = ::read(STDIN_FILENO, buf, sizeof buf);
+        const ssize_t n = ::read(keys_fd(), buf, sizeof buf);
         if (n > 0) {
             for (ssize_t i = 0; i < n; ++i) decoder_.feed(buf[i], queue_.incoming());
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -291,7 +293,7 @@ bool Terminal::next(Key& key, bool block) {
         }
         if (queue_.take(key)) return true;
         if (!block) {
-            pollfd p{STDIN_FILENO, POLLIN, 0};
+            pollfd p{keys_fd(), POLLIN, 0};
             if (poll(&p, 1, 0) <= 0) return false;
             fill(0);
             if (queue_.empty() && !queue_.ended()) return false;

@@ -91,6 +91,12 @@ private:
     bool send(std::string_view bytes, bool wait);
     void suspend();
     void fill(int timeout_ms);
+    // Where keys are read: the terminal's own descriptor when standard
+    // input is this terminal. It never blocks, so keys that Ctrl-C flushed
+    // between the wait and the read leave the read empty instead of
+    // holding the run in it; and it is ours alone, so the shell's standard
+    // input keeps its flags.
+    int keys_fd() const;
 
     int tty_ = -1;           // where the screen is drawn, -1 without a terminal
     pid_t session_ = -1;     // the session that it is the controlling terminal of

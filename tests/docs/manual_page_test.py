@@ -2,7 +2,8 @@
 """The manual page and the README against the program.
 
     manual_page_test.py formats PAGE
-        the page formats with man and groff saying nothing
+        the page formats with man and groff saying nothing, and the build
+        left no @NAME@ of its template in it
     manual_page_test.py exit-statuses PROGRAM PAGE README
         every way a run ends (each exit status, and death by a signal) is
         listed in the page's EXIT STATUS and in the README's table, and
@@ -33,6 +34,9 @@ def formats(page):
         problems.append("man said:\n" + done.stderr.decode(errors="replace"))
     if b"EXIT STATUS" not in done.stdout:
         problems.append("the formatted page has no EXIT STATUS")
+    left = sorted(set(re.findall(rb"@[A-Za-z_]+@", done.stdout)))
+    if left:
+        problems.append("the page still says " + ", ".join(name.decode() for name in left))
     return problems
 
 

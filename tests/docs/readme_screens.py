@@ -1,14 +1,18 @@
 #!/usr/bin/python3
-"""The README's screens are the program's own.
+"""The README's run is the program's own, started as the README says.
 
     readme_screens.py --check README PROGRAM
     readme_screens.py --write README PROGRAM
 
-Runs PROGRAM on a pseudo-terminal of 80 x 25 with its clock frozen, types
-the keys of the README's example run, and reads each screen back through a
-terminal emulator (pyte). --check fails, showing the difference, when a
-block of the README between "<!-- screen NAME -->" and "<!-- /screen -->"
-is not what the terminal showed; --write rewrites those blocks.
+Runs the README's command of the typed run (the block after
+"<!-- command typed -->") as written, with PROGRAM as `quorrinth` on the
+PATH, on a pseudo-terminal of 80 x 25; types the keys of the example run,
+and reads each screen back through a terminal emulator (pyte). --check
+fails, showing the difference, when a block of the README between
+"<!-- screen NAME -->" and "<!-- /screen -->" is not what the terminal
+showed; --write rewrites those blocks. --check also runs the README's
+command of the piped run ("<!-- command piped -->") without a terminal:
+it must end with status 0 and print the same sheet as the typed run.
 """
 
 import difflib
@@ -29,10 +33,9 @@ sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import pyte_terminal  # noqa: E402
 
 COLS, ROWS = 80, 25
-FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
-FROZEN = "2026-12-22 23:12:40"
-# A spool that takes the sheet and says so, as lp does.
-LP = "#!/bin/sh\ncat >/dev/null\necho 'request id is office-17 (1 file(s))'\n"
+# A spool that takes the sheet, keeps it in the run's folder and says so,
+# as lp does.
+LP = "#!/bin/sh\ncat >\"$HOME/printed\"\necho 'request id is office-17 (1 file(s))'\n"
 
 
 @dataclass
@@ -44,12 +47,16 @@ class Step:
     keys: str  # typed at that screen
     typed: str  # what the caption says of them
     reds: bool = False  # the caption names the lines shown in red
+    # The keys go a whole second after the program drew its first screen,
+    # at a person's pace: the scores rolled then are the next second's on
+    # a clock that was only started at the README's second, not frozen.
+    slow: bool = False
 
 
 STEPS = [
     Step("title", "The title screen", "Press any key to begin", (51, 22), "Ael",
          "`Ael`: the `A` leaves the title screen and is the name's first letter"),
-    Step("name", "The name entry", "Input character's name: Ael", (32, 12), "\r", "Enter"),
+    Step("name", "The name entry", "Input character's name: Ael", (32, 12), "\r", "Enter", slow=True),
     Step("scores", "The ability scores", "Do you want to keep this score?", (33, 23), "y", "`y` keeps them"),
     Step("race", "The race menu", "What race is the character?", (42, 20), "2", "`2`, an elf"),
     Step("world", "The world", "What world is the elf from?", (51, 16), "2", "`2`, the Forgotten Realms"),
@@ -59,23 +66,42 @@ STEPS = [
 ]
 
 
-class Run:
-    """The program on a pseudo-terminal, its standard error apart."""
+def setting(program, folder):
+    """The environment of a run in `folder`, its home: PROGRAM as
+    `quorrinth` and the spool above first on the PATH, then the system's
+    tools (sh, printf, faketime); no clock or time zone of the caller's."""
+    bin_folder = os.path.join(folder, "bin")
+    os.mkdir(bin_folder)
+    lp = os.path.join(bin_folder, "lp")
+    with open(lp, "w", encoding="ascii") as f:
+        f.write(LP)
+    os.chmod(lp, 0o755)
+    os.symlink(os.path.abspath(program), os.path.join(bin_folder, "quorrinth"))
+    # A time library preloaded ahead of the sanitizers' runtime is fine.
+    return {"TERM": "xterm-256color", "PATH": bin_folder + ":/usr/bin:/bin", "HOME": folder,
+            "ASAN_OPTIONS": "verify_asan_link_order=0:detect_leaks=0"}
 
-    def __init__(self, program, folder):
-        os.mkdir(os.path.join(folder, "bin"))
-        lp = os.path.join(folder, "bin", "lp")
-        with open(lp, "w", encoding="ascii") as f:
-            f.write(LP)
-        os.chmod(lp, 0o755)
+
+def printed(folder):
+    """The sheet that the spool took in a run's folder, or None."""
+    try:
+        with open(os.path.join(folder, "printed"), "rb") as f:
+            return f.read()
+    except FileNotFoundError:
+        return None
+
+
+class Run:
+    """The README's command of the typed run on a pseudo-terminal, its
+    standard error apart."""
+
+    def __init__(self, command, program, folder):
         self.master, slave = pty.openpty()
         fcntl.ioctl(slave, termios.TIOCSWINSZ, struct.pack("HHHH", ROWS, COLS, 0, 0))
-        env = {"TERM": "xterm-256color", "TZ": "UTC", "PATH": os.path.join(folder, "bin"), "HOME": folder,
-               "LD_PRELOAD": FAKETIME, "FAKETIME": FROZEN,
-               "ASAN_OPTIONS": "verify_asan_link_order=0:detect_leaks=0"}
         self.process = subprocess.Popen(
-            [program], stdin=slave, stdout=slave, stderr=subprocess.DEVNULL, cwd=folder, env=env,
-            start_new_session=True, preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
+            ["/bin/sh", "-c", command], stdin=slave, stdout=slave, stderr=subprocess.DEVNULL, cwd=folder,
+            env=setting(program, folder), start_new_session=True,
+            preexec_fn=lambda: fcntl.ioctl(0, termios.TIOCSCTTY, 0))
         os.close(slave)
         self.screen = pyte_terminal.Screen(COLS, ROWS)
         self.stream = pyte_terminal.ByteStream(self.screen)
@@ -143,11 +169,13 @@ def block(step, rows, reds):
     return "\n".join(lines)
 
 
-def screens(program):
-    """The README's blocks from a run, by name; and what went wrong."""
+def screens(command, program):
+    """The README's blocks from a typed run, by name; the sheet it printed;
+    and what went wrong."""
     blocks, problems = {}, []
     with tempfile.TemporaryDirectory() as folder:
-        run = Run(program, folder)
+        run = Run(command, program, folder)
+        first_screen = None
         for step in STEPS:
             if step.cursor is None:
                 status = run.finish()
@@ -157,11 +185,47 @@ def screens(program):
                 problems.append(f"{step.name}: no \"{step.marker}\" with the cursor at {step.cursor} "
                                 f"(it is at {run.cursor()})")
             blocks[step.name] = block(step, run.rows(), run.red_lines())
+            if first_screen is None:
+                first_screen = time.monotonic()
+            if step.slow:
+                time.sleep(max(0.0, first_screen + 1.0 - time.monotonic()))
             if step.keys:
                 run.type(step.keys)
         if step.cursor is not None:
             run.finish()
-    return blocks, problems
+        sheet = printed(folder)
+    if sheet is None:
+        problems.append("the typed run printed no sheet")
+    return blocks, sheet, problems
+
+
+def piped(command, program, sheet):
+    """What is wrong with the piped run: it runs without a terminal (a
+    session of its own) and must print the typed run's sheet."""
+    with tempfile.TemporaryDirectory() as folder:
+        try:
+            done = subprocess.run(["/bin/sh", "-c", command], stdin=subprocess.DEVNULL, capture_output=True,
+                                  cwd=folder, env=setting(program, folder), start_new_session=True, timeout=60,
+                                  check=False)
+        except subprocess.TimeoutExpired:
+            return ["the piped run did not end within 60 s"]
+        problems = []
+        if done.returncode != 0:
+            problems.append(f"the piped run ended with status {done.returncode}: "
+                            f"{done.stderr.decode(errors='replace').strip()}")
+        if printed(folder) != sheet:
+            problems.append("the piped run did not print the typed run's sheet")
+        return problems
+
+
+COMMAND_BLOCK = re.compile(r"<!-- command (\w+) -->\n```sh\n(.*?)\n```", re.S)
+
+
+def commands(text):
+    """The README's marked commands, by name; each one line, to run as it
+    stands."""
+    found = dict(COMMAND_BLOCK.findall(text))
+    return {name: found[name] for name in ("typed", "piped") if name in found and "\n" not in found[name]}
 
 
 SCREEN_BLOCK = re.compile(r"<!-- screen (\w+) -->\n.*?<!-- /screen -->", re.S)
@@ -174,7 +238,13 @@ def main(argv):
     mode, readme, program = argv[1:]
     with open(readme, encoding="utf-8") as f:
         text = f.read()
-    blocks, problems = screens(program)
+    given = commands(text)
+    if set(given) != {"typed", "piped"}:
+        print("the README has no one-line command blocks \"typed\" and \"piped\"")
+        return 1
+    blocks, sheet, problems = screens(given["typed"], program)
+    if mode == "--check" and sheet is not None:
+        problems += piped(given["piped"], program, sheet)
     named = SCREEN_BLOCK.findall(text)
     if named != [s.name for s in STEPS]:
         problems.append(f"the README's screen blocks are {named}, expected {[s.name for s in STEPS]}")

@@ -151,7 +151,11 @@ PtySession::PtySession(SessionOptions o) {
         if (!o.lp->empty()) {
             const std::string lp = bin + "/lp";
             FILE* f = std::fopen(lp.c_str(), "w");
-            std::fprintf(f, "#!/bin/sh\n%s\n", o.lp->c_str());
+            // The program finds nothing but this script on its PATH; the
+            // script's own commands are found where the system keeps them,
+            // or a stand-in that uses `cat` would end at once, before it has
+            // read the job, and lose the race with the program's write.
+            std::fprintf(f, "#!/bin/sh\nPATH=/usr/bin:/bin\n%s\n", o.lp->c_str());
             std::fclose(f);
             chmod(lp.c_str(), 0755);
         }

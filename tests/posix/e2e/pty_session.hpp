@@ -30,6 +30,7 @@ struct SessionOptions {
     // PATH holds only a folder of the session's own with this shell
     // script as `lp`, or no `lp` at all when it is empty (so that no test
     // prints on the machine's printer by chance); unset, the machine's PATH.
+    // The script itself runs with the system's PATH (/usr/bin:/bin).
     std::optional<std::string> lp = std::string();
     // Shell words run before the program in the same process, such as
     // "ulimit -f 1;" or "exec >&-;".

@@ -1,18 +1,28 @@
 #!/usr/bin/env bash
-# The Debian package that `make package` made.
+# The Debian package that `make package` made, and what `make install` lays
+# out.
 #   deb-test.sh check DEB        lintian finds no error or warning; the
 #                                package depends on the C library alone and
-#                                holds exactly the program and its documents
+#                                holds exactly the program, its documents and
+#                                lintian's override
+#   deb-test.sh layout BUILD     `cmake --install BUILD` into an empty prefix
+#                                lays out the program and its documents as
+#                                the package does, without lintian's override
 #   deb-test.sh install DEB RUN  installs it with dpkg (as root), runs RUN
 #                                (the installed program on a pseudo-terminal)
 #                                and finds its manual page, then purges it
 #                                and looks for anything it left behind
 # Exit 77: not tested here, and why.
 set -euo pipefail
-cmd=${1:?check or install}
-deb=${2:?the package}
+cmd=${1:?check, layout or install}
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+
+# The files under the prefix, wherever it is installed.
+installed="games/quorrinth
+share/doc/quorrinth/changelog.gz
+share/doc/quorrinth/copyright
+share/man/man6/quorrinth.6.gz"
 
 check() {
   lintian --fail-on error,warning "$deb" || fail "lintian has findings"
@@ -22,11 +32,8 @@ check() {
   recommends=$(dpkg-deb -f "$deb" Recommends)
   [[ $recommends == cups-client ]] || fail "Recommends: $recommends"
   files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort)
-  [[ $files == "./usr/games/quorrinth
-./usr/share/doc/quorrinth/changelog.gz
-./usr/share/doc/quorrinth/copyright
-./usr/share/lintian/overrides/quorrinth
-./usr/share/man/man6/quorrinth.6.gz" ]] || fail "the package holds:"$'\n'"$files"
+  [[ $files == $(printf '%s\n' "$installed" share/lintian/overrides/quorrinth | sed 's|^|./usr/|' | LC_ALL=C sort) ]] ||
+    fail "the package holds:"$'\n'"$files"
   echo "lintian is clean; Depends: $depends; Recommends: $recommends"
 }
 
@@ -73,8 +80,19 @@ install() {
   echo "installed, run from the PATH, manual page found, purged without a trace (${#added[@]} paths)"
 }
 
+layout() {
+  local build=${1:?the build folder} files
+  prefix=$(mktemp -d)  # global: the trap reads it after the function returns
+  trap 'rm -rf "$prefix"' EXIT
+  cmake --install "$build" --prefix "$prefix" >/dev/null
+  files=$(cd "$prefix" && find . ! -type d | sed 's|^\./||' | LC_ALL=C sort)
+  [[ $files == "$installed" ]] || fail "cmake --install lays out:"$'\n'"$files"
+  echo "cmake --install lays out: ${files//$'\n'/ }"
+}
+
 case $cmd in
-  check) check ;;
-  install) install "${3:-}" ;;
+  check) deb=${2:?the package}; check ;;
+  layout) layout "${2:?the build folder}" ;;
+  install) deb=${2:?the package}; install "${3:-}" ;;
   *) fail "unknown command $cmd" ;;
 esac
