@@ -45,10 +45,13 @@ run: build
 	./build-run/quorrinth
 
 # Each pass of tests runs even when one before it failed; build-results/
-# keeps their counts, and the summary at the end fails the run when any
+# keeps their counts, read from ctest's report of each pass (the fuzz pass
+# counts as one test), and the summary at the end fails the run when any
 # test failed or a pass did not get as far as its tests.
 SUB_MAKE = $(MAKE) --no-print-directory WERROR=ON
 SUMMARY = python3 tests/summary.py
+# The ctest of a pass writes its report where tests/summary.py names it.
+CTEST = ctest $(if $(JUNIT_REPORT),--output-junit $(JUNIT_REPORT))
 TEST_SUITES = build build-windows build-asan fuzz
 test:
 	bash tests/setup.sh test
@@ -59,7 +62,7 @@ test:
 	$(SUMMARY) run build -- $(SUB_MAKE) test-core
 	$(SUMMARY) run build-windows -- $(SUB_MAKE) test-windows
 	$(SUMMARY) run build-asan -- $(SUB_MAKE) sanitize
-	$(SUMMARY) run fuzz -- $(SUB_MAKE) fuzz
+	$(SUMMARY) run fuzz --one -- $(SUB_MAKE) fuzz
 	@$(SUMMARY) report $(TEST_SUITES)
 
 # The whole suite of the terminal build, the Debian package's included.
@@ -67,19 +70,20 @@ BUILD_CONFIGURE = cmake -S . -B build $(GENERATOR) -DQUORRINTH_WERROR=ON -DQUORR
 test-core:
 	$(BUILD_CONFIGURE) >/dev/null
 	cmake --build build --parallel $(JOBS)
-	ctest --test-dir build --output-on-failure --parallel $(JOBS)
+	$(CTEST) --test-dir build --output-on-failure --parallel $(JOBS)
 
 # The loop while working, in under a minute on a warm build: the format,
 # clang-tidy over the sources changed since main's merge base (BASE=REV
 # compares with another revision), the build and the unit tests (the
-# end-to-end ones and the package's are make test's). It prints its time.
+# end-to-end ones, the package's and the setup script's are make test's).
+# It prints its time.
 check:
 	@start=$$(date +%s%N); \
 	$(MAKE) --no-print-directory format-check && \
 	python3 tests/lint/tidy.py --changed $(if $(BASE),--base $(BASE)) --build build-tidy -j $(JOBS) && \
 	$(BUILD_CONFIGURE) >/dev/null && \
 	cmake --build build --parallel $(JOBS) && \
-	ctest --test-dir build --output-on-failure --parallel $(JOBS) -LE 'e2e|package|web' -E '^cups_sandbox_'; \
+	ctest --test-dir build --output-on-failure --parallel $(JOBS) -LE 'e2e|package|web|setup' -E '^cups_sandbox_'; \
 	status=$$?; ms=$$(( ($$(date +%s%N) - start) / 1000000 )); \
 	echo "make check: $$((ms / 1000)).$$((ms % 1000 / 100)) s$$([ $$status -eq 0 ] || echo ', failed')"; \
 	exit $$status
@@ -96,13 +100,13 @@ windows:
 test-windows:
 	$(WINDOWS_CONFIGURE) -DQUORRINTH_WERROR=ON -DQUORRINTH_TESTS=ON >/dev/null
 	cmake --build build-windows --parallel $(JOBS)
-	ctest --test-dir build-windows --output-on-failure --parallel $(JOBS)
+	$(CTEST) --test-dir build-windows --output-on-failure --parallel $(JOBS)
 
 sanitize:
 	cmake -S . -B build-asan $(GENERATOR) -DCMAKE_BUILD_TYPE=Debug -DQUORRINTH_SANITIZE=ON -DQUORRINTH_WERROR=ON \
 	  >/dev/null
 	cmake --build build-asan --parallel $(JOBS)
-	ctest --test-dir build-asan --output-on-failure --parallel $(JOBS)
+	$(CTEST) --test-dir build-asan --output-on-failure --parallel $(JOBS)
 
 # The web page, built in build-emscripten/; build-web/ then holds only
 # the files a static web server needs. Emscripten's optimizer finds its
@@ -145,8 +149,9 @@ format-check:
 	@clang-format --dry-run --Werror $(SOURCES)
 
 # clang-tidy over the shared core and each host on its own platform's
-# headers (emscripten's, mingw-w64's), in build-tidy/; a host whose
-# compiler is not installed is skipped with a message.
+# headers (emscripten's, mingw-w64's): tests/lint/tidy.py makes one compile
+# database of them in build-tidy/ and run-clang-tidy runs it in parallel; a
+# host whose compiler is not installed is skipped with a message.
 tidy:
 	python3 tests/lint/tidy.py --build build-tidy -j $(JOBS)
 

@@ -1,17 +1,21 @@
 """The counts of each pass of `make test`, and the summary over them all.
 
-    python3 tests/summary.py run SUITE -- COMMAND...
-    python3 tests/summary.py report SUITE...
+    python3 tests/summary.py [--results FOLDER] run SUITE [--one] -- COMMAND...
+    python3 tests/summary.py [--results FOLDER] report SUITE...
 
-`run` runs COMMAND, shows all it writes as it writes it, and keeps the
-counts of its tests in build-results/SUITE.json: from CTest's summary
-("N% tests passed, F tests failed out of T", and its list of the tests that
-did not run), else from Python's unittest ("Ran T tests", then "OK" or
-"FAILED (failures=F, errors=E, skipped=S)"), else the command counts as one
-test that passed when it ended with 0. A command that ends otherwise has at
-least one failure: when every test it ran passed (its build failed, or it
-found no tests), the command counts as one more test, failed. `run` itself ends with 0, so that the passes after it
-run too; `report` says whether all of them passed.
+`run` runs COMMAND with JUNIT_REPORT naming FOLDER/SUITE.xml (default
+folder build-results/), where the Makefile's ctest writes its report of the
+tests (`ctest --output-junit`), and keeps their counts in FOLDER/SUITE.json.
+A test counts as passed when it ran and passed, as skipped when it was
+disabled or skipped itself (SKIP_RETURN_CODE), and as failed otherwise: a
+test that CTest could not start (its program or a file it needs is
+missing) has failed, as CTest's own summary says. A pass without a report,
+or with a report of no tests, did not get as far as its tests (its build
+broke): one failure. With --one the command is a test of its own (the fuzz
+pass, which has no ctest): one test, passed when it ended with 0. A command
+that ends otherwise has at least one failure: when every test it ran
+passed, it counts as one more test, failed. `run` itself ends with 0, so
+that the passes after it run too; `report` says whether all of them passed.
 
 `report` prints one line with each suite's counts, and last, alone on its
 line, "N passed, N failed" (", N skipped" when any were), the totals. A
@@ -20,77 +24,65 @@ ends with 1 when anything failed.
 """
 import json
 import os
-import re
 import subprocess
 import sys
+import xml.etree.ElementTree as ET
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
-RESULTS = os.path.join(ROOT, "build-results")
-
-CTEST_TOTAL = re.compile(r"^\d+% tests passed, (\d+) tests? failed out of (\d+)")
-CTEST_SKIPPED = re.compile(r"^\s*\d+ - .* \((Skipped|Disabled)\)\s*$")
-UNITTEST_RAN = re.compile(r"^Ran (\d+) tests? in ")
-UNITTEST_END = re.compile(r"^(OK|FAILED)(?: \((.*)\))?\s*$")
 
 
-def counts_of(lines, status):
-    """{run, passed, failed, skipped} of one pass from what it wrote."""
-    run = failed = skipped = 0
-    found = False
-    for line in lines:
-        m = CTEST_TOTAL.match(line)
-        if m:
-            found = True
-            failed += int(m.group(1))
-            run += int(m.group(2))
-        elif CTEST_SKIPPED.match(line):
+def counts_of(report, status, one):
+    """{run, passed, failed, skipped} of one pass from CTest's report, or
+    from its status alone when it had no report."""
+    passed = failed = skipped = 0
+    cases = [] if report is None else report.iter("testcase")
+    for case in cases:
+        state = case.get("status")
+        reason = case.find("skipped")
+        if state == "run":
+            passed += 1
+        elif state == "disabled" or (state == "notrun" and reason is not None and
+                                     reason.get("message", "").startswith("SKIP_")):
             skipped += 1
-    if not found:
-        ran = None
-        for line in lines:
-            m = UNITTEST_RAN.match(line)
-            if m:
-                ran = int(m.group(1))
-                continue
-            m = UNITTEST_END.match(line)
-            if m and ran is not None:
-                found = True
-                run += ran
-                said = dict(kv.split("=") for kv in (m.group(2) or "").split(", ") if "=" in kv)
-                failed += int(said.get("failures", 0)) + int(said.get("errors", 0))
-                skipped += int(said.get("skipped", 0))
-                ran = None
-    if status != 0 and failed == 0:
-        # The command itself failed: one more, failed.
-        run += 1
-        failed = 1
-    elif not found:
-        run = 1
-    return {"run": run, "passed": max(run - failed - skipped, 0), "failed": failed, "skipped": skipped,
+        else:
+            failed += 1
+    if one and report is None:
+        passed, failed = (1, 0) if status == 0 else (0, 1)
+    elif passed + failed + skipped == 0 or (status != 0 and failed == 0):
+        # It did not get as far as its tests, or failed after them.
+        failed += 1
+    return {"run": passed + failed + skipped, "passed": passed, "failed": failed, "skipped": skipped,
             "status": status}
 
 
-def run(suite, command):
-    lines = []
+def read_report(path):
+    try:
+        return ET.parse(path).getroot()
+    except FileNotFoundError:
+        return None
+    except ET.ParseError as e:
+        print(f"summary: {path}: {e}", flush=True)
+        return ET.Element("testsuite")  # unreadable: as though it held no tests
+
+
+def run(results, suite, one, command):
+    os.makedirs(results, exist_ok=True)
+    report = os.path.join(results, suite + ".xml")
+    if os.path.exists(report):
+        os.remove(report)
     # The descriptors stay open: a make under `make -j` shares its jobs.
-    with subprocess.Popen(command, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, close_fds=False) as proc:
-        for raw in proc.stdout:
-            sys.stdout.buffer.write(raw)
-            sys.stdout.buffer.flush()
-            lines.append(raw.decode("utf-8", "replace").rstrip("\r\n"))
-        status = proc.wait()
-    counts = counts_of(lines, status)
-    os.makedirs(RESULTS, exist_ok=True)
-    with open(os.path.join(RESULTS, suite + ".json"), "w") as f:
-        json.dump(counts, f)
+    status = subprocess.run(command, env=dict(os.environ, JUNIT_REPORT=report), close_fds=False,
+                            check=False).returncode
+    with open(os.path.join(results, suite + ".json"), "w") as f:
+        json.dump(counts_of(read_report(report), status, one), f)
     return 0
 
 
-def report(suites):
+def report(results, suites):
     parts, total = [], {"passed": 0, "failed": 0, "skipped": 0}
     for suite in suites:
         try:
-            with open(os.path.join(RESULTS, suite + ".json")) as f:
+            with open(os.path.join(results, suite + ".json")) as f:
                 c = json.load(f)
         except FileNotFoundError:
             parts.append(f"{suite}: did not run")
@@ -111,10 +103,17 @@ def report(suites):
 
 
 def main(argv):
-    if len(argv) >= 4 and argv[1] == "run" and argv[3] == "--":
-        return run(argv[2], argv[4:])
-    if len(argv) >= 3 and argv[1] == "report":
-        return report(argv[2:])
+    args = argv[1:]
+    results = os.path.join(ROOT, "build-results")
+    if args[:1] == ["--results"] and len(args) >= 2:
+        results, args = os.path.abspath(args[1]), args[2:]
+    if len(args) >= 3 and args[0] == "run" and "--" in args:
+        at = args.index("--")
+        options = args[2:at]
+        if options in ([], ["--one"]) and at + 1 < len(args):
+            return run(results, args[1], options == ["--one"], args[at + 1:])
+    if len(args) >= 2 and args[0] == "report":
+        return report(results, args[1:])
     sys.exit(__doc__)
 
 

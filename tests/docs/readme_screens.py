@@ -66,10 +66,37 @@ STEPS = [
 ]
 
 
+STALE_CLOCK = re.compile(r"(?:sem\.)?faketime_(?:shm|sem)_(\d+)")
+
+
+def clear_stale_clocks():
+    """Removes what the time library left in /dev/shm for processes that
+    have ended. It names a semaphore and a memory segment after each process
+    it is loaded into and removes them at a normal exit only; faketime's
+    wrapper, which the README's commands use, fails ("sem_open: File
+    exists") when a process that had its id before was ended by a signal,
+    as many of the suite's runs are. An id is not given again before the
+    ids have gone round, so a name of an ended process is nobody's."""
+    for name in os.listdir("/dev/shm"):
+        found = STALE_CLOCK.fullmatch(name)
+        if not found:
+            continue
+        try:
+            os.kill(int(found.group(1)), 0)
+        except ProcessLookupError:
+            try:
+                os.unlink(os.path.join("/dev/shm", name))
+            except OSError:
+                pass  # another user's, or gone already
+        except PermissionError:
+            pass  # another user's process, still running
+
+
 def setting(program, folder):
     """The environment of a run in `folder`, its home: PROGRAM as
     `quorrinth` and the spool above first on the PATH, then the system's
     tools (sh, printf, faketime); no clock or time zone of the caller's."""
+    clear_stale_clocks()
     bin_folder = os.path.join(folder, "bin")
     os.mkdir(bin_folder)
     lp = os.path.join(bin_folder, "lp")

@@ -1,27 +1,29 @@
 """clang-tidy over the program's own sources, the checks of .clang-tidy.
 
-    python3 tests/lint/tidy.py [--build FOLDER] [--config-file FILE] [-j JOBS] [--changed [--base REV]]
+    python3 tests/lint/tidy.py [--build FOLDER] [-j JOBS] [--changed [--base REV]]
 
-Every host folder (a top-level folder with a CMakeLists.txt, tests/ aside)
-is configured for its own platform in FOLDER/<host> (default build-tidy/):
-only configured, for its list of compile commands; nothing is built. The
-shared core is checked in the first host that lists it, each host's folder
-in its own, so each file once; the headers of the tree with the files that
-include them. A host whose compiler is not installed here is skipped with a
-message (in CI, where tests/setup.sh has installed every one, that fails
-the run). A source file of the program that no host lists fails the run,
-so that nothing goes unchecked unnoticed.
+run-clang-tidy (Debian's clang-tidy package) runs the checks in parallel
+over one compile database, which this script makes: every host folder (a
+top-level folder with a CMakeLists.txt, tests/ aside) is configured for its
+own platform in FOLDER/<host> (default build-tidy/), for its compile
+commands only, and each source goes once into FOLDER/compile_commands.json
+with clang as the compiler and its host's target and headers (the shared
+core with the first host that lists it). Findings in the tree's own headers
+count too, each shown once; any finding fails the run. A host whose
+compiler is not installed here is skipped with a message (in CI, where
+tests/setup.sh has installed every one, that fails the run); a source of
+the program that no host lists fails it too.
 
 --changed checks only the sources changed since the merge base with the
 main branch, or since --base REV (committed, staged, not yet staged or
-new), and those that include a changed header, each in its host, and
-configures only the hosts that build them (`make check`; `make lint`
-checks everything). Where there is no git, no main branch, or a change to
-what every file is checked with (.clang-tidy, this script), every file is
-checked. With --changed a file found clean is remembered (in FOLDER/clean/,
-by its text, the texts of the tree's files it includes, its compile command,
-.clang-tidy and clang-tidy's version) and not checked again until one of
-those changes.
+new), and those that include a changed header, and configures only the
+hosts that build them (`make check`; `make lint` checks everything). Where
+there is no git, no main branch, or a change to what every file is checked
+with (.clang-tidy, this script), every file is checked. With --changed a
+file found clean is remembered (in FOLDER/clean/, by its text, the texts of
+the tree's files it includes, its compile command, .clang-tidy and
+clang-tidy's version) and not checked again until one of those changes, so
+that a changed header costs its includers' checks once, not at every run.
 """
 import argparse
 import hashlib
@@ -32,12 +34,12 @@ import shlex
 import shutil
 import subprocess
 import sys
-from concurrent.futures import ThreadPoolExecutor
 
 from layers import NOT_PROGRAM, host_folders as hosts_in
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 SOURCE_SUFFIXES = (".cpp", ".cc")
+CLANG_TIDY = "clang-tidy"
 
 
 def run(cmd, **kw):
@@ -126,23 +128,18 @@ def affected(changed):
     return {f for f in program_sources() if f in changed or includes(f, cache) & changed}
 
 
-def clean_keys(jobs, config_file):
-    """For each job's file, what its findings depend on, as one digest."""
-    version = run(["clang-tidy", "--version"]).stdout
-    with open(config_file, "rb") as f:
+def clean_keys(entries):
+    """For each entry's file, what its findings depend on, as one digest."""
+    version = run([CLANG_TIDY, "--version"]).stdout
+    with open(os.path.join(ROOT, ".clang-tidy"), "rb") as f:
         config = f.read()
-    commands = {}
-    for dbdir in {dbdir for _, dbdir, _ in jobs}:
-        with open(os.path.join(dbdir, "compile_commands.json")) as f:
-            for entry in json.load(f):
-                path = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
-                commands[(dbdir, path)] = entry["arguments"]
     cache, keys = {}, {}
-    for _, dbdir, f in jobs:
+    for entry in entries:
+        f = entry["file"]
         h = hashlib.sha256()
         h.update(version.encode())
         h.update(config)
-        h.update(json.dumps(commands.get((dbdir, f))).encode())
+        h.update(json.dumps(entry["arguments"]).encode())
         for path in [f, *sorted(includes(f, cache))]:
             h.update(path.encode())
             with open(path, "rb") as text:
@@ -234,43 +231,63 @@ def other_host(host):
     return flags
 
 
-def clang_db(db, flags, folder):
-    """The compile commands with clang as the compiler and the host's flags."""
-    out = []
-    for entry in db:
-        words = shlex.split(entry["command"]) if "command" in entry else entry["arguments"]
-        out.append({"directory": entry["directory"], "file": entry["file"],
-                    "arguments": ["clang++", *flags, *words[1:]]})
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "compile_commands.json"), "w") as f:
-        json.dump(out, f, indent=1)
+def clang_entry(entry, flags):
+    """A compile command with clang as the compiler and the host's flags."""
+    words = shlex.split(entry["command"]) if "command" in entry else entry["arguments"]
+    return {"directory": entry["directory"], "file": os.path.realpath(os.path.join(entry["directory"], entry["file"])),
+            "arguments": ["clang++", *flags, *words[1:]]}
 
 
 # The first line of a finding: "file:line:column: warning: text [check]".
 FINDING = re.compile(r"^\S.*:\d+:\d+: (warning|error): ")
+COLOUR = re.compile(r"\x1b\[[0-9;]*m")
+# What clang-tidy says of every file, findings or not.
+COUNT = re.compile(r"^\d+ warnings? (and \d+ errors? )?generated\.$")
+# What it adds to findings that it has already shown.
+ECHO = re.compile(r"^(Error while processing |Found compiler errors?|\d+ warnings? treated as errors)")
 
 
-def findings(text):
-    """The findings in clang-tidy's output, each with the lines that show it."""
+def read_sections(lines):
+    """run-clang-tidy's output, file by file: it prints each clang-tidy
+    command line (ending with the file) before what that run said. Yields
+    (file, what it said); None for the file before the first command."""
+    file, said = None, []
+    for line in lines:
+        line = COLOUR.sub("", line.rstrip("\n"))
+        if line.startswith(CLANG_TIDY + " "):
+            yield file, said
+            file, said = line.rsplit(" ", 1)[1], []
+        elif not COUNT.match(line):
+            said.append(line)
+    yield file, said
+
+
+def findings(said):
+    """The findings in what one run said, each with the lines that show it;
+    else what it said, when that was anything."""
     found, current = [], None
-    for line in text.splitlines():
+    for line in said:
         if FINDING.match(line):
             current = [line]
             found.append(current)
-        elif current is not None and not line.endswith(" generated.") and "treated as errors" not in line:
+        elif current is not None and not ECHO.match(line):
             current.append(line)
-    return ["\n".join(f) for f in found]
+    if not found and any(line.strip() for line in said):
+        found = [said]
+    return ["\n".join(f).rstrip() for f in found]
 
 
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--build", default=os.path.join(ROOT, "build-tidy"))
-    parser.add_argument("--config-file", default=os.path.join(ROOT, ".clang-tidy"))
     parser.add_argument("-j", type=int, default=os.cpu_count() or 2)
     parser.add_argument("--changed", action="store_true", help="check only what changed since main")
     parser.add_argument("--base", help="with --changed: what changed since this revision, not since main")
     args = parser.parse_args()
     build = os.path.abspath(args.build)
+    runner = shutil.which("run-clang-tidy")
+    if runner is None:
+        sys.exit("tidy: run-clang-tidy is not installed (Debian's clang-tidy package has it)")
 
     hosts = host_folders()
     wanted = None  # every file
@@ -284,7 +301,7 @@ def main():
                 print("tidy: no source changed since main, none is checked")
                 return 0
             print(f"tidy: {len(wanted)} files changed since {args.base or 'main'} or include a changed one")
-    jobs, checked, skipped = [], set(), []
+    entries, host_of_file, skipped = [], {}, []
     for host in hosts:
         if wanted is not None and not any(host_of(f, hosts) == host for f in wanted):
             continue
@@ -293,63 +310,60 @@ def main():
             skipped.append(host)
             print(f"tidy: the {host} host is not checked: {flags}")
             continue
-        dbdir = os.path.join(build, host + "-clang")
-        clang_db(db, flags, dbdir)
         for entry in db:
-            f = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+            entry = clang_entry(entry, flags)
+            f = entry["file"]
             top = os.path.relpath(f, ROOT).split(os.sep)[0]
-            if top == ".." or top in NOT_PROGRAM or f in checked or (top in hosts and top != host):
+            if top == ".." or top in NOT_PROGRAM or f in host_of_file or (top in hosts and top != host):
                 continue
             if wanted is not None and f not in wanted:
                 continue
-            checked.add(f)
-            jobs.append((host, dbdir, f))
+            host_of_file[f] = host
+            entries.append(entry)
 
     if skipped and os.environ.get("CI") == "true":
         print("tidy: in CI every host is checked")
         return 1
     missing = [f for f in (program_sources() if wanted is None else sorted(wanted))
-               if f not in checked and os.path.relpath(f, ROOT).split(os.sep)[0] not in skipped]
+               if f not in host_of_file and os.path.relpath(f, ROOT).split(os.sep)[0] not in skipped]
     if missing:
         print("tidy: no host builds these, so nothing checks them:")
         for f in missing:
             print("   ", os.path.relpath(f, ROOT))
         return 1
 
-    # Findings in the tree's own headers too; never in the system's.
-    header_filter = "^" + re.sub(r"([.\[\]{}()\\*+?^$|])", r"\\\1", ROOT) + "/"
-
     clean_dir = os.path.join(build, "clean")
-    remembered = clean_keys(jobs, args.config_file) if args.changed else {}
+    remembered = clean_keys(entries) if args.changed else {}
     if remembered:
         os.makedirs(clean_dir, exist_ok=True)
-        before = len(jobs)
-        jobs = [j for j in jobs if not os.path.exists(os.path.join(clean_dir, remembered[j[2]]))]
-        if before > len(jobs):
-            print(f"tidy: {before - len(jobs)} of them unchanged since found clean")
+        before = len(entries)
+        entries = [e for e in entries if not os.path.exists(os.path.join(clean_dir, remembered[e["file"]]))]
+        if before > len(entries):
+            print(f"tidy: {before - len(entries)} of them unchanged since found clean")
+    if not entries:
+        print("tidy: 0 files checked, 0 findings")
+        return 0
+    os.makedirs(build, exist_ok=True)
+    with open(os.path.join(build, "compile_commands.json"), "w") as f:
+        json.dump(entries, f, indent=1)
 
-    def tidy(job):
-        host, dbdir, f = job
-        out = run(["clang-tidy", "--quiet", f"--config-file={args.config_file}", f"--header-filter={header_filter}",
-                   "-p", dbdir, f])
-        if out.returncode == 0 and not findings(out.stdout) and f in remembered:
-            with open(os.path.join(clean_dir, remembered[f]), "w"):
-                pass
-        return host, f, out
-
-    seen, failed = [], []
-    with ThreadPoolExecutor(max_workers=args.j) as pool:
-        for host, f, out in pool.map(tidy, jobs):
-            new = [x for x in findings(out.stdout) if x not in seen]
-            seen += new
-            if out.returncode != 0:
-                failed.append(f)
-                if not new and not findings(out.stdout):
-                    new = [out.stdout.strip()]
-            for x in new:
-                print(f"[{host}] {x}")
-    print(f"tidy: {len(jobs)} files checked, {len(seen)} findings")
-    return 1 if failed or seen else 0
+    # Findings in the tree's own headers too; never in the system's.
+    header_filter = "^" + re.sub(r"([.\[\]{}()\\*+?^$|])", r"\\\1", ROOT) + "/"
+    seen = []
+    with subprocess.Popen([runner, "-clang-tidy-binary", CLANG_TIDY, "-p", build, f"-header-filter={header_filter}",
+                           "-quiet", "-j", str(args.j)], stdout=subprocess.PIPE, stderr=subprocess.STDOUT,
+                          text=True, errors="replace") as proc:
+        for file, said in read_sections(proc.stdout):
+            if file in remembered and not said:
+                with open(os.path.join(clean_dir, remembered[file]), "w"):
+                    pass
+            for x in findings(said):
+                if x not in seen:
+                    seen.append(x)
+                    print(f"[{host_of_file.get(file, 'run-clang-tidy')}] {x}", flush=True)
+        status = proc.wait()
+    print(f"tidy: {len(entries)} files checked, {len(seen)} findings")
+    return 1 if status or seen else 0
 
 
 if __name__ == "__main__":

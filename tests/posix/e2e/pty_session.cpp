@@ -234,6 +234,16 @@ PtySession::~PtySession() {
         if (fd >= 0) close(fd);
     }
     if (vt_ != nullptr) vterm_free(vt_);
+    // The time library makes a semaphore and a memory segment named after
+    // each process it is loaded into, and removes them only at a normal
+    // exit: a program that a signal ended leaves them in /dev/shm, where
+    // they would pile up and make faketime's own wrapper fail in a later
+    // process that gets the same id. Its id is not reused before the ids
+    // have gone round, so the names are still the program's own.
+    if (program_ > 0) {
+        for (const char* name : {"/dev/shm/faketime_shm_", "/dev/shm/sem.faketime_sem_"})
+            ::unlink((name + std::to_string(program_)).c_str());
+    }
     if (made_cwd_) {
         std::error_code ec;
         std::filesystem::remove_all(cwd_, ec);
