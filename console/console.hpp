@@ -26,8 +26,8 @@ public:
 
     void textmode(int mode);
     void normvideo() { screen_.normvideo(); }
-    void textcolor(int colour) { screen_.textcolor(colour); }
-    void textbackground(int colour) { screen_.textbackground(colour); }
+    void textcolor(Colour colour) { screen_.textcolor(colour); }
+    void textbackground(Colour colour) { screen_.textbackground(colour); }
     void clrscr();
     void clreol() { screen_.clreol(); }
     void gotoxy(int x, int y) { screen_.gotoxy(x, y); }

@@ -10,11 +10,9 @@
 #include <string>
 #include <string_view>
 
-namespace quorrinth {
+#include "console/colour.hpp"
 
-// Sixteen text colours, 0 black to 15 white; kDefaultColour is the
-// host's own colour, the one found at start-up.
-constexpr std::int8_t kDefaultColour = -1;
+namespace quorrinth {
 
 // What the right half of a wide character holds in place of a character.
 constexpr char32_t kWideRight = 0;
@@ -22,8 +20,8 @@ constexpr char32_t kWideRight = 0;
 // Four bytes, as a screen of them is what a run touches first.
 struct Cell {
     char32_t ch : 21 = U' ';
-    std::int32_t fg : 5 = kDefaultColour;
-    std::int32_t bg : 5 = kDefaultColour;
+    std::int32_t fg : 5 = kHostColour;
+    std::int32_t bg : 5 = kHostColour;
     std::uint32_t marked : 1 = 0;  // has marks, which are kept beside the cells
     bool operator==(const Cell&) const = default;
     bool wide_right() const { return ch == kWideRight; }
@@ -69,9 +67,9 @@ public:
 
     Screen() = default;
 
-    void textcolor(int colour) { fg_ = static_cast<std::int8_t>(colour & 15); }
-    void textbackground(int colour) { bg_ = static_cast<std::int8_t>(colour & 15); }
-    void normvideo() { fg_ = bg_ = kDefaultColour; }
+    void textcolor(Colour colour) { fg_ = colour; }
+    void textbackground(Colour colour) { bg_ = colour; }
+    void normvideo() { fg_ = bg_ = kHostColour; }
     void clrscr();
     void clreol();
     void gotoxy(int x, int y);
@@ -124,8 +122,8 @@ private:
     std::unique_ptr<MarkPlane> marks_;  // made when the first mark is written
     int x_ = 1;
     int y_ = 1;
-    std::int8_t fg_ = kDefaultColour;
-    std::int8_t bg_ = kDefaultColour;
+    std::int8_t fg_ = kHostColour;
+    std::int8_t bg_ = kHostColour;
     std::uint64_t version_ = 0;
     // A UTF-8 sequence being assembled: the bytes so far, and how many
     // more its lead byte announced.

@@ -3,7 +3,7 @@
 #include <array>
 #include <string>
 
-#include "generator/keyinput.hpp"
+#include "generator/key_input.hpp"
 #include "printer/sheet.hpp"
 #include "rules/steps.hpp"
 
@@ -44,11 +44,11 @@ constexpr std::array<char, 79> kSide = frame_row('|', ' ');
 
 }  // namespace
 
-void title(Context& c) {
+void show_title(Context& c) {
     Console& con = c.console;
     con.clrscr();
     con.gotoxy(1, 1);
-    con.textcolor(14);
+    con.textcolor(kYellow);
     con.cprintf("%s", kRule.data());
     for (int row = 2; row <= 22; ++row) {
         con.gotoxy(1, row);
@@ -56,56 +56,54 @@ void title(Context& c) {
     }
     con.gotoxy(1, 23);
     con.cprintf("%s", kRule.data());
-    con.textcolor(13);
+    con.textcolor(kLightMagenta);
     con.gotoxy(26, 5);
     con.cprintf("Quorrinth");
-    con.textcolor(11);
+    con.textcolor(kLightCyan);
     con.gotoxy(29, 22);
     con.cprintf("Press any key to begin");
-    keypress(c);
+    wait_for_key(c);
     con.clreol();
 }
 
-void name_entry(Context& c) {
+void read_name(Context& c) {
     Console& con = c.console;
     con.clrscr();
-    con.textcolor(10);
-    con.textbackground(0);
+    con.textcolor(kLightGreen);
+    con.textbackground(kBlack);
     con.gotoxy(5, 10);
     con.cprintf("\n\nInput character's name: ");
-    con.textcolor(4);
+    con.textcolor(kRed);
     con.cscanf(c.record.name, sizeof c.record.name);
     con.printf("\n\n");
     con.clrscr();
 }
 
-void closing_notice(Context& c) { c.console.printf("%s", kClosingNotice); }
+void show_closing_notice(Context& c) { c.console.printf("%s", kClosingNotice); }
 
 void generate(Context& c) {
     Console& con = c.console;
     con.clrscr();
     con.normvideo();
     con.textmode(3);
-    title(c);
-    name_entry(c);
-    question(c);
-    Race(c);
-    Class(c);
-    secondskill(c);
-    align(c);
+    show_title(c);
+    read_name(c);
+    roll_scores(c);
+    choose_race(c);
+    choose_class(c);
+    draw_secondary_skill(c);
+    draw_alignment(c);
     c.record.language = kNone;
-    if (c.record.intelligence > 7) lang(c);
-    appear(c);
-    Sex(c);
-    Homeland(c);
-    Sanity(c);
-    for (const SpellStep& s : kSpellSteps) {
-        if (s.class_ == c.record.class_) s.step(c);
-    }
-    Money(c);
-    Armor(c);
-    printit(c);
-    closing_notice(c);
+    if (c.record.intelligence > 7) draw_language(c);
+    draw_appearance(c);
+    draw_sex(c);
+    draw_homeland(c);
+    draw_sanity(c);
+    draw_spell(c);
+    draw_gold(c);
+    draw_armor(c);
+    print_sheet(c);
+    show_closing_notice(c);
 }
 
 }  // namespace quorrinth

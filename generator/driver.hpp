@@ -6,9 +6,13 @@
 
 namespace quorrinth {
 
-void title(Context& c);
-void name_entry(Context& c);
-void closing_notice(Context& c);
+// The title screen, until a key comes; the key stays queued and starts
+// the name.
+void show_title(Context& c);
+// The name prompt and the one word typed there, into the record.
+void read_name(Context& c);
+// The closing notice, on standard output.
+void show_closing_notice(Context& c);
 
 // One whole run on the given context, from the title screen to the
 // closing notice. Ends early only by throwing RunEnd.

@@ -3,21 +3,9 @@
 
 #include <cstdint>
 
-namespace quorrinth {
+#include "generator/classes.hpp"
 
-// The classes, as `Record::class_` holds them (0 before a class is chosen).
-enum ClassCode : std::int16_t {
-    kCleric = 1,
-    kFighter,
-    kThief,
-    kAssassin,
-    kMagicUser,
-    kIllusionist,
-    kDruid,
-    kRanger,
-    kMonk,
-    kPalladin,
-};
+namespace quorrinth {
 
 struct Record {
     char name[120] = {};  // the word typed: at most 119 bytes and a zero byte
@@ -30,15 +18,15 @@ struct Record {
     std::int16_t charisma = 0;
     std::int16_t comeliness = 0;
 
-    std::int16_t race = 0;          // 1-7
-    const char* racechr = nullptr;  // race or subrace text
+    std::int16_t race = 0;            // 1-7
+    const char* race_text = nullptr;  // the race's, the subrace's, or the half-elf's composed text
     std::int16_t age = 0;
-    std::int16_t type = 0;    // world: 1 Greyhawk, 2 Forgotten Realms
-    std::int16_t class_ = 0;  // a ClassCode, kCleric to kPalladin
-    const char* classchr = nullptr;
-    std::int16_t hd = 0;  // hit die faces
+    std::int16_t world = 0;  // 1 Greyhawk, 2 Forgotten Realms; 0 until one is chosen
+    ClassCode class_code = kNoClass;
+    const char* class_text = nullptr;
+    std::int16_t hit_die = 0;  // faces of the die rolled for the hit points
 
-    const char* skill = nullptr;
+    const char* secondary_skill = nullptr;
     const char* alignment = nullptr;
     const char* language = nullptr;
     const char* appearance = nullptr;
@@ -49,12 +37,12 @@ struct Record {
 
     std::int16_t gold = 0;
     const char* armor = nullptr;
-    std::int16_t ac = 0;
+    std::int16_t armor_class = 0;
 
     // Storage for the one text made at run time, a half-elf's race text
-    // ("Half-" and an elf subrace); `racechr` refers to it until the sheet
-    // has been printed.
-    char composed_race[24] = {};
+    // ("Half-" and an elf subrace); `race_text` refers to it until the
+    // sheet has been printed.
+    char half_elf_race_text[24] = {};
 };
 
 }  // namespace quorrinth

@@ -29,13 +29,13 @@ void append_number(std::string& out, int n) {
 }
 
 int fg_code(int fg) {
-    if (fg == kDefaultColour) return 39;
+    if (fg == kHostColour) return 39;
     const int a = kAnsi[static_cast<unsigned char>(fg)];
     return a < 8 ? 30 + a : 90 + a - 8;
 }
 
 int bg_code(int bg) {
-    if (bg == kDefaultColour) return 49;
+    if (bg == kHostColour) return 49;
     const int a = kAnsi[static_cast<unsigned char>(bg)];
     return a < 8 ? 40 + a : 100 + a - 8;
 }
@@ -44,11 +44,11 @@ int bg_code(int bg) {
 // terminal's own.
 void append_sgr(std::string& out, int fg, int bg) {
     out += "\x1b[0";
-    if (fg != kDefaultColour) {
+    if (fg != kHostColour) {
         out += ';';
         append_number(out, fg_code(fg));
     }
-    if (bg != kDefaultColour) {
+    if (bg != kHostColour) {
         out += ';';
         append_number(out, bg_code(bg));
     }
@@ -180,7 +180,7 @@ public:
     }
 
     void finish() {
-        if (colours_known_ && (fg_ != kDefaultColour || bg_ != kDefaultColour)) out_ += "\x1b[0m";
+        if (colours_known_ && (fg_ != kHostColour || bg_ != kHostColour)) out_ += "\x1b[0m";
     }
 
 private:
@@ -190,8 +190,8 @@ private:
     int x_ = 0;  // the terminal's cursor; 0 where it is not known
     int y_ = 0;
     bool colours_known_ = false;
-    int fg_ = kDefaultColour;
-    int bg_ = kDefaultColour;
+    int fg_ = kHostColour;
+    int bg_ = kHostColour;
 };
 
 }  // namespace

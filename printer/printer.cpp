@@ -8,57 +8,57 @@ namespace {
 constexpr std::size_t kSpaceBuffer = 256;  // a run of at most 255 spaces
 }
 
-void Printer::Print_Char(unsigned char PrntCh) {
-    if (AbortPrint != 0) return;
-    device_.put(PrntCh);
+void Printer::print_byte(unsigned char byte) {
+    if (silenced) return;
+    device_.put(byte);
 }
 
-void Printer::Print(const char* Str, std::int16_t LineFeeds) {
-    if (AbortPrint != 0) return;
-    const std::size_t StrLen = std::strlen(Str);
-    for (std::size_t i = 0; i < StrLen; ++i) Print_Char(static_cast<unsigned char>(Str[i]));
-    for (int i = 0; i < LineFeeds; ++i) {
-        Print_Char(13);
-        Print_Char(10);
+void Printer::print(const char* text, std::int16_t line_ends) {
+    if (silenced) return;
+    const std::size_t length = std::strlen(text);
+    for (std::size_t i = 0; i < length; ++i) print_byte(static_cast<unsigned char>(text[i]));
+    for (int i = 0; i < line_ends; ++i) {
+        print_byte(13);
+        print_byte(10);
     }
 }
 
-void Printer::Print_At(std::int16_t X, std::int16_t LineFeeds, const char* Strng) {
-    static const char ReturnStr[] = "\r";
-    if (X < 1) {
-        Print(ReturnStr, 0);
-        PrintAtX = 1;
-        Print("", LineFeeds);
+void Printer::print_at(std::int16_t column, std::int16_t line_ends, const char* text) {
+    static const char kCarriageReturn[] = "\r";
+    if (column < 1) {
+        print(kCarriageReturn, 0);
+        next_column = 1;
+        print("", line_ends);
         return;
     }
-    if (X < PrintAtX) {
-        Print(ReturnStr, 0);
-        PrintAtX = 1;
+    if (column < next_column) {
+        print(kCarriageReturn, 0);
+        next_column = 1;
     }
     // The run of spaces goes out in pieces that fit the buffer, so any
     // column is reached.
-    char TStr0[kSpaceBuffer];
-    int spaces = X - PrintAtX;
-    while (spaces > 0) {
-        const int piece = spaces < static_cast<int>(kSpaceBuffer) - 1 ? spaces : static_cast<int>(kSpaceBuffer) - 1;
-        Print(Rpt(" ", TStr0, sizeof TStr0, static_cast<std::int16_t>(piece)), 0);
-        spaces -= piece;
+    char spaces[kSpaceBuffer];
+    int left = column - next_column;
+    while (left > 0) {
+        const int piece = left < static_cast<int>(kSpaceBuffer) - 1 ? left : static_cast<int>(kSpaceBuffer) - 1;
+        print(repeat(" ", spaces, sizeof spaces, static_cast<std::int16_t>(piece)), 0);
+        left -= piece;
     }
-    PrintAtX = static_cast<std::int16_t>(X + static_cast<int>(std::strlen(Strng)));
-    if (LineFeeds >= 1) PrintAtX = 1;
-    Print(Strng, LineFeeds);
+    next_column = static_cast<std::int16_t>(column + static_cast<int>(std::strlen(text)));
+    if (line_ends >= 1) next_column = 1;
+    print(text, line_ends);
 }
 
-char* Rpt(const char* RStr, char* Buffer, std::size_t BufferSize, std::int16_t Repts) {
-    if (BufferSize == 0) return Buffer;
-    const std::size_t len = std::strlen(RStr);
+char* repeat(const char* text, char* buffer, std::size_t buffer_size, std::int16_t count) {
+    if (buffer_size == 0) return buffer;
+    const std::size_t length = std::strlen(text);
     std::size_t used = 0;
-    for (int i = 0; i < Repts && len > 0 && used + len < BufferSize; ++i) {
-        std::memcpy(Buffer + used, RStr, len);
-        used += len;
+    for (int i = 0; i < count && length > 0 && used + length < buffer_size; ++i) {
+        std::memcpy(buffer + used, text, length);
+        used += length;
     }
-    Buffer[used] = '\0';
-    return Buffer;
+    buffer[used] = '\0';
+    return buffer;
 }
 
 }  // namespace quorrinth

@@ -13,28 +13,28 @@ class Printer {
 public:
     explicit Printer(PrinterDevice& device) : device_(device) {}
 
-    // `Str` and then `LineFeeds` line ends (none for zero or less).
-    void Print(const char* Str, std::int16_t LineFeeds);
+    // `text` and then `line_ends` line ends (none for zero or less).
+    void print(const char* text, std::int16_t line_ends);
     // One byte to the device, unless printing is silenced.
-    void Print_Char(unsigned char PrntCh);
-    // `Strng` at column `X` of the current line, reached with spaces (or
-    // a carriage return first when the head is already past it), then
-    // `LineFeeds` line ends. Below column 1: a carriage return and the
+    void print_byte(unsigned char byte);
+    // `text` at `column` of the current line, reached with spaces (or a
+    // carriage return first when the head is already past it), then
+    // `line_ends` line ends. Below column 1: a carriage return and the
     // line ends only.
-    void Print_At(std::int16_t X, std::int16_t LineFeeds, const char* Strng);
+    void print_at(std::int16_t column, std::int16_t line_ends, const char* text);
 
-    // Non-zero silences all output.
-    std::uint8_t AbortPrint = 0;
-    // The column of the next byte on the current line, as Print_At counts.
-    std::int16_t PrintAtX = 1;
+    // While set, nothing is sent; print_at still counts its columns.
+    bool silenced = false;
+    // The column of the next byte on the current line, as print_at counts.
+    std::int16_t next_column = 1;
 
 private:
     PrinterDevice& device_;
 };
 
-// Fills `Buffer` with `RStr` repeated `Repts` times and a terminator, and
-// returns it. Never writes more than `BufferSize` bytes: the copies that
+// Fills `buffer` with `text` repeated `count` times and a terminator, and
+// returns it. Never writes more than `buffer_size` bytes: the copies that
 // do not fit whole are left out.
-char* Rpt(const char* RStr, char* Buffer, std::size_t BufferSize, std::int16_t Repts);
+char* repeat(const char* text, char* buffer, std::size_t buffer_size, std::int16_t count);
 
 }  // namespace quorrinth

@@ -10,7 +10,6 @@
 
 #include "console/wrap.hpp"
 #include "printer/printer.hpp"
-#include "rules/steps.hpp"
 
 namespace quorrinth {
 
@@ -40,9 +39,12 @@ constexpr Row kHead[] = {
     {{text(" ")}, 1, 3},
     {{text("----------------------------------------------------------------------")}, 1, 3},
     {{text("NAME:        "), kName}, 2, 2},
-    {{text("CLASS:       "), field(&Record::classchr)}, 2, 1},
-    {{text("RACE:        "), field(&Record::racechr)}, 2, 1},
-    {{text("ALIGNMENT:   "), field(&Record::alignment), text("     SECONDARY SKILL:"), field(&Record::skill)}, 4, 1},
+    {{text("CLASS:       "), field(&Record::class_text)}, 2, 1},
+    {{text("RACE:        "), field(&Record::race_text)}, 2, 1},
+    // clang-format off
+    {{text("ALIGNMENT:   "), field(&Record::alignment), text("     SECONDARY SKILL:"),
+      field(&Record::secondary_skill)}, 4, 1},
+    // clang-format on
     {{text("SEX:  "), field(&Record::sex), text("   AGE:    "), number(&Record::age)}, 4, 1},
     {{text("SANITY:      "), field(&Record::sanity)}, 2, 1},
     {{text("APPEARANCE:  "), field(&Record::appearance)}, 2, 1},
@@ -61,9 +63,9 @@ constexpr Row kHead[] = {
 };
 
 constexpr Row kBody[] = {
-    {{text("HIT DIE    : d"), number(&Record::hd)}, 2, 1},
+    {{text("HIT DIE    : d"), number(&Record::hit_die)}, 2, 1},
     {{text("HIT POINTS :  "), kHitPoints}, 2, 1},
-    {{text("ARMOR CLASS:  "), number(&Record::ac)}, 2, 2},
+    {{text("ARMOR CLASS:  "), number(&Record::armor_class)}, 2, 2},
     {{text("===============")}, 1, 1},
     {{text("|    MONEY    |")}, 1, 1},
     {{text("    GP= "), number(&Record::gold)}, 2, 2},
@@ -86,7 +88,7 @@ constexpr Row kFoot[] = {
 // Hit points: a draw of the hit die, plus 1, plus the constitution
 // adjustment, each test on its own.
 struct HitPointRule {
-    std::int16_t class_;  // 0 for every class
+    std::int16_t class_code;  // 0 for every class
     std::int16_t least, most;
     std::int16_t add;
 };
@@ -97,9 +99,8 @@ constexpr HitPointRule kConstitution[] = {
     {kFighter, 18, 18, 4},
 };
 
-// Weapons: the group of each class (index = class), then the three
-// weapons of each group (index = group).
-constexpr int kWeaponGroup[] = {0, 1, 2, 5, 2, 4, 4, 3, 2, 6, 2};
+// The three weapons of each class's weapon group (index = group; no class
+// has group 0).
 constexpr const char* kWeapons[][3] = {
     {"", "", ""},
     {"Hammer", "Mace", "Staff"},
@@ -109,11 +110,18 @@ constexpr const char* kWeapons[][3] = {
     {"Sword", "Dagger", "Crossbow"},
     {"No Weapons, just hands", "No Weapons, just hands", "No Weapons, just hands"},
 };
+static_assert(std::size(kWeapons[0]) == 3, "a draw of 3");
+
+static_assert(std::all_of(std::begin(kClasses), std::end(kClasses),
+                          [](const ClassRow& row) {
+                              return row.weapon_group >= 1 && row.weapon_group < static_cast<int>(std::size(kWeapons));
+                          }),
+              "each class's weapon group is a row of the weapons");
 
 void print_decimal(Printer& p, int value, std::int16_t line_ends) {
     char digits[7];  // a sign, five digits, the terminator
     (void)std::snprintf(digits, sizeof digits, "%d", static_cast<int>(static_cast<std::int16_t>(value)));
-    p.Print(digits, line_ends);
+    p.print(digits, line_ends);
 }
 
 void print_rows(Context& c, Printer& p, const Row* rows, std::size_t n, std::int16_t hit_points = 0) {
@@ -122,11 +130,11 @@ void print_rows(Context& c, Printer& p, const Row* rows, std::size_t n, std::int
             const Item& item = rows[r].items[i];
             const std::int16_t ends = i + 1 == rows[r].count ? rows[r].line_ends : std::int16_t{0};
             switch (item.kind) {
-            case Item::Text: p.Print(item.text, ends); break;
-            case Item::Name: p.Print(c.record.name, ends); break;
+            case Item::Text: p.print(item.text, ends); break;
+            case Item::Name: p.print(c.record.name, ends); break;
             case Item::Field: {
                 const char* t = c.record.*item.field;
-                p.Print(t != nullptr ? t : "", ends);
+                p.print(t != nullptr ? t : "", ends);
                 break;
             }
             case Item::Number: print_decimal(p, c.record.*item.number, ends); break;
@@ -143,38 +151,32 @@ void print_rows(Context& c, Printer& p, const Row (&rows)[N], std::int16_t hit_p
 
 std::int16_t draw_hit_points(Context& c) {
     const Record& r = c.record;
-    int hp = c.draw(r.hd > 0 ? r.hd : 1) + 1;
+    int hp = c.draw(r.hit_die > 0 ? r.hit_die : 1) + 1;
     for (const HitPointRule& rule : kConstitution) {
-        if ((rule.class_ == 0 || rule.class_ == r.class_) && r.constitution >= rule.least &&
+        if ((rule.class_code == 0 || rule.class_code == r.class_code) && r.constitution >= rule.least &&
             r.constitution <= rule.most)
             hp += rule.add;
     }
     return static_cast<std::int16_t>(hp);
 }
 
-bool has_spells_box(std::int16_t class_) {
-    return std::any_of(std::begin(kSpellSteps), std::end(kSpellSteps),
-                       [=](const SpellStep& s) { return s.class_ == class_; });
-}
-
 }  // namespace
 
-void Weapon(Context& c, Printer& p) {
+void print_weapon(Context& c, Printer& p) {
     c.reseed();
-    const std::int16_t cls = c.record.class_;
-    const int choice = cls >= kCleric && cls <= kPalladin ? kWeaponGroup[cls] : 0;
+    const int group = class_row(c.record.class_code).weapon_group;
     const int column = c.draw(3);
-    p.Print("Weapon:       ", 0);
-    p.Print(kWeapons[choice][column], 1);
+    p.print("Weapon:       ", 0);
+    p.print(kWeapons[group][column], 1);
 }
 
-void printit(Context& c) {
+void print_sheet(Context& c) {
     Console& con = c.console;
     con.clrscr();
-    con.textcolor(8);
+    con.textcolor(kDarkGray);
     con.cprintf("\n\n\n\n\nPRINTING:     %s", c.record.name);
     con.printf("\n\n");
-    con.textcolor(14);
+    con.textcolor(kYellow);
     con.present();  // the notice stands while the sheet prints
 
     Printer p(c.printer);
@@ -184,9 +186,9 @@ void printit(Context& c) {
     print_rows(c, p, kBody, hit_points);
     c.reseed();
     const int weapons = c.draw(2) + 1;
-    for (int i = 0; i < weapons; ++i) Weapon(c, p);
+    for (int i = 0; i < weapons; ++i) print_weapon(c, p);
     print_rows(c, p, kAfterWeapons);
-    if (has_spells_box(c.record.class_)) print_rows(c, p, kSpells);
+    if (class_row(c.record.class_code).spells_box) print_rows(c, p, kSpells);
     print_rows(c, p, kFoot);
 
     c.print_outcome = c.printer.finish();

@@ -9,8 +9,8 @@ namespace quorrinth {
 // Shows the printing notice, prints the whole sheet on the context's
 // printer device and tells on the screen where it went; ends the run
 // (RunEnd) when it was neither printed nor kept.
-void printit(Context& c);
+void print_sheet(Context& c);
 // One weapon line of the sheet, drawn from the character's class.
-void Weapon(Context& c, Printer& p);
+void print_weapon(Context& c, Printer& p);
 
 }  // namespace quorrinth

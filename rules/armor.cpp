@@ -1,5 +1,8 @@
 // Armor and armor class: one draw over the rows open to the class (none
 // when it may wear nothing), adjusted for dexterity.
+#include <algorithm>
+#include <iterator>
+
 #include "rules/steps.hpp"
 
 namespace quorrinth {
@@ -16,8 +19,11 @@ constexpr ArmorRow kArmors[] = {
     {"Chain Mail & Shield", 4}, {"Plate Mail", 3},  {"Plate Mail & Shield", 2},
 };
 
-// Rows open to each class (index = class code).
-constexpr int kRange[] = {0, 9, 9, 3, 4, 0, 0, 3, 9, 0, 9};
+static_assert(std::all_of(std::begin(kClasses), std::end(kClasses),
+                          [](const ClassRow& row) {
+                              return row.armor_rows >= 0 && row.armor_rows <= static_cast<int>(std::size(kArmors));
+                          }),
+              "a class's draw picks one of the armor rows");
 
 struct DexterityAdjustment {
     std::int16_t dexterity, adj;
@@ -35,13 +41,12 @@ int adjustment(std::int16_t dexterity) {
 
 }  // namespace
 
-void Armor(Context& c) {
+void draw_armor(Context& c) {
     const int adj = adjustment(c.record.dexterity);
-    const std::int16_t cls = c.record.class_;
-    const int range = cls >= kCleric && cls <= kPalladin ? kRange[cls] : 0;
+    const int range = class_row(c.record.class_code).armor_rows;
     const ArmorRow& row = range == 0 ? kArmors[0] : kArmors[c.draw(range)];
     c.record.armor = row.armor;
-    c.record.ac = static_cast<std::int16_t>(row.base_ac + adj);
+    c.record.armor_class = static_cast<std::int16_t>(row.base_ac + adj);
 }
 
 }  // namespace quorrinth

@@ -3,23 +3,12 @@
 #include <cstdio>
 #include <span>
 
-#include "generator/keyinput.hpp"
+#include "generator/key_input.hpp"
 #include "rules/steps.hpp"
 
 namespace quorrinth {
 
 namespace {
-
-// What accepting a class sets (index = class code).
-struct ClassRow {
-    const char* classchr;
-    std::int16_t hd;
-};
-constexpr ClassRow kClasses[] = {
-    {"", 0},         {"Cleric", 8},     {"Fighter", 10},    {"Thief", 6},
-    {"Assassin", 6}, {"Magic-User", 4}, {"Illusionist", 4}, {"Druid", 8},
-    {"Ranger", 8},   {"Monk", 4},       {"Palladin", 10},
-};
 
 // The least score a class needs; 0 where a score is not tested.
 struct Requirement {
@@ -44,7 +33,7 @@ constexpr Requirement kNeedPalladin{12, 9, 13, 0, 9, 0};
 
 // A class a race's menu offers: its key, its row and what it needs.
 struct Offer {
-    std::int16_t class_;
+    ClassCode class_code;
     char key;
     int row;
     const Requirement* need;
@@ -94,7 +83,7 @@ struct WorldMenu {
 struct SubraceLine {
     char key;
     int row;
-    const char* racechr;
+    const char* race_text;
 };
 
 // A world's subrace menu; without lines, `fixed` is the race text set
@@ -142,19 +131,19 @@ constexpr RaceMenus kHuman{
 
 void world_menu(Context& c, const WorldMenu& m) {
     Console& con = c.console;
-    c.record.type = 0;
+    c.record.world = 0;
     con.clrscr();
     con.gotoxy(20, 10);
     con.cprintf("%s", m.question);  // in the colour the race menu left
-    con.textcolor(8);
+    con.textcolor(kDarkGray);
     con.gotoxy(20, 14);
     con.cprintf("%s", m.line1);
     con.gotoxy(20, 16);
     con.cprintf("%s", m.line2);
     for (;;) {
-        const std::int16_t select = Pause(c);
+        const std::int16_t select = read_digit_key(c);
         if (select == '1' || select == '2') {
-            c.record.type = static_cast<std::int16_t>(select - '0');
+            c.record.world = static_cast<std::int16_t>(select - '0');
             return;
         }
     }
@@ -165,21 +154,21 @@ void subrace_menu(Context& c, const SubraceMenu& m) {
     if (m.lines.empty()) {
         if (m.fixed != nullptr) {
             con.clrscr();
-            c.record.racechr = m.fixed;
+            c.record.race_text = m.fixed;
         }
         return;
     }
     con.clrscr();
-    con.textcolor(6);
+    con.textcolor(kBrown);
     for (const SubraceLine& line : m.lines) {
         con.gotoxy(20, line.row);
-        con.cprintf("%c              %s", line.key, line.racechr);
+        con.cprintf("%c              %s", line.key, line.race_text);
     }
     for (;;) {
-        const std::int16_t select = Pause(c);
+        const std::int16_t select = read_digit_key(c);
         for (const SubraceLine& line : m.lines) {
             if (line.key == select) {
-                c.record.racechr = line.racechr;
+                c.record.race_text = line.race_text;
                 return;
             }
         }
@@ -191,7 +180,7 @@ void subrace_menu(Context& c, const SubraceMenu& m) {
 [[noreturn]] void no_class_open(Context& c) {
     Console& con = c.console;
     con.gotoxy(20, 24);
-    con.textcolor(12);
+    con.textcolor(kLightRed);
     con.cprintf("No class is open to this character. Press any key to end.");
     try {
         con.getch();
@@ -210,54 +199,55 @@ void class_menu(Context& c, std::span<const Offer> offers) {
         const Offer& o = offers[i];
         allowed[i] = o.need->met_by(c.record);
         any = any || allowed[i];
-        con.textcolor(allowed[i] ? 4 : 8);
+        con.textcolor(allowed[i] ? kRed : kDarkGray);
         con.gotoxy(20, o.row);
-        con.cprintf("%c              %s", o.key, kClasses[o.class_].classchr);
+        con.cprintf("%c              %s", o.key, class_row(o.class_code).text);
     }
     if (!any) no_class_open(c);
     for (;;) {
-        const std::int16_t select = Pause(c);
+        const std::int16_t select = read_digit_key(c);
         for (std::size_t i = 0; i < offers.size(); ++i) {
             if (offers[i].key == select && allowed[i]) {
-                const std::int16_t code = offers[i].class_;
-                c.record.class_ = code;
-                c.record.classchr = kClasses[code].classchr;
-                c.record.hd = kClasses[code].hd;
+                const ClassRow& chosen = class_row(offers[i].class_code);
+                c.record.class_code = chosen.code;
+                c.record.class_text = chosen.text;
+                c.record.hit_die = chosen.hit_die;
                 return;
             }
         }
     }
 }
 
-void race_routine(Context& c, const RaceMenus& m) {
+void show_race_menus(Context& c, const RaceMenus& m) {
     world_menu(c, m.world);
-    subrace_menu(c, m.subraces[c.record.type - 1]);
+    subrace_menu(c, m.subraces[c.record.world - 1]);
     class_menu(c, m.classes);
 }
 
-}  // namespace
-
-void classdwarf(Context& c) { race_routine(c, kDwarf); }
-void clasself(Context& c) { race_routine(c, kElf); }
-void classgnome(Context& c) { race_routine(c, kGnome); }
-void classhalfling(Context& c) { race_routine(c, kHalfling); }
-void classhalforc(Context& c) { race_routine(c, kHalfOrc); }
-void classhuman(Context& c) { race_routine(c, kHuman); }
-
-void classhalfelf(Context& c) {
-    clasself(c);
+// A half-elf's race text: "Half-" and the elf subrace chosen, told on
+// standard output after the subrace.
+void compose_half_elf_race(Context& c) {
     Record& r = c.record;
-    (void)std::snprintf(r.composed_race, sizeof r.composed_race, "Half-%s", r.racechr);  // every subrace fits
-    c.console.printf("%s %s", r.racechr, r.composed_race);
-    r.racechr = r.composed_race;
+    // Every subrace fits.
+    (void)std::snprintf(r.half_elf_race_text, sizeof r.half_elf_race_text, "Half-%s", r.race_text);
+    c.console.printf("%s %s", r.race_text, r.half_elf_race_text);
+    r.race_text = r.half_elf_race_text;
 }
 
-void Class(Context& c) {
-    static constexpr void (*kRoutines[])(Context&) = {
-        nullptr, classdwarf, clasself, classgnome, classhalfelf, classhalfling, classhalforc, classhuman,
-    };
+constexpr std::int16_t kHalfElf = 4;
+
+// The menus of each race (index = race code); half-elves have the elves'.
+constexpr const RaceMenus* kMenusOfRace[] = {
+    nullptr, &kDwarf, &kElf, &kGnome, &kElf, &kHalfling, &kHalfOrc, &kHuman,
+};
+
+}  // namespace
+
+void choose_class(Context& c) {
     const std::int16_t race = c.record.race;
-    if (race >= 1 && race <= 7) kRoutines[race](c);
+    if (race < 1 || race > 7) return;
+    show_race_menus(c, *kMenusOfRace[race]);
+    if (race == kHalfElf) compose_half_elf_race(c);
 }
 
 }  // namespace quorrinth

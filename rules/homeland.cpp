@@ -1,4 +1,6 @@
 // Homeland: one draw of 12 in the table of the character's world.
+#include <iterator>
+
 #include "rules/steps.hpp"
 
 namespace quorrinth {
@@ -11,12 +13,13 @@ constexpr const char* kHomelands[2][12] = {
     {"Waterdeep", "Calimshan", "Cormyr", "The Dales", "Spine of the World", "Thay", "Damara", "Chondath", "Vaasa",
      "The High Forest", "Moonshae Isles", "Sword Coast"},
 };
+static_assert(std::size(kHomelands[0]) == 12, "a draw of 12");
 }  // namespace
 
-void Homeland(Context& c) {
+void draw_homeland(Context& c) {
     c.reseed();
     const int value = c.draw(12);
-    const std::int16_t world = c.record.type;
+    const std::int16_t world = c.record.world;
     if (world == 1 || world == 2) c.record.homeland = kHomelands[world - 1][value];
 }
 

@@ -1,6 +1,6 @@
 // Race: the menu, the race's score adjustments and the age, drawn from
 // the sequence the accepted score roll began.
-#include "generator/keyinput.hpp"
+#include "generator/key_input.hpp"
 #include "rules/steps.hpp"
 
 namespace quorrinth {
@@ -10,7 +10,7 @@ namespace {
 struct RaceRow {
     char key;
     std::int16_t race;
-    const char* racechr;
+    const char* race_text;
     std::int16_t strength, dexterity, constitution, charisma;  // added, never clamped
     int age_draw;
     std::int16_t age_plus;
@@ -39,30 +39,30 @@ const RaceRow* row_of(int key) {
 
 }  // namespace
 
-void Race(Context& c) {
+void choose_race(Context& c) {
     Console& con = c.console;
     con.clrscr();
-    con.textcolor(12);
+    con.textcolor(kLightRed);
     con.gotoxy(28, 5);
     con.cprintf("RACES");
-    con.textcolor(6);
+    con.textcolor(kBrown);
     int line = 10;
     for (const char* item : kMenu) {
         con.gotoxy(25, line++);
         con.cprintf("%s", item);
     }
     con.gotoxy(15, 20);
-    con.textcolor(3);
+    con.textcolor(kCyan);
     con.cprintf("What race is the character?");
 
     const RaceRow* chosen = nullptr;
     while (chosen == nullptr) {
-        const std::int16_t select = Pause(c);
+        const std::int16_t select = read_digit_key(c);
         chosen = row_of(select);
     }
     Record& r = c.record;
     r.race = chosen->race;
-    r.racechr = chosen->racechr;
+    r.race_text = chosen->race_text;
     r.strength = static_cast<std::int16_t>(r.strength + chosen->strength);
     r.dexterity = static_cast<std::int16_t>(r.dexterity + chosen->dexterity);
     r.constitution = static_cast<std::int16_t>(r.constitution + chosen->constitution);

@@ -6,44 +6,27 @@
 
 namespace quorrinth {
 
-void question(Context& c);  // ability scores
-void Race(Context& c);
-void Class(Context& c);  // world, subrace and class
-void classdwarf(Context& c);
-void clasself(Context& c);
-void classgnome(Context& c);
-void classhalfelf(Context& c);
-void classhalfling(Context& c);
-void classhalforc(Context& c);
-void classhuman(Context& c);
+// The steps that ask: the ability scores, kept with 'y' or rolled again;
+// the race; the world, the subrace and the class.
+void roll_scores(Context& c);
+void choose_race(Context& c);
+void choose_class(Context& c);
 
-void secondskill(Context& c);
-void align(Context& c);
-void lang(Context& c);
-void appear(Context& c);
-void Sex(Context& c);
-void Homeland(Context& c);
-void Sanity(Context& c);
+// The background, each a draw after a reseed from the clock (the
+// language only for an intelligence above 7).
+void draw_secondary_skill(Context& c);
+void draw_alignment(Context& c);
+void draw_language(Context& c);
+void draw_appearance(Context& c);
+void draw_sex(Context& c);
+void draw_homeland(Context& c);
+void draw_sanity(Context& c);
 
-void Spellc(Context& c);
-void Spellmu(Context& c);
-void Spelli(Context& c);
-void Spelld(Context& c);
-
-void Money(Context& c);
-void Armor(Context& c);
-
-// The spell step of each class that has one; these classes get the
-// spells box on the sheet.
-struct SpellStep {
-    ClassCode class_;
-    void (*step)(Context&);
-};
-inline constexpr SpellStep kSpellSteps[] = {
-    {kCleric, Spellc},
-    {kMagicUser, Spellmu},
-    {kIllusionist, Spelli},
-    {kDruid, Spelld},
-};
+// The draws that go on from the sanity's reseed: the first spell (for
+// the classes that get one; the others take no draw), the gold, the
+// armor and its armor class.
+void draw_spell(Context& c);
+void draw_gold(Context& c);
+void draw_armor(Context& c);
 
 }  // namespace quorrinth

@@ -18,8 +18,8 @@ Block bounds(const std::vector<Span>& spans) {
 }
 
 WORD attribute(const Cell& cell, WORD start) {
-    const WORD fg = cell.fg == kDefaultColour ? (start & 0x0F) : static_cast<WORD>(cell.fg & 0x0F);
-    const WORD bg = cell.bg == kDefaultColour ? ((start >> 4) & 0x0F) : static_cast<WORD>(cell.bg & 0x0F);
+    const WORD fg = cell.fg == kHostColour ? (start & 0x0F) : static_cast<WORD>(cell.fg & 0x0F);
+    const WORD bg = cell.bg == kHostColour ? ((start >> 4) & 0x0F) : static_cast<WORD>(cell.bg & 0x0F);
     return static_cast<WORD>(fg | (bg << 4));
 }
 

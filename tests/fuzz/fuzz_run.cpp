@@ -73,9 +73,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string& s = sink.bytes();
         const std::string bottom = std::string(69, '-') + "\r\n";
         check(s.size() > bottom.size() && s.compare(s.size() - bottom.size(), bottom.size(), bottom) == 0);
-        check(record.class_ >= 1 && record.class_ <= 10);
-        check(record.type == 1 || record.type == 2);
-        check(record.gold >= 6 && record.gold <= 200 && record.ac >= -2 && record.ac <= 14);
+        check(record.class_code >= kCleric && record.class_code <= kPalladin);
+        check(record.world == 1 || record.world == 2);
+        check(record.gold >= 6 && record.gold <= 200 && record.armor_class >= -2 && record.armor_class <= 14);
         check(std::strlen(record.name) >= 1);
     }
     return 0;

@@ -2,13 +2,16 @@
 
     python3 tests/lint/layers.py [--root FOLDER]
 
-Each file is placed in its layer by the table below (the longest path that
-matches wins); a host is a top-level folder with a CMakeLists.txt, tests/
-aside, as tests/lint/tidy.py finds them. An include fails when it goes up
-to a higher layer, when it names a host's header outside that host (its
-own tests, tests/<host>/, aside), when it names no file of the tree, and a
-source file that no layer holds fails too. Prints each fault as
-`file: includes "header": why` and exits 1 when there is one.
+Each file is placed in its layer by its folder in the table below;
+generator/ holds two layers, so each of its files is listed under its
+own. A host is a top-level folder with a CMakeLists.txt, tests/ aside, as
+tests/lint/tidy.py finds them. An include fails when it goes up to a
+higher layer, when it names a host's header outside that host (its own
+tests, tests/<host>/, aside), when it names no file of the tree, and a
+source file that no layer holds fails too, a file of generator/ that
+neither of its lists holds among them. Prints each fault as
+`file: includes "header": why` (or `file: why`) and exits 1 when there is
+one.
 """
 import argparse
 import os
@@ -19,17 +22,24 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 
 # From the bottom: a file may include files of its own layer and of the
 # layers below it.
-LAYERS = [
-    ("console/", "console"),  # screen model, keys, clock, device interfaces
-    ("generator/record.hpp", "run data"),  # the run's data and key input
-    ("generator/random.hpp", "run data"),
-    ("generator/context.hpp", "run data"),
-    ("generator/keyinput.", "run data"),
-    ("rules/", "rules"),
-    ("printer/", "printer"),
-    ("generator/", "driver"),  # the driver: runs the steps, has the sheet printed
-]
 ORDER = ["console", "run data", "rules", "printer", "driver", "host", "tests"]
+FOLDERS = {
+    "console/": "console",  # screen model, keys, clock, device interfaces
+    "rules/": "rules",  # one file per step, with its tables
+    "printer/": "printer",  # the printer library and the sheet
+}
+# generator/ holds two layers, one under the rules and one above the
+# printer; only this list tells them apart, so a new file there is placed
+# on purpose, and one that is not listed fails.
+GENERATOR = "generator/"
+GENERATOR_FILES = {
+    "run data": [  # the run's data and key input, which the steps use
+        "classes.hpp", "context.hpp", "key_input.cpp", "key_input.hpp", "random.hpp", "record.hpp",
+    ],
+    "driver": [  # runs the steps, has the sheet printed, reads the command line
+        "command_line.cpp", "command_line.hpp", "driver.cpp", "driver.hpp", "run.cpp", "run.hpp",
+    ],
+}
 TESTS = ("tests/", "bench/")  # above everything; they include what they test
 # Folders that hold no part of the program (tidy.py reads them here too).
 NOT_PROGRAM = {"tests", "bench", "doc", "packaging"}
@@ -66,10 +76,18 @@ def layer_of(path, hosts):
         return "host", top
     if path.startswith(TESTS):
         return "tests", None
-    matches = [(prefix, name) for prefix, name in LAYERS if path.startswith(prefix)]
-    if not matches:
-        return None, None
-    return max(matches, key=lambda m: len(m[0]))[1], None
+    if path.startswith(GENERATOR):
+        name = path[len(GENERATOR):]
+        return next((layer for layer, files in GENERATOR_FILES.items() if name in files), None), None
+    return FOLDERS.get(top + "/"), None
+
+
+def unplaced(path):
+    """Why a file is in no layer."""
+    if path.startswith(GENERATOR):
+        return (f"in neither layer of {GENERATOR} (list it under run data or driver in GENERATOR_FILES "
+                "of tests/lint/layers.py)")
+    return "in no layer (add its folder to the table in tests/lint/layers.py)"
 
 
 def faults(root):
@@ -78,7 +96,7 @@ def faults(root):
     for path in tree_files(root):
         layer, host = layer_of(path, hosts)
         if layer is None:
-            out.append(f"{path}: in no layer (add its folder to the table in tests/lint/layers.py)")
+            out.append(f"{path}: {unplaced(path)}")
             continue
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             included = INCLUDE.findall(f.read())

@@ -28,11 +28,13 @@ class Layers(unittest.TestCase):
             ("rules/steps.hpp", "generator/driver.hpp"),  # the rules up to the driver
             ("web/main.cpp", "posix/terminal.hpp"),  # one host's header in another
             ("tests/unit/screen_test.cpp", "posix/terminal.hpp"),  # a host's header in the core's tests
-            ("generator/missing.hpp", "generator/gone.hpp"),  # no such file
+            ("rules/missing.hpp", "rules/gone.hpp"),  # no such file
             ("extra/stray.cpp", ""),  # a file in no layer
+            ("generator/new_step.hpp", ""),  # a file of generator/ in neither of its layers
         }, out.stdout)
         self.assertIn("goes up from console to tests", out.stdout)
         self.assertIn("a header of the posix host, outside it", out.stdout)
+        self.assertIn("generator/new_step.hpp: in neither layer of generator/", out.stdout)
 
     def test_the_tree_itself_passes(self):
         out = check()

@@ -56,7 +56,7 @@ public:
 
 private:
     static std::int8_t colour(const VTermColor& c, bool is_default) {
-        if (is_default) return kDefaultColour;
+        if (is_default) return kHostColour;
         if (!VTERM_COLOR_IS_INDEXED(&c) || c.indexed.idx >= 16) return -2;
         return static_cast<std::int8_t>(kAnsiToColour[c.indexed.idx]);
     }
@@ -76,7 +76,7 @@ private:
 bool same_cell(const Screen& model, int x, int y, const Cell& shown, const Marks& marks) {
     const Cell& c = model.at(x, y);
     if (c.wide_right()) return true;
-    const auto blank = [](const Cell& b) { return b.ch == U' ' && b.bg == kDefaultColour && !b.marked; };
+    const auto blank = [](const Cell& b) { return b.ch == U' ' && b.bg == kHostColour && !b.marked; };
     if (blank(c) && blank(shown)) return true;
     return c == shown && model.marks(x, y) == marks;
 }
@@ -130,8 +130,8 @@ TEST(Renderer, MapsTheSixteenColoursToTheTerminals) {
 TEST(Renderer, AnEchoedLetterIsOneMoveOneColourAndTheLetter) {
     Screen s;
     FrontBuffer f;
-    s.textcolor(4);
-    s.textbackground(0);
+    s.textcolor(kRed);
+    s.textbackground(kBlack);
     s.gotoxy(29, 12);
     f.take(s);
     s.write("A");
@@ -161,12 +161,12 @@ TEST(Renderer, CrossesShortGapsAndJumpsLongOnes) {
 // bars costs a jump; spaces with a background are painted.
 TEST(Renderer, OnABlankTerminalBlanksCostNothing) {
     Screen s;
-    s.textcolor(14);
+    s.textcolor(kYellow);
     s.gotoxy(1, 2);
     s.write("|" + std::string(76, ' ') + "|");
     s.gotoxy(3, 4);
     s.write("a b");
-    s.textbackground(1);
+    s.textbackground(kBlue);
     s.gotoxy(1, 6);
     s.write("  ");
     s.gotoxy(1, 7);
@@ -219,8 +219,8 @@ TEST(Renderer, AnEmulatorFedTheChangesShowsTheModel) {
                 s.gotoxy(pick(1, 80), pick(1, 25));
                 s.write(random_text(rng));
             } else if (action < 62) {
-                s.textcolor(pick(0, 15));
-                if (pick(0, 3) == 0) s.textbackground(pick(0, 15));
+                s.textcolor(static_cast<Colour>(pick(0, 15)));
+                if (pick(0, 3) == 0) s.textbackground(static_cast<Colour>(pick(0, 15)));
                 if (pick(0, 5) == 0) s.normvideo();
             } else if (action < 66) {
                 s.clrscr();
@@ -277,7 +277,7 @@ TEST(Renderer, BelowTheScreenIsTheRowUnderItsLastText) {
     };
     for (const Case& c : cases) {
         Screen s;
-        s.textbackground(0);
+        s.textbackground(kBlack);
         s.clrscr();  // black to the bottom: colour alone is not text
         for (int y : c.text_rows) {
             s.gotoxy(5, y);

@@ -284,6 +284,7 @@ TEST_F(SpoolTest, ASignalWhileLpWorksGivesItAGrace) {
          "Sheet saved in Bob.txt (the run ended before lp had finished)"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         stand_in_lp(c.lp);
         int p[2];
         ASSERT_EQ(pipe(p), 0);
@@ -300,12 +301,12 @@ TEST_F(SpoolTest, ASignalWhileLpWorksGivesItAGrace) {
         const PrintOutcome out = print(device, "Bob", kSheet);
         close(p[0]);
         close(p[1]);
-        EXPECT_EQ(taken, 1) << c.what;
-        EXPECT_EQ(out.signal, c.signal) << c.what;
-        EXPECT_EQ(out.notice, c.notice) << c.what;
-        EXPECT_EQ(read_file(c.notice.empty() ? "job" : "Bob.txt"), kSheet) << c.what;
+        EXPECT_EQ(taken, 1);
+        EXPECT_EQ(out.signal, c.signal);
+        EXPECT_EQ(out.notice, c.notice);
+        EXPECT_EQ(read_file(c.notice.empty() ? "job" : "Bob.txt"), kSheet);
         if (!c.notice.empty()) {
-            EXPECT_TRUE(process_gone(read_file("pid"))) << c.what;
+            EXPECT_TRUE(process_gone(read_file("pid")));
         }
         fs::remove("job");
         fs::remove("Bob.txt");
@@ -338,13 +339,15 @@ TEST_F(SpoolTest, TheSheetGoesHomeThenToTheTemporaryFolderThenToStandardError) {
     };
     lose_current_folder();
     for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "HOME " << c.home.value_or("unset") << ", TMPDIR "
+                                        << c.tmpdir.value_or("unset"));
         if (c.home) setenv("HOME", c.home->c_str(), 1);
         if (!c.home) unsetenv("HOME");
         if (c.tmpdir) setenv("TMPDIR", c.tmpdir->c_str(), 1);
         const PrintOutcome out = print("Bob", kSheet);
         setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
         if (!c.kept.empty()) {
-            EXPECT_TRUE(out.ok) << c.kept;
+            EXPECT_TRUE(out.ok);
             EXPECT_EQ(read_file(c.kept), kSheet);
             fs::remove(c.kept);
             std::string shown = c.kept;

@@ -51,13 +51,14 @@ TEST(Class, EachRequirementAtItsBoundary) {
             set_scores(h.record, s);
             const std::string what = "race " + std::to_string(k.race) + " key " + k.key + " need " +
                                      std::to_string(k.need) + (met ? " met" : " missed");
+            SCOPED_TRACE(what);
             try {
-                Class(h.c);
-                EXPECT_TRUE(met) << what;
+                choose_class(h.c);
+                EXPECT_TRUE(met);
             } catch (const RunEnd&) {
-                EXPECT_FALSE(met) << what;  // the key was ignored and the input ran out
+                EXPECT_FALSE(met);  // the key was ignored and the input ran out
             }
-            EXPECT_EQ(h.screen().at(20, k.row).fg, met ? 4 : 8) << what;
+            EXPECT_EQ(h.screen().at(20, k.row).fg, met ? kRed : kDarkGray);
         }
     }
 }
@@ -110,18 +111,20 @@ TEST(Class, ClassMenusOfEveryRace) {
           {22, "0              Palladin"}}},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "race " << k.race);
         Harness h(to_class_menu(k.race) + "1");
         h.record.race = static_cast<std::int16_t>(k.race);
         set_scores(h.record, {});
-        Class(h.c);
+        choose_class(h.c);
         int drawn = 0;
         for (int y = 1; y <= 25; ++y) {
             if (h.row(y) != std::string(80, ' ')) ++drawn;
         }
-        EXPECT_EQ(drawn, static_cast<int>(k.lines.size())) << k.race;
+        EXPECT_EQ(drawn, static_cast<int>(k.lines.size()));
         for (const auto& [row, text] : k.lines) {
-            EXPECT_EQ(h.text_at(20, row, text.size()), text) << k.race;
-            EXPECT_EQ(h.screen().at(20, row).fg, 4) << k.race;
+            SCOPED_TRACE(text);
+            EXPECT_EQ(h.text_at(20, row, text.size()), text);
+            EXPECT_EQ(h.screen().at(20, row).fg, kRed);
         }
     }
 }
@@ -131,24 +134,31 @@ TEST(Class, KeysOutsideTheMenuAreIgnored) {
         int race;
         std::string ignored;
         char key;
-        const char* classchr;
-        int code;
-        int hd;
+        const char* class_text;
+        ClassCode code;
+        int hit_die;
     };
     const Case cases[] = {
-        {1, "567890", '4', "Assassin", 4, 6}, {2, "890", '7', "Ranger", 8, 8}, {3, "67890", '5', "Illusionist", 6, 4},
-        {5, "567890", '3', "Druid", 7, 8},    {5, "", '4', "Thief", 3, 6},     {6, "567890", '2', "Fighter", 2, 10},
-        {7, "", '0', "Palladin", 10, 10},     {7, "", '9', "Monk", 9, 4},      {7, "", '5', "Magic-User", 5, 4},
-        {7, "", '1', "Cleric", 1, 8},
+        {1, "567890", '4', "Assassin", kAssassin, 6},
+        {2, "890", '7', "Ranger", kRanger, 8},
+        {3, "67890", '5', "Illusionist", kIllusionist, 4},
+        {5, "567890", '3', "Druid", kDruid, 8},
+        {5, "", '4', "Thief", kThief, 6},
+        {6, "567890", '2', "Fighter", kFighter, 10},
+        {7, "", '0', "Palladin", kPalladin, 10},
+        {7, "", '9', "Monk", kMonk, 4},
+        {7, "", '5', "Magic-User", kMagicUser, 4},
+        {7, "", '1', "Cleric", kCleric, 8},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "race " << k.race);
         Harness h(to_class_menu(k.race) + k.ignored + k.key);
         h.record.race = static_cast<std::int16_t>(k.race);
         set_scores(h.record, {});
-        Class(h.c);
-        EXPECT_STREQ(h.record.classchr, k.classchr) << k.race;
-        EXPECT_EQ(h.record.class_, k.code) << k.race;
-        EXPECT_EQ(h.record.hd, k.hd);
+        choose_class(h.c);
+        EXPECT_STREQ(h.record.class_text, k.class_text);
+        EXPECT_EQ(h.record.class_code, k.code);
+        EXPECT_EQ(h.record.hit_die, k.hit_die);
     }
 }
 
@@ -159,8 +169,8 @@ TEST(Class, AGrayClassKeyIsIgnoredWithoutARedraw) {
         "3");
     h.record.race = 7;
     set_scores(h.record, Scores{.wis = 8});
-    Class(h.c);  // '1' (Cleric, gray) ignored, '3' Thief taken
-    EXPECT_EQ(h.record.class_, 3);
+    choose_class(h.c);  // '1' (Cleric, gray) ignored, '3' Thief taken
+    EXPECT_EQ(h.record.class_code, kThief);
 }
 
 TEST(Class, WorldMenusWithTheirSpacing) {
@@ -180,17 +190,18 @@ TEST(Class, WorldMenusWithTheirSpacing) {
         {7, "What world is the human from?", "1              Greyhawk", "2              Forgotten Realms"},
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "race " << k.race);
         Harness h("3");  // not a world key: the menu waits, then the input ends
         h.record.race = static_cast<std::int16_t>(k.race);
-        h.console.textcolor(3);
-        h.run_until_end(Class);
-        EXPECT_EQ(h.record.type, 0);
+        h.console.textcolor(kCyan);
+        h.run_until_end(choose_class);
+        EXPECT_EQ(h.record.world, 0);
         EXPECT_EQ(h.text_at(20, 10, std::string(k.question).size()), k.question);
-        EXPECT_EQ(h.screen().at(20, 10).fg, 3);
+        EXPECT_EQ(h.screen().at(20, 10).fg, kCyan);
         EXPECT_EQ(h.text_at(20, 14, std::string(k.line1).size() + 1), std::string(k.line1) + " ");
         EXPECT_EQ(h.text_at(20, 16, std::string(k.line2).size() + 1), std::string(k.line2) + " ");
-        EXPECT_EQ(h.screen().at(20, 14).fg, 8);
-        EXPECT_EQ(h.screen().at(20, 16).fg, 8);
+        EXPECT_EQ(h.screen().at(20, 14).fg, kDarkGray);
+        EXPECT_EQ(h.screen().at(20, 16).fg, kDarkGray);
     }
 }
 
@@ -198,8 +209,8 @@ TEST(Class, SubracesByWorld) {
     struct Case {
         int race;
         std::string keys;  // world, subrace
-        const char* racechr;
-        int type;
+        const char* race_text;
+        int world;
     };
     const Case cases[] = {
         {1, "11", "Gray Dwarf", 1},
@@ -227,38 +238,40 @@ TEST(Class, SubracesByWorld) {
     };
     const char* initial[] = {"", "Dwarf", "Elf", "Gnome", "Half-Elf", "Halfling", "Half-Orc", "Human"};
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "race " << k.race << ", keys " << k.keys);
         Harness h(k.keys + "9" + "1");  // '9' is in no subrace menu
         h.record.race = static_cast<std::int16_t>(k.race);
-        h.record.racechr = initial[k.race];
+        h.record.race_text = initial[k.race];
         set_scores(h.record, {});
-        Class(h.c);
-        EXPECT_STREQ(h.record.racechr, k.racechr) << k.keys;
-        EXPECT_EQ(h.record.type, k.type) << k.keys;
+        choose_class(h.c);
+        EXPECT_STREQ(h.record.race_text, k.race_text);
+        EXPECT_EQ(h.record.world, k.world);
     }
 }
 
 TEST(Class, SubraceMenuScreen) {
     Harness h("2");
     h.record.race = 2;
-    h.run_until_end(Class);
+    h.run_until_end(choose_class);
     const char* lines[] = {"1              Gold Elf", "2              Moon Elf", "3              Wild Elf",
                            "4              Sea Elf"};
     for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(lines[i]);
         EXPECT_EQ(h.text_at(20, 10 + 2 * i, std::string(lines[i]).size()), lines[i]);
-        EXPECT_EQ(h.screen().at(20, 10 + 2 * i).fg, 6);
+        EXPECT_EQ(h.screen().at(20, 10 + 2 * i).fg, kBrown);
     }
 }
 
 TEST(Class, TheHalfElfLineFollowsTheClass) {
     Harness h("212", 1000, false);
     h.record.race = 4;
-    h.record.racechr = "Half-Elf";
+    h.record.race_text = "Half-Elf";
     set_scores(h.record, {});
-    Class(h.c);
+    choose_class(h.c);
     EXPECT_EQ(h.out.text(), "Gold Elf Half-Gold Elf");
-    EXPECT_STREQ(h.record.racechr, "Half-Gold Elf");
-    EXPECT_EQ(h.record.racechr, h.record.composed_race);
-    EXPECT_EQ(h.record.class_, 2);
+    EXPECT_STREQ(h.record.race_text, "Half-Gold Elf");
+    EXPECT_EQ(h.record.race_text, h.record.half_elf_race_text);
+    EXPECT_EQ(h.record.class_code, kFighter);
 }
 
 TEST(Class, AdjustedScoresDecide) {
@@ -266,39 +279,40 @@ TEST(Class, AdjustedScoresDecide) {
         char race;
         Scores rolled;
         char key;
-        bool allowed;
+        ClassCode chosen;  // kNoClass: the key is not taken
     };
     const Case cases[] = {
-        {'5', {.str = 9, .dex = 10, .con = 10}, '2', false},  // halfling strength 9 becomes 8
-        {'2', {.dex = 8}, '3', true},                         // elf dexterity 8 becomes 9
-        {'1', {.str = 9, .con = 6}, '2', true},               // dwarf constitution 6 becomes 7
+        {'5', {.str = 9, .dex = 10, .con = 10}, '2', kNoClass},  // halfling strength 9 becomes 8
+        {'2', {.dex = 8}, '3', kThief},                          // elf dexterity 8 becomes 9
+        {'1', {.str = 9, .con = 6}, '2', kFighter},              // dwarf constitution 6 becomes 7
     };
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "race key " << k.race << ", class key " << k.key);
         const std::string menu = k.race == '5' ? "1" : "11";
         Harness h(std::string(1, k.race) + menu + k.key);
         set_scores(h.record, k.rolled);
-        Race(h.c);
-        if (k.allowed) {
-            Class(h.c);
-            EXPECT_EQ(h.record.class_, k.key - '0');
+        choose_race(h.c);
+        if (k.chosen != kNoClass) {
+            choose_class(h.c);
         } else {
-            h.run_until_end(Class);
-            EXPECT_EQ(h.record.class_, 0);
+            h.run_until_end(choose_class);
         }
+        EXPECT_EQ(h.record.class_code, k.chosen);
     }
 }
 
 TEST(Class, WithNoClassOpenTheRunEndsAfterOneKey) {
     for (const std::string keys : {"11x", "11"}) {  // a key, or the end of the input
+        SCOPED_TRACE("keys " + keys);
         Harness h(keys);
         h.record.race = 1;
         set_scores(h.record, Scores{.str = 8, .wis = 8, .dex = 8, .con = 6});
-        const RunEnd end = h.run_until_end(Class);
+        const RunEnd end = h.run_until_end(choose_class);
         EXPECT_EQ(end.status, 1);
         EXPECT_EQ(end.message, "");
         EXPECT_EQ(h.text_at(20, 24, 57), "No class is open to this character. Press any key to end.");
-        EXPECT_EQ(h.screen().at(20, 24).fg, 12);
-        EXPECT_EQ(h.screen().at(20, 10).fg, 8);
+        EXPECT_EQ(h.screen().at(20, 24).fg, kLightRed);
+        EXPECT_EQ(h.screen().at(20, 10).fg, kDarkGray);
     }
 }
 
@@ -306,8 +320,8 @@ TEST(Class, PalladinTestsNoCharisma) {
     Harness h("10");
     h.record.race = 7;
     set_scores(h.record, Scores{.str = 12, .intel = 9, .wis = 13, .dex = 3, .con = 9, .cha = 3});
-    Class(h.c);
-    EXPECT_STREQ(h.record.classchr, "Palladin");
+    choose_class(h.c);
+    EXPECT_STREQ(h.record.class_text, "Palladin");
 }
 
 }  // namespace quorrinth::test

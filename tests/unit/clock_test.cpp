@@ -44,8 +44,9 @@ TEST(SleepPast, WakesInTheNextSecondAndNeverSkipsOne) {
     };
     for (const Case c : {Case{0, 0}, Case{999'999'999, 0}, Case{300'000'000, 3'400'000}, Case{999'000'000, 3'400'000},
                          Case{500'000'000, 40'000'000}}) {
+        SCOPED_TRACE(testing::Message() << "start " << c.start_ns << " ns, lag " << c.lag_ns << " ns");
         LaggingClock clock{kS * 1'000'000'000 + c.start_ns + c.lag_ns, c.lag_ns, {}};
-        EXPECT_EQ(wait_past(clock, kS), kS + 1) << c.start_ns << " " << c.lag_ns;
+        EXPECT_EQ(wait_past(clock, kS), kS + 1);
         const std::int64_t woke_ns = clock.read().nanoseconds;
         EXPECT_LT(woke_ns, 2'000'000) << "woke late into the second";
         EXPECT_LE(clock.sleeps.size(), 2u + static_cast<std::size_t>(c.lag_ns / 1'000'000));

@@ -1,35 +1,35 @@
-#include "generator/keyinput.hpp"
+#include "generator/key_input.hpp"
 #include "tests/unit/harness.hpp"
 
 namespace quorrinth::test {
 
 TEST(Title, DrawsTheFrameTitleAndPromptAndWaitsForAKey) {
     Harness h("x");
-    title(h.c);
+    show_title(h.c);
     const Screen& s = h.screen();
     EXPECT_EQ(h.row(1), std::string(78, '_') + "  ");
     for (int y = 2; y <= 22; ++y) {
         EXPECT_EQ(s.at(1, y).ch, U'|') << y;
-        EXPECT_EQ(s.at(1, y).fg, 14) << y;
+        EXPECT_EQ(s.at(1, y).fg, kYellow) << y;
         if (y < 22) {
             EXPECT_EQ(s.at(78, y).ch, U'|') << y;  // row 22 is blanked behind the prompt
         }
     }
     EXPECT_EQ(h.row(23), std::string(78, '_') + "  ");
     EXPECT_EQ(h.text_at(26, 5, 9), "Quorrinth");
-    EXPECT_EQ(s.at(26, 5).fg, 13);
+    EXPECT_EQ(s.at(26, 5).fg, kLightMagenta);
     EXPECT_EQ(h.text_at(29, 22, 22), "Press any key to begin");
-    EXPECT_EQ(s.at(29, 22).fg, 11);
-    // keypress's space at column 51, then the row blanked from column 52
+    EXPECT_EQ(s.at(29, 22).fg, kLightCyan);
+    // wait_for_key's space at column 51, then the row blanked from column 52
     EXPECT_EQ(h.text_at(51, 22, 30), std::string(30, ' '));
-    EXPECT_EQ(s.at(52, 22).fg, 11);
-    EXPECT_EQ(s.at(1, 10).bg, kDefaultColour);  // the host's own background
-    EXPECT_EQ(h.console.getch(), 'x');          // the key is still queued
+    EXPECT_EQ(s.at(52, 22).fg, kLightCyan);
+    EXPECT_EQ(s.at(1, 10).bg, kHostColour);  // the host's own background
+    EXPECT_EQ(h.console.getch(), 'x');       // the key is still queued
 }
 
 TEST(Title, EndOfInputEndsTheRunWithAMessage) {
     Harness h("");
-    const RunEnd end = h.run_until_end(title);
+    const RunEnd end = h.run_until_end(show_title);
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(end.signal, 0);
     EXPECT_EQ(end.message, "quorrinth: the input ended before the character was finished");
@@ -42,7 +42,7 @@ struct NameCase {
     std::string left_over;  // the keys after the name
 };
 
-TEST(NameEntry, TypedNames) {
+TEST(ReadName, TypedNames) {
     const NameCase cases[] = {
         {"the title key starts the name", "Bob\r", "Bob", ""},
         {"a space leaves the title", " Ann\r", "Ann", ""},
@@ -69,8 +69,8 @@ TEST(NameEntry, TypedNames) {
     };
     for (const NameCase& nc : cases) {
         Harness h(nc.keys);
-        title(h.c);
-        name_entry(h.c);
+        show_title(h.c);
+        read_name(h.c);
         EXPECT_STREQ(h.record.name, nc.name.c_str()) << nc.what;
         std::string rest;
         while (!h.keys.exhausted()) rest += static_cast<char>(h.console.getch());
@@ -78,52 +78,53 @@ TEST(NameEntry, TypedNames) {
     }
 }
 
-TEST(NameEntry, PromptInGreenAndNameEchoedInRedOnBlack) {
+TEST(ReadName, PromptInGreenAndNameEchoedInRedOnBlack) {
     Harness h("Bo");  // the input ends in the middle of the name
-    title(h.c);
-    const RunEnd end = h.run_until_end(name_entry);
+    show_title(h.c);
+    const RunEnd end = h.run_until_end(read_name);
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(h.text_at(5, 12, 26), "Input character's name: Bo");
-    EXPECT_EQ(h.screen().at(5, 12).fg, 10);
-    EXPECT_EQ(h.screen().at(5, 12).bg, 0);
-    EXPECT_EQ(h.screen().at(29, 12).fg, 4);
-    EXPECT_EQ(h.screen().at(29, 12).bg, 0);
+    EXPECT_EQ(h.screen().at(5, 12).fg, kLightGreen);
+    EXPECT_EQ(h.screen().at(5, 12).bg, kBlack);
+    EXPECT_EQ(h.screen().at(29, 12).fg, kRed);
+    EXPECT_EQ(h.screen().at(29, 12).bg, kBlack);
     EXPECT_EQ(h.screen().x(), 31);
     EXPECT_EQ(h.row(10), std::string(80, ' '));
 }
 
-TEST(NameEntry, TheNameStartsBehindThePromptWhateverKeyLeftTheTitle) {
+TEST(ReadName, TheNameStartsBehindThePromptWhateverKeyLeftTheTitle) {
     const char* const keys[] = {"Ann", "\rAnn", " Ann", "\tAnn", "\r \t\rAnn", "\x7f\rAnn", "\r\x1b[AAnn"};
     for (const char* k : keys) {
+        SCOPED_TRACE(testing::PrintToString(k));
         Harness h(k);  // the input ends in the middle of the name
-        title(h.c);
-        h.run_until_end(name_entry);
-        EXPECT_EQ(h.row(12).substr(0, 34), "    Input character's name: Ann   ") << testing::PrintToString(k);
-        EXPECT_EQ(h.screen().x(), 32) << testing::PrintToString(k);
-        EXPECT_EQ(h.screen().y(), 12) << testing::PrintToString(k);
+        show_title(h.c);
+        h.run_until_end(read_name);
+        EXPECT_EQ(h.row(12).substr(0, 34), "    Input character's name: Ann   ");
+        EXPECT_EQ(h.screen().x(), 32);
+        EXPECT_EQ(h.screen().y(), 12);
         EXPECT_STREQ(h.record.name, "Ann");
     }
 }
 
-TEST(NameEntry, BackspaceBlanksTheEchoedLetter) {
+TEST(ReadName, BackspaceBlanksTheEchoedLetter) {
     Harness h("Bobx\x7f");
-    title(h.c);
-    h.run_until_end(name_entry);
+    show_title(h.c);
+    h.run_until_end(read_name);
     EXPECT_EQ(h.text_at(29, 12, 5), "Bob  ");
     EXPECT_EQ(h.screen().x(), 32);
 }
 
-TEST(NameEntry, KeepsAtMost119BytesAndIgnoresTheRest) {
+TEST(ReadName, KeepsAtMost119BytesAndIgnoresTheRest) {
     const std::string typed(300, 'a');
     Harness h(typed + "\ry");
-    title(h.c);
-    name_entry(h.c);
+    show_title(h.c);
+    read_name(h.c);
     EXPECT_EQ(std::string(h.record.name), std::string(119, 'a'));
     EXPECT_EQ(h.record.name[119], '\0');
     EXPECT_EQ(h.console.getch(), 'y');
 }
 
-TEST(NameEntry, OnceACharacterDoesNotFitTheRestOfTheWordIsIgnored) {
+TEST(ReadName, OnceACharacterDoesNotFitTheRestOfTheWordIsIgnored) {
     const std::string a118(118, 'a');
     const NameCase cases[] = {
         {"a letter after one that did not fit",
@@ -143,8 +144,8 @@ TEST(NameEntry, OnceACharacterDoesNotFitTheRestOfTheWordIsIgnored) {
     };
     for (const NameCase& nc : cases) {
         Harness h(nc.keys);
-        title(h.c);
-        name_entry(h.c);
+        show_title(h.c);
+        read_name(h.c);
         EXPECT_EQ(std::string(h.record.name), nc.name) << nc.what;
         std::string rest;
         while (!h.keys.exhausted()) rest += static_cast<char>(h.console.getch());
@@ -152,14 +153,14 @@ TEST(NameEntry, OnceACharacterDoesNotFitTheRestOfTheWordIsIgnored) {
     }
 }
 
-TEST(NameEntry, WideLettersAndMarksAreEchoedWholeAndTakenBackWhole) {
+TEST(ReadName, WideLettersAndMarksAreEchoedWholeAndTakenBackWhole) {
     // U+732B (two cells), e with two acute accents (one cell), then x.
     Harness h(
         "\xE7\x8C\xAB"
         "e\xCC\x81\xCC\x81"
         "x");
-    title(h.c);
-    h.run_until_end(name_entry);
+    show_title(h.c);
+    h.run_until_end(read_name);
     const Screen& s = h.screen();
     EXPECT_EQ(s.at(29, 12).ch, U'\u732B');
     EXPECT_TRUE(s.at(30, 12).wide_right());
@@ -173,40 +174,40 @@ TEST(NameEntry, WideLettersAndMarksAreEchoedWholeAndTakenBackWhole) {
         "e\xCC\x81\xCC\x81"
         "\x7f"
         "o\r");
-    title(back.c);
-    name_entry(back.c);
+    show_title(back.c);
+    read_name(back.c);
     EXPECT_STREQ(back.record.name,
                  "\xE7\x8C\xAB"
                  "o");  // the e went with both its marks
 }
 
-TEST(NameEntry, BackspaceAfterAWideLetterThatWrappedGoesBackToIt) {
+TEST(ReadName, BackspaceAfterAWideLetterThatWrappedGoesBackToIt) {
     // 50 letters from column 29 fill row 12 to column 78; a wide letter
     // fits at 79-80, the next one goes on at row 13.
     Harness h(std::string(50, 'a') + "\xE7\x8C\xAB\xE7\x8C\xAB\x7f\x7f");
-    title(h.c);
-    h.run_until_end(name_entry);
+    show_title(h.c);
+    h.run_until_end(read_name);
     EXPECT_EQ(h.screen().x(), 79);
     EXPECT_EQ(h.screen().y(), 12);
     EXPECT_EQ(h.screen().at(79, 12).ch, U' ');
     EXPECT_EQ(h.screen().at(1, 13).ch, U' ');
 }
 
-TEST(NameEntry, TwoLineEndsOnStandardOutputThenABlackScreen) {
+TEST(ReadName, TwoLineEndsOnStandardOutputThenABlackScreen) {
     Harness h("Bob\r", 1000, false);
-    title(h.c);
-    name_entry(h.c);
+    show_title(h.c);
+    read_name(h.c);
     EXPECT_EQ(h.out.text(), " \n\n");
-    EXPECT_EQ(h.screen().at(40, 12), (Cell{U' ', 4, 0}));
+    EXPECT_EQ(h.screen().at(40, 12), (Cell{U' ', kRed, kBlack}));
 }
 
-TEST(Pause, ReturnsDigitsAndIgnoresEveryOtherKey) {
+TEST(ReadDigitKey, ReturnsDigitsAndIgnoresEveryOtherKey) {
     Harness h(
         "a \r.\x1b[A"
         "8Z9");
     const std::uint64_t before = h.screen().version();
-    EXPECT_EQ(Pause(h.c), '8');
-    EXPECT_EQ(Pause(h.c), '9');
+    EXPECT_EQ(read_digit_key(h.c), '8');
+    EXPECT_EQ(read_digit_key(h.c), '9');
     EXPECT_EQ(h.screen().version(), before);
 }
 
@@ -228,8 +229,8 @@ TEST(Driver, StandardOutputGoesOnlyWhereItIsSent) {
 TEST(Driver, AWholeRunEndsWithTheSheetAndTheClosingNotice) {
     Harness h(kFighterKeys, fighter_seed(), false);
     generate(h.c);
-    EXPECT_STREQ(h.record.classchr, "Fighter");
-    EXPECT_EQ(h.record.type, 1);
+    EXPECT_STREQ(h.record.class_text, "Fighter");
+    EXPECT_EQ(h.record.world, 1);
     const std::string& out = h.out.text();
     EXPECT_EQ(out.substr(0, 3), " \n\n");
     EXPECT_NE(out.find("Do you want to keep this score? \n\n"), std::string::npos);
@@ -237,7 +238,7 @@ TEST(Driver, AWholeRunEndsWithTheSheetAndTheClosingNotice) {
     EXPECT_EQ(h.sink.title(), "Bob");
     EXPECT_EQ(h.sink.bytes().substr(0, 7), " \r\n\r\n\r\n");
     EXPECT_EQ(h.text_at(1, 6, 18), "PRINTING:     Bob ");
-    EXPECT_EQ(h.screen().at(1, 6).fg, 8);
+    EXPECT_EQ(h.screen().at(1, 6).fg, kDarkGray);
 }
 
 }  // namespace quorrinth::test

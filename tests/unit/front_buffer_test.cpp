@@ -13,7 +13,7 @@ TEST(FrontBuffer, GivesOnlyTheCellsThatChangedAndThenNone) {
     s.gotoxy(14, 3);
     s.write("c");
     s.gotoxy(1, 7);
-    s.textcolor(4);
+    s.textcolor(kRed);
     s.write(" ");  // a blank in another colour is a change
     Changes c = f.take(s);
     EXPECT_EQ(c.spans, (std::vector<Span>{{3, 10, 11}, {3, 14, 14}, {7, 1, 1}}));
@@ -48,10 +48,10 @@ TEST(FrontBuffer, KeepsWideCharactersWholeAndLeavesRowsTheHostLacks) {
 // does. Afterwards the buffer holds the model, whatever it held before.
 TEST(FrontBuffer, OnABlankHostTakesWhatDoesNotLookBlank) {
     Screen s;
-    s.textcolor(14);
+    s.textcolor(kYellow);
     s.gotoxy(1, 2);
     s.write("|    |");
-    s.textbackground(1);
+    s.textbackground(kBlue);
     s.gotoxy(3, 4);
     s.write(" ");
     s.normvideo();

@@ -8,28 +8,29 @@ std::vector<int> scores(const Record& r) {
 }
 }  // namespace
 
-TEST(Question, WorkedSeedsAndTheScreen) {
+TEST(Scores, WorkedSeedsAndTheScreen) {
     Harness one("y", 1);
-    question(one.c);
+    roll_scores(one.c);
     EXPECT_EQ(scores(one.record), (std::vector<int>{13, 5, 9, 5, 11, 16, 14}));
     const char* labels[] = {"STRENGTH:       13", "INTELLIGENCE:   5",  "WISDOM:         9", "DEXTERITY:      5",
                             "CONSTITUTION:   11", "CHARISMA:       16", "COMELINESS:     14"};
     for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(labels[i]);
         EXPECT_EQ(one.text_at(20, 15 + i, std::string(labels[i]).size()), labels[i]);
-        EXPECT_EQ(one.screen().at(20, 15 + i).fg, 5);
+        EXPECT_EQ(one.screen().at(20, 15 + i).fg, kMagenta);
     }
     EXPECT_EQ(one.text_at(1, 23, 32), "Do you want to keep this score? ");
-    EXPECT_EQ(one.screen().fg(), 5);
+    EXPECT_EQ(one.screen().fg(), kMagenta);
 
     Harness zero("y", 0);
-    question(zero.c);
+    roll_scores(zero.c);
     EXPECT_EQ(scores(zero.record), (std::vector<int>{3, 13, 5, 9, 5, 11, 16}));
 }
 
-TEST(Question, OnlyLowerCaseYKeepsTheRoll) {
+TEST(Scores, OnlyLowerCaseYKeepsTheRoll) {
     // Every key but 'y' rolls again; within one second the rolls repeat.
     Harness h("Yn\r 5\x1b[Ay", 1, false);
-    question(h.c);
+    roll_scores(h.c);
     EXPECT_EQ(scores(h.record), (std::vector<int>{13, 5, 9, 5, 11, 16, 14}));
     std::size_t asked = 0;
     for (std::size_t at = 0; (at = h.out.text().find("Do you want to keep this score? ", at)) != std::string::npos;
@@ -52,45 +53,47 @@ private:
     std::int64_t t_;
 };
 
-TEST(Question, ANewSecondGivesANewRoll) {
+TEST(Scores, ANewSecondGivesANewRoll) {
     Harness h("ny");
     TickingClock ticking(0);
     Context c{h.record, h.console, ticking, h.sink};
-    question(c);  // seed 0 rejected, seed 1 kept
+    roll_scores(c);  // seed 0 rejected, seed 1 kept
     EXPECT_EQ(scores(h.record), (std::vector<int>{13, 5, 9, 5, 11, 16, 14}));
 }
 
-TEST(Question, LeavesTheGeneratorSevenDrawsPastTheReseedForTheAge) {
+TEST(Scores, LeavesTheGeneratorSevenDrawsPastTheReseedForTheAge) {
     for (int key = '1'; key <= '7'; ++key) {
+        SCOPED_TRACE(testing::Message() << "race key " << static_cast<char>(key));
         Harness h(std::string("y") + static_cast<char>(key), 1000);
-        question(h.c);
-        Race(h.c);
+        roll_scores(h.c);
+        choose_race(h.c);
         const int eighth = values_after(1000, 8)[7];
         const int draws[] = {100, 130, 100, 40, 34, 16, 15};
         const int plus[] = {60, 100, 90, 40, 34, 16, 15};
-        EXPECT_EQ(h.record.age, eighth % draws[key - '1'] + plus[key - '1']) << static_cast<char>(key);
+        EXPECT_EQ(h.record.age, eighth % draws[key - '1'] + plus[key - '1']);
     }
 }
 
 TEST(Race, MenuScreen) {
     Harness h("1");
-    Race(h.c);
+    choose_race(h.c);
     EXPECT_EQ(h.text_at(28, 5, 5), "RACES");
-    EXPECT_EQ(h.screen().at(28, 5).fg, 12);
+    EXPECT_EQ(h.screen().at(28, 5).fg, kLightRed);
     const char* lines[] = {"1=Dwarf", "2=Elf", "3=Gnome", "4=Half-Elf", "5=Halfling", "6=Half-Orc", "7=Human"};
     for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(lines[i]);
         EXPECT_EQ(h.text_at(25, 10 + i, std::string(lines[i]).size()), lines[i]);
-        EXPECT_EQ(h.screen().at(25, 10 + i).fg, 6);
+        EXPECT_EQ(h.screen().at(25, 10 + i).fg, kBrown);
     }
     EXPECT_EQ(h.text_at(15, 20, 27), "What race is the character?");
-    EXPECT_EQ(h.screen().at(15, 20).fg, 3);
-    EXPECT_EQ(h.screen().fg(), 3);  // left for the world question
+    EXPECT_EQ(h.screen().at(15, 20).fg, kCyan);
+    EXPECT_EQ(h.screen().fg(), kCyan);  // left for the world question
 }
 
 TEST(Race, AdjustmentsAreAddedUnclamped) {
     struct Case {
         char key;
-        const char* racechr;
+        const char* race_text;
         std::vector<int> rolled, adjusted;  // strength, dexterity, constitution, charisma
     };
     const Case cases[] = {
@@ -100,18 +103,18 @@ TEST(Race, AdjustmentsAreAddedUnclamped) {
         {'7', "Human", {3, 18, 3, 18}, {3, 18, 3, 18}},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.race_text);
         Harness h(std::string("089") + c.key);  // '0', '8' and '9' are ignored
         h.record.strength = static_cast<std::int16_t>(c.rolled[0]);
         h.record.dexterity = static_cast<std::int16_t>(c.rolled[1]);
         h.record.constitution = static_cast<std::int16_t>(c.rolled[2]);
         h.record.charisma = static_cast<std::int16_t>(c.rolled[3]);
         h.record.intelligence = h.record.wisdom = h.record.comeliness = 12;
-        Race(h.c);
+        choose_race(h.c);
         EXPECT_EQ(h.record.race, c.key - '0');
-        EXPECT_STREQ(h.record.racechr, c.racechr);
+        EXPECT_STREQ(h.record.race_text, c.race_text);
         EXPECT_EQ((std::vector<int>{h.record.strength, h.record.dexterity, h.record.constitution, h.record.charisma}),
-                  c.adjusted)
-            << c.racechr;
+                  c.adjusted);
         EXPECT_EQ(h.record.intelligence + h.record.wisdom + h.record.comeliness, 36);
     }
 }

@@ -32,16 +32,16 @@ TEST(Screen, WrapsAfterColumn80AndScrollsBelowRow25) {
 
 TEST(Screen, ClearingUsesTheCurrentColours) {
     Screen s;
-    s.textcolor(4);
-    s.textbackground(0);
+    s.textcolor(kRed);
+    s.textbackground(kBlack);
     s.gotoxy(3, 3);
     s.clrscr();
     EXPECT_EQ(s.x(), 1);
     EXPECT_EQ(s.y(), 1);
-    EXPECT_EQ(s.at(80, 25), (Cell{U' ', 4, 0}));
+    EXPECT_EQ(s.at(80, 25), (Cell{U' ', kRed, kBlack}));
     s.write("abc");
     s.gotoxy(2, 1);
-    s.textcolor(14);
+    s.textcolor(kYellow);
     s.clreol();
     EXPECT_EQ(s.at(1, 1).ch, U'a');
     EXPECT_EQ(s.at(2, 1), (Cell{U' ', 14, 0}));
@@ -51,10 +51,10 @@ TEST(Screen, ClearingUsesTheCurrentColours) {
 
 TEST(Screen, StandardOutputGoesToColumnOneAndKeepsTheCellColours) {
     Screen s;
-    s.textcolor(4);
-    s.textbackground(0);
+    s.textcolor(kRed);
+    s.textbackground(kBlack);
     s.clrscr();
-    s.textcolor(5);
+    s.textcolor(kMagenta);
     s.gotoxy(20, 21);
     s.write_plain("\n\nQ");
     EXPECT_EQ(s.at(1, 23), (Cell{U'Q', 4, 0}));
@@ -71,7 +71,7 @@ TEST(Screen, Utf8MakesOneCellAndStrayBytesShowAsReplacement) {
 
 TEST(Screen, EraseToTakesBackWhatWasWrittenAcrossRows) {
     Screen s;
-    s.textcolor(4);
+    s.textcolor(kRed);
     s.gotoxy(79, 1);
     s.write("abc");
     EXPECT_EQ(s.at(1, 2).ch, U'c');
@@ -79,7 +79,7 @@ TEST(Screen, EraseToTakesBackWhatWasWrittenAcrossRows) {
     EXPECT_EQ(s.x(), 80);
     EXPECT_EQ(s.y(), 1);
     EXPECT_EQ(s.at(79, 1).ch, U'a');
-    EXPECT_EQ(s.at(80, 1), (Cell{U' ', 4, kDefaultColour}));
+    EXPECT_EQ(s.at(80, 1), (Cell{U' ', kRed, kHostColour}));
     EXPECT_EQ(s.at(1, 2).ch, U' ');
 }
 

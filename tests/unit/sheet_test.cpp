@@ -14,16 +14,16 @@ std::string golden(const std::string& name) {
     return s.str();
 }
 
-// A fighter as in the worked example: Sanity reseeded with 1000, the
+// A fighter as in the worked example: the sanity reseeded with 1000, the
 // weapon count and both weapons in a second whose seed is 1000 too.
 void fighter(Record& r) {
     std::snprintf(r.name, sizeof r.name, "Bob");
-    r.class_ = 2;
-    r.classchr = "Fighter";
-    r.hd = 10;
-    r.racechr = "Hill Dwarf";
+    r.class_code = kFighter;
+    r.class_text = "Fighter";
+    r.hit_die = 10;
+    r.race_text = "Hill Dwarf";
     r.alignment = "LG";
-    r.skill = "Trader/Barterer";
+    r.secondary_skill = "Trader/Barterer";
     r.sex = "Male";
     r.age = 93;
     r.sanity = "Normal";
@@ -40,10 +40,10 @@ void fighter(Record& r) {
 }
 
 std::string sheet_of(Harness& h) {
-    Sanity(h.c);
-    Money(h.c);
-    Armor(h.c);
-    printit(h.c);
+    draw_sanity(h.c);
+    draw_gold(h.c);
+    draw_armor(h.c);
+    print_sheet(h.c);
     return h.sink.bytes();
 }
 
@@ -54,7 +54,7 @@ TEST(Sheet, AWorkedFighterByteForByte) {
     fighter(h.record);
     const std::string sheet = sheet_of(h);
     EXPECT_EQ(h.record.gold, 163);
-    EXPECT_EQ(h.record.ac, 0);
+    EXPECT_EQ(h.record.armor_class, 0);
     EXPECT_EQ(sheet, golden("fighter.txt"));
     // the hit points: 15161 mod 10 + 1 = 2, and 5 for constitution 17
     EXPECT_NE(sheet.find("HIT POINTS :  7\r\n"), std::string::npos);
@@ -65,16 +65,16 @@ TEST(Sheet, AWorkedFighterByteForByte) {
 TEST(Sheet, AClericWithItsSpellsBox) {
     Harness h({}, 1000);
     fighter(h.record);
-    h.record.class_ = 1;
-    h.record.classchr = "Cleric";
-    h.record.hd = 8;
+    h.record.class_code = kCleric;
+    h.record.class_text = "Cleric";
+    h.record.hit_die = 8;
     h.record.constitution = 10;
     h.record.dexterity = 10;
-    Sanity(h.c);
-    Spellc(h.c);
-    Money(h.c);
-    Armor(h.c);
-    printit(h.c);
+    draw_sanity(h.c);
+    draw_spell(h.c);
+    draw_gold(h.c);
+    draw_armor(h.c);
+    print_sheet(h.c);
     EXPECT_EQ(h.sink.bytes(), golden("cleric.txt"));
     EXPECT_NE(h.sink.bytes().find("HIT POINTS :  1\r\n"), std::string::npos);
     EXPECT_NE(h.sink.bytes().find("Weapon:       Mace\r\nWeapon:       Mace\r\n \r\n====="), std::string::npos);
@@ -86,8 +86,8 @@ TEST(Sheet, NegativeArmorClassAndOneWeapon) {
     h.record.dexterity = 18;
     h.c.random.seed(0);
     h.record.armor = "Plate Mail & Shield";
-    h.record.ac = -2;
-    printit(h.c);
+    h.record.armor_class = -2;
+    print_sheet(h.c);
     const std::string& s = h.sink.bytes();
     EXPECT_NE(s.find("ARMOR CLASS:  -2\r\n\r\n"), std::string::npos);
     EXPECT_NE(s.find("Armor:        Plate Mail & Shield\r\nWeapon:       Sword\r\n \r\n \r\n"), std::string::npos);
@@ -95,31 +95,33 @@ TEST(Sheet, NegativeArmorClassAndOneWeapon) {
 
 TEST(Sheet, HitPointAdjustments) {
     struct Case {
-        int class_;
+        ClassCode class_code;
         int constitution;
         int extra;
     };
-    const Case cases[] = {{2, 14, 0}, {2, 15, 1}, {2, 16, 2}, {2, 17, 5}, {2, 18, 6}, {2, 19, 2},
-                          {1, 14, 0}, {1, 15, 1}, {1, 16, 2}, {1, 17, 2}, {1, 18, 2}, {1, 19, 2}};
+    const Case cases[] = {{kFighter, 14, 0}, {kFighter, 15, 1}, {kFighter, 16, 2}, {kFighter, 17, 5},
+                          {kFighter, 18, 6}, {kFighter, 19, 2}, {kCleric, 14, 0},  {kCleric, 15, 1},
+                          {kCleric, 16, 2},  {kCleric, 17, 2},  {kCleric, 18, 2},  {kCleric, 19, 2}};
     for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << class_row(k.class_code).text << ", constitution " << k.constitution);
         Harness h({}, 0);
         fighter(h.record);
-        h.record.class_ = static_cast<std::int16_t>(k.class_);
-        h.record.hd = 10;
+        h.record.class_code = k.class_code;
+        h.record.hit_die = 10;
         h.record.constitution = static_cast<std::int16_t>(k.constitution);
         h.c.random.seed(0);  // the draw of 10 gives 0
-        printit(h.c);
+        print_sheet(h.c);
         const std::string line = "HIT POINTS :  " + std::to_string(1 + k.extra) + "\r\n";
-        EXPECT_NE(h.sink.bytes().find(line), std::string::npos) << k.class_ << " " << k.constitution;
+        EXPECT_NE(h.sink.bytes().find(line), std::string::npos);
     }
 }
 
 TEST(Sheet, MonksFightWithTheirHandsAndEmptyFieldsPrintEmpty) {
     Harness h({}, 1000);
     std::snprintf(h.record.name, sizeof h.record.name, "Yun");
-    h.record.class_ = 9;
-    h.record.hd = 4;
-    printit(h.c);
+    h.record.class_code = kMonk;
+    h.record.hit_die = 4;
+    print_sheet(h.c);
     const std::string& s = h.sink.bytes();
     EXPECT_NE(s.find("Weapon:       No Weapons, just hands\r\nWeapon:       No Weapons, just hands\r\n"),
               std::string::npos);
@@ -132,10 +134,10 @@ TEST(Sheet, MonksFightWithTheirHandsAndEmptyFieldsPrintEmpty) {
 TEST(Sheet, TheNoticeOnTheScreen) {
     Harness h({}, 1000, false);
     fighter(h.record);
-    printit(h.c);
+    print_sheet(h.c);
     EXPECT_EQ(h.text_at(1, 6, 18), "PRINTING:     Bob ");
-    EXPECT_EQ(h.screen().at(1, 6).fg, 8);
-    EXPECT_EQ(h.screen().fg(), 14);
+    EXPECT_EQ(h.screen().at(1, 6).fg, kDarkGray);
+    EXPECT_EQ(h.screen().fg(), kYellow);
     EXPECT_EQ(h.out.text(), "\n\n");
     EXPECT_EQ(h.sink.title(), "Bob");
 }

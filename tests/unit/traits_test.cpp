@@ -6,10 +6,10 @@ namespace {
 
 // A harness at `now` for a human of Greyhawk of the class.
 struct Character : Harness {
-    Character(int class_, std::int64_t now) : Harness({}, now) {
-        record.class_ = static_cast<std::int16_t>(class_);
-        record.type = 1;
-        record.racechr = "Human";
+    Character(ClassCode class_code, std::int64_t now) : Harness({}, now) {
+        record.class_code = class_code;
+        record.world = 1;
+        record.race_text = "Human";
     }
 };
 
@@ -20,8 +20,8 @@ int alignment_number(std::int64_t seed) { return values_after(static_cast<std::u
 TEST(Traits, WorkedSeeds) {
     struct Case {
         std::uint16_t seed;
-        int type;
-        const char *skill, *alignment, *language, *appearance, *sex, *homeland, *sanity;
+        int world;
+        const char *secondary_skill, *alignment, *language, *appearance, *sex, *homeland, *sanity;
     };
     const Case cases[] = {
         {1000, 1, "Trader/Barterer", "LG", "Stone Giant", "Ragged", "Male", "Wild Coast", "Normal"},
@@ -30,56 +30,59 @@ TEST(Traits, WorkedSeeds) {
         {0, 2, "Armorer", "CE", "Brownie", "Dirty", "Male", "Waterdeep", "Very Stable"},
     };
     for (const Case& k : cases) {
-        Character h(2, k.seed);
-        h.record.type = static_cast<std::int16_t>(k.type);
-        secondskill(h.c);
-        align(h.c);
-        lang(h.c);
-        appear(h.c);
-        Sex(h.c);
-        Homeland(h.c);
-        Sanity(h.c);
+        SCOPED_TRACE(testing::Message() << "seed " << k.seed << ", world " << k.world);
+        Character h(kFighter, k.seed);
+        h.record.world = static_cast<std::int16_t>(k.world);
+        draw_secondary_skill(h.c);
+        draw_alignment(h.c);
+        draw_language(h.c);
+        draw_appearance(h.c);
+        draw_sex(h.c);
+        draw_homeland(h.c);
+        draw_sanity(h.c);
         const Record& r = h.record;
-        EXPECT_STREQ(r.skill, k.skill);
+        EXPECT_STREQ(r.secondary_skill, k.secondary_skill);
         EXPECT_STREQ(r.alignment, k.alignment);
         EXPECT_STREQ(r.language, k.language);
         EXPECT_STREQ(r.appearance, k.appearance);
         EXPECT_STREQ(r.sex, k.sex);
         EXPECT_STREQ(r.homeland, k.homeland);
         EXPECT_STREQ(r.sanity, k.sanity);
-        // Sanity leaves the generator one draw past its reseed.
+        // draw_sanity leaves the generator one draw past its reseed.
         EXPECT_EQ(h.c.random.next(), values_after(k.seed, 2)[1]);
     }
 }
 
 TEST(Traits, AlignmentByClass) {
     struct Case {
-        int class_;
+        ClassCode class_code;
         std::uint16_t seed;
         const char* alignment;
     };
     const Case cases[] = {
-        {7, 1000, "True Neutral"},
-        {7, 0, "True Neutral"},
-        {10, 1000, "LG"},
-        {10, 0, "LG"},
-        {4, 1000, "LE"},  // the second value, 14062 mod 3 = 1
-        {8, 1000, "LG"},  // a ranger keeps 5
-        {1, 0, "CE"},
-        {3, 1000, "LG"},
-        {9, 0, "CE"},
+        {kDruid, 1000, "True Neutral"},
+        {kDruid, 0, "True Neutral"},
+        {kPalladin, 1000, "LG"},
+        {kPalladin, 0, "LG"},
+        {kAssassin, 1000, "LE"},  // the second value, 14062 mod 3 = 1
+        {kRanger, 1000, "LG"},    // a ranger keeps 5
+        {kCleric, 0, "CE"},
+        {kThief, 1000, "LG"},
+        {kMonk, 0, "CE"},
     };
     for (const Case& k : cases) {
-        Character h(k.class_, k.seed);
-        align(h.c);
-        EXPECT_STREQ(h.record.alignment, k.alignment) << k.class_ << " " << k.seed;
+        SCOPED_TRACE(testing::Message() << class_row(k.class_code).text << ", seed " << k.seed);
+        Character h(k.class_code, k.seed);
+        draw_alignment(h.c);
+        EXPECT_STREQ(h.record.alignment, k.alignment);
     }
 }
 
 TEST(Traits, TheDruidAndPalladinDrawIsStillTaken) {
-    for (int class_ : {7, 10}) {
-        Character h(class_, 1000);
-        align(h.c);
+    for (const ClassCode class_code : {kDruid, kPalladin}) {
+        SCOPED_TRACE(class_row(class_code).text);
+        Character h(class_code, 1000);
+        draw_alignment(h.c);
         EXPECT_EQ(h.c.random.next(), 14062);
     }
 }
@@ -90,8 +93,8 @@ TEST(Traits, TheRangerRedrawsInTheNextSecondsUntilGood) {
     std::int64_t good = 0;
     while (alignment_number(good) != 2 && alignment_number(good) != 5 && alignment_number(good) != 8) ++good;
     ASSERT_GT(good, 0);
-    Character h(8, 0);
-    align(h.c);
+    Character h(kRanger, 0);
+    draw_alignment(h.c);
     EXPECT_EQ(h.clock.now(), good);
     EXPECT_EQ(h.clock.sleeps(), good);
     const char* by_number[] = {"", "CE", "CG", "CN", "LE", "LG", "LN", "NE", "NG", "True Neutral"};
@@ -112,21 +115,21 @@ TEST(Traits, RangerRunsOfRejectedSeedsAreShort) {
 
 TEST(Traits, AHalflingDrawingHalflingDrawsAgainNextSecond) {
     const std::uint16_t seed = seed_giving(53, 27);  // "Halfling"
-    Character h(2, seed);
-    h.record.racechr = "Halfling";
-    lang(h.c);
+    Character h(kFighter, seed);
+    h.record.race_text = "Halfling";
+    draw_language(h.c);
     EXPECT_EQ(h.clock.sleeps(), 1);
     EXPECT_STRNE(h.record.language, "Halfling");
-    Character other(2, static_cast<std::int64_t>(seed) + 1);
-    lang(other.c);
+    Character other(kFighter, static_cast<std::int64_t>(seed) + 1);
+    draw_language(other.c);
     EXPECT_STREQ(h.record.language, other.record.language);
 
-    Character gnome(2, seed_giving(53, 26));
-    gnome.record.racechr = "Greyhawk Gnome";
-    lang(gnome.c);
+    Character gnome(kFighter, seed_giving(53, 26));
+    gnome.record.race_text = "Greyhawk Gnome";
+    draw_language(gnome.c);
     EXPECT_STREQ(gnome.record.language, "Gnome");  // its own kind's language is allowed
-    Character human(2, seed);
-    lang(human.c);
+    Character human(kFighter, seed);
+    draw_language(human.c);
     EXPECT_STREQ(human.record.language, "Halfling");
     EXPECT_EQ(human.clock.sleeps(), 0);
 }
@@ -134,6 +137,7 @@ TEST(Traits, AHalflingDrawingHalflingDrawsAgainNextSecond) {
 TEST(Traits, LanguageOnlyWithIntelligenceAbove7) {
     // Two whole runs of a human Fighter whose rolls differ only in intelligence.
     for (const int intelligence : {7, 8}) {
+        SCOPED_TRACE(testing::Message() << "intelligence " << intelligence);
         std::uint16_t seed = 0;
         for (unsigned s = 0; s < 65536; ++s) {
             const auto v = values_after(static_cast<std::uint16_t>(s), 7);
@@ -148,8 +152,8 @@ TEST(Traits, LanguageOnlyWithIntelligenceAbove7) {
         if (intelligence == 7) {
             EXPECT_STREQ(h.record.language, "None");
         } else {
-            Character same(2, seed);
-            lang(same.c);
+            Character same(kFighter, seed);
+            draw_language(same.c);
             EXPECT_STREQ(h.record.language, same.record.language);
         }
     }
@@ -162,24 +166,26 @@ TEST(Traits, SameSecondStepsShareOneValue) {
                               {"Dandyish", "Neurotic"},     {"Foppish", "Unstable"}, {"Non-descript", "Insane"},
                               {"Superabundant", "Maniacal"}};
     for (int v = 0; v < 10; ++v) {
-        Character h(2, seed_giving(10, v));
-        appear(h.c);
-        Sanity(h.c);
+        SCOPED_TRACE(testing::Message() << "value " << v);
+        Character h(kFighter, seed_giving(10, v));
+        draw_appearance(h.c);
+        draw_sanity(h.c);
         EXPECT_STREQ(h.record.appearance, pairs[v][0]);
         EXPECT_STREQ(h.record.sanity, pairs[v][1]);
     }
     for (int v = 0; v < 12; ++v) {
-        Character h(2, seed_giving(12, v));
-        Sex(h.c);
-        Homeland(h.c);
-        EXPECT_STREQ(h.record.sex, (v % 6) < 3 ? "Male" : "Female") << v;
+        SCOPED_TRACE(testing::Message() << "value " << v);
+        Character h(kFighter, seed_giving(12, v));
+        draw_sex(h.c);
+        draw_homeland(h.c);
+        EXPECT_STREQ(h.record.sex, (v % 6) < 3 ? "Male" : "Female");
     }
-    Character w1(2, seed_giving(12, 5));
-    Homeland(w1.c);
+    Character w1(kFighter, seed_giving(12, 5));
+    draw_homeland(w1.c);
     EXPECT_STREQ(w1.record.homeland, "City of Greyhawk");
-    Character w2(2, seed_giving(12, 5));
-    w2.record.type = 2;
-    Homeland(w2.c);
+    Character w2(kFighter, seed_giving(12, 5));
+    w2.record.world = 2;
+    draw_homeland(w2.c);
     EXPECT_STREQ(w2.record.homeland, "Thay");
 }
 

@@ -60,7 +60,7 @@ TEST(PrintingNotice, LongNoticeBreaksBetweenWords) {
     test::Harness h;
     Context c{h.record, h.console, h.clock, device};
     std::snprintf(h.record.name, sizeof h.record.name, "Ael");
-    printit(c);
+    print_sheet(c);
     const std::string first = "Sheet saved in " + path + " (lp:";
     EXPECT_EQ(h.row(8), first + std::string(80 - first.size(), ' '));
     const std::string second = "The printer or class does not exist.)";

@@ -8,12 +8,12 @@ TEST(CellBlock, ColoursAreTheConsolesAttributesAndTheStartColoursStandForTheCons
     const WORD start = 0x1E;  // yellow on blue, as found at start-up
     Cell c;
     EXPECT_EQ(attribute(c, start), 0x1E);
-    c.fg = 4;
+    c.fg = kRed;
     EXPECT_EQ(attribute(c, start), 0x14);
-    c.bg = 0;
+    c.bg = kBlack;
     EXPECT_EQ(attribute(c, start), 0x04);
-    c.fg = 15;
-    c.bg = 6;
+    c.fg = kWhite;
+    c.bg = kBrown;
     EXPECT_EQ(attribute(c, start), 0x6F);
 }
 
@@ -24,8 +24,8 @@ TEST(CellBlock, TheBlockHoldsEveryChangedSpan) {
 
 TEST(CellBlock, CellsOfABlockWithWideAndFarCharacters) {
     Screen s;
-    s.textcolor(10);
-    s.textbackground(0);
+    s.textcolor(kLightGreen);
+    s.textbackground(kBlack);
     s.gotoxy(1, 2);
     s.write(
         "a\xE4\xB8\xAD"

@@ -58,7 +58,7 @@ TEST(FirstContact, TheNameStartsBehindThePromptWhateverKeyLeftTheTitle) {
         ASSERT_TRUE(s.wait_for_text(5, 12, "Input character's name: Ael")) << c.what << ": " << s.row(12);
         EXPECT_TRUE(s.wait_for_cursor(32, 12)) << c.what << ": " << s.cursor_x() << "," << s.cursor_y();
         EXPECT_EQ(s.row(12), "    Input character's name: Ael" + std::string(49, ' ')) << c.what;
-        EXPECT_EQ(s.fg(29, 12), 4) << c.what;
+        EXPECT_EQ(s.fg(29, 12), kRed) << c.what;
         s.type("\r");
         ASSERT_TRUE(s.wait_for_text(20, 15, "STRENGTH:       4")) << c.what;
         s.signal(SIGTERM);

@@ -140,6 +140,7 @@ TEST(AtEveryScreen, KeysWithoutACodeAndHighBytesAreIgnored) {
                           {20, 10, "What world is the elf from?", "2"},
                           {20, 10, "1              Gold Elf", "1"}};
     for (const Step& step : steps) {
+        SCOPED_TRACE(step.shows);
         ASSERT_TRUE(s.wait_for_text(step.x, step.y, step.shows));
         // The noise is read on its own before the key comes.
         const long long read = s.io().bytes_read;
@@ -166,19 +167,20 @@ TEST(Names, LongControlAndUtf8Names) {
         {"utf-8", "Zo\xc3\xab\xe2\x98\x85\r", "Zo\xc3\xab\xe2\x98\x85", "Zo_____.txt"},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         SessionOptions o;
         o.lp = "";
         PtySession s(o);
         ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
         s.type(c.typed);
-        ASSERT_TRUE(s.wait_for_text(1, 23, "Do you want to keep this score?")) << c.what;
+        ASSERT_TRUE(s.wait_for_text(1, 23, "Do you want to keep this score?"));
         s.type("y221");
-        ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User")) << c.what;
+        ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
         s.type("5");
-        EXPECT_TRUE(exited(s.wait_exit(), 0)) << c.what;
+        EXPECT_TRUE(exited(s.wait_exit(), 0));
         const std::string sheet = read_file(s.cwd() + "/" + c.file);
-        EXPECT_NE(sheet.find("NAME:        " + c.name + "\r\n\r\nCLASS:"), std::string::npos) << c.what;
-        EXPECT_EQ(s.stty(), s.stty_before()) << c.what;
+        EXPECT_NE(sheet.find("NAME:        " + c.name + "\r\n\r\nCLASS:"), std::string::npos);
+        EXPECT_EQ(s.stty(), s.stty_before());
     }
 }
 
@@ -197,6 +199,7 @@ TEST(Names, AUtf8NameIsEchoedInItsCells) {
 TEST(NoClass, TheNoticeAndOneKeyEndTheRunWithoutASheet) {
     const std::string when = time_with_seed(seed_without_dwarf_class());
     for (const bool by_key : {true, false}) {
+        SCOPED_TRACE(by_key ? "a key after the notice" : "the input ends after the notice");
         SessionOptions o;
         o.lp = "";
         o.keys_from_pipe = !by_key;
@@ -205,8 +208,8 @@ TEST(NoClass, TheNoticeAndOneKeyEndTheRunWithoutASheet) {
         PtySession s(o);
         s.type("Ael\ry111");  // a dwarf of Greyhawk, a Gray Dwarf
         ASSERT_TRUE(s.wait_for_text(20, 24, "No class is open to this character. Press any key to end."));
-        EXPECT_EQ(s.fg(20, 24), 12);
-        EXPECT_EQ(s.fg(20, 10), 8);
+        EXPECT_EQ(s.fg(20, 24), kLightRed);
+        EXPECT_EQ(s.fg(20, 10), kDarkGray);
         if (by_key) {
             s.type("\x1b[A");
         } else {
@@ -221,6 +224,7 @@ TEST(NoClass, TheNoticeAndOneKeyEndTheRunWithoutASheet) {
 
 TEST(Printing, ASignalWhilePrintingEndsTheRunOnceTheSheetIsSafe) {
     for (const int sig : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(testing::Message() << "signal " << sig);
         SessionOptions o;
         o.lp = WaitingLp::kScript;  // it reads the sheet only once the signal has come
         PtySession s(o);
@@ -228,16 +232,16 @@ TEST(Printing, ASignalWhilePrintingEndsTheRunOnceTheSheetIsSafe) {
         to_elf_class_menu(s);
         s.type("5");
         ASSERT_TRUE(s.wait_for_text(1, 6, "PRINTING:"));
-        ASSERT_TRUE(lp.waits(s)) << sig;
+        ASSERT_TRUE(lp.waits(s));
         if (sig == SIGINT) {
             s.type("\x03");  // to the terminal's foreground: the program, not lp
         } else {
             s.signal(sig);
         }
-        ASSERT_TRUE(lp.let_go()) << sig;
-        EXPECT_TRUE(killed(s.wait_exit(), sig)) << sig;  // after lp has ended
-        EXPECT_EQ(read_file(s.cwd() + "/job"), elf_sheet()) << sig;
-        EXPECT_EQ(s.stty(), s.stty_before()) << sig;
+        ASSERT_TRUE(lp.let_go());
+        EXPECT_TRUE(killed(s.wait_exit(), sig));  // after lp has ended
+        EXPECT_EQ(read_file(s.cwd() + "/job"), elf_sheet());
+        EXPECT_EQ(s.stty(), s.stty_before());
     }
 }
 

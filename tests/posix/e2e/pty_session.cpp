@@ -35,7 +35,11 @@ namespace {
 // string: a terminal shows nothing of it.
 constexpr std::string_view kMark = "\x1b_quorrinth-e2e-catch-up\x1b\\";
 
-constexpr int kAnsiToColour[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13, 11, 15};
+// The program's colour of each terminal colour (index = the terminal's
+// number: red is 1).
+constexpr Colour kAnsiToColour[16] = {kBlack,     kRed,          kGreen,     kBrown,    kBlue,       kMagenta,
+                                      kCyan,      kLightGray,    kDarkGray,  kLightRed, kLightGreen, kYellow,
+                                      kLightBlue, kLightMagenta, kLightCyan, kWhite};
 
 // The program's colour number (0-15) of a terminal colour; -2 for one it
 // never uses (an RGB or 256-colour value).
@@ -439,13 +443,13 @@ std::string PtySession::text_at(int x, int y, std::size_t n) const {
 int PtySession::fg(int x, int y) const {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{y - 1, x - 1}, &cell);
-    return VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? -1 : text_colour(cell.fg);
+    return VTERM_COLOR_IS_DEFAULT_FG(&cell.fg) ? kHostColour : text_colour(cell.fg);
 }
 
 int PtySession::bg(int x, int y) const {
     VTermScreenCell cell{};
     vterm_screen_get_cell(screen_, VTermPos{y - 1, x - 1}, &cell);
-    return VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ? -1 : text_colour(cell.bg);
+    return VTERM_COLOR_IS_DEFAULT_BG(&cell.bg) ? kHostColour : text_colour(cell.bg);
 }
 
 int PtySession::cursor_x() const {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+#include "console/colour.hpp"
+
 struct VTerm;
 struct VTermScreen;
 
@@ -88,7 +90,7 @@ public:
 
     std::string row(int y) const;  // row y (from 1) as UTF-8
     std::string text_at(int x, int y, std::size_t n) const;
-    int fg(int x, int y) const;  // text colour 0-15, -1 the terminal's own
+    int fg(int x, int y) const;  // a Colour, or kHostColour for the terminal's own
     int bg(int x, int y) const;
     int cursor_x() const;
     int cursor_y() const;

@@ -359,6 +359,7 @@ TEST(Spool, WhenNoFolderTakesTheSheetItGoesToStandardError) {
     // lp fails and says so with escape sequences; the current folder is
     // gone, and so are the home and temporary folders, or not.
     for (const bool home_folder : {true, false}) {
+        SCOPED_TRACE(home_folder ? "the home folder takes it" : "no folder takes it");
         Folder home;
         SessionOptions o;
         o.cwd = home.path;

@@ -20,25 +20,25 @@ TEST(Terminal, TitleScreenNameAndScoresInTheirCells) {
     to_title(s);
     ASSERT_TRUE(s.wait_for_cursor(51, 22)) << s.cursor_x() << "," << s.cursor_y();
     EXPECT_EQ(s.row(1), std::string(78, '_') + "  ");
-    EXPECT_EQ(s.fg(1, 1), 14);
-    EXPECT_EQ(s.bg(1, 1), -1);  // the terminal's own background
+    EXPECT_EQ(s.fg(1, 1), kYellow);
+    EXPECT_EQ(s.bg(1, 1), kHostColour);  // the terminal's own background
     EXPECT_EQ(s.text_at(1, 12, 1), "|");
     EXPECT_EQ(s.text_at(78, 12, 1), "|");
     EXPECT_EQ(s.text_at(26, 5, 9), "Quorrinth");
-    EXPECT_EQ(s.fg(26, 5), 13);
-    EXPECT_EQ(s.fg(29, 22), 11);
+    EXPECT_EQ(s.fg(26, 5), kLightMagenta);
+    EXPECT_EQ(s.fg(29, 22), kLightCyan);
 
     s.type("B");
     ASSERT_TRUE(s.wait_for_text(5, 12, "Input character's name: B"));
-    EXPECT_EQ(s.fg(5, 12), 10);
-    EXPECT_EQ(s.bg(5, 12), 0);
-    EXPECT_EQ(s.fg(29, 12), 4);
-    EXPECT_EQ(s.bg(29, 12), 0);
+    EXPECT_EQ(s.fg(5, 12), kLightGreen);
+    EXPECT_EQ(s.bg(5, 12), kBlack);
+    EXPECT_EQ(s.fg(29, 12), kRed);
+    EXPECT_EQ(s.bg(29, 12), kBlack);
     EXPECT_EQ(s.row(22), std::string(80, ' '));
     s.type("ob\x1b[Dx\x7f\r");  // an arrow never enters the name; backspace takes the x back
     ASSERT_TRUE(s.wait_for_text(20, 15, "STRENGTH:       4"));
-    EXPECT_EQ(s.fg(20, 15), 5);
-    EXPECT_EQ(s.bg(20, 15), 0);
+    EXPECT_EQ(s.fg(20, 15), kMagenta);
+    EXPECT_EQ(s.bg(20, 15), kBlack);
     EXPECT_EQ(s.text_at(20, 21, 18), "COMELINESS:     17");
     EXPECT_EQ(s.text_at(1, 23, 32), "Do you want to keep this score? ");
     EXPECT_TRUE(s.wait_for_cursor(33, 23)) << s.cursor_x() << "," << s.cursor_y();
@@ -196,31 +196,31 @@ TEST(Screens, OnePassThroughScoresRaceWorldSubraceAndClass) {
     s.type("y");
     ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
     EXPECT_EQ(s.text_at(28, 5, 5), "RACES");
-    EXPECT_EQ(s.fg(28, 5), 12);
+    EXPECT_EQ(s.fg(28, 5), kLightRed);
     EXPECT_EQ(s.text_at(25, 10, 7), "1=Dwarf");
     EXPECT_EQ(s.text_at(25, 16, 7), "7=Human");
-    EXPECT_EQ(s.fg(25, 13), 6);
-    EXPECT_EQ(s.fg(15, 20), 3);
-    EXPECT_EQ(s.bg(15, 20), 0);
+    EXPECT_EQ(s.fg(25, 13), kBrown);
+    EXPECT_EQ(s.fg(15, 20), kCyan);
+    EXPECT_EQ(s.bg(15, 20), kBlack);
     s.type(
         "9\x1b[B"
         "2");  // '9' and an arrow are ignored
     ASSERT_TRUE(s.wait_for_text(20, 10, "What world is the elf from?"));
-    EXPECT_EQ(s.fg(20, 10), 3);
+    EXPECT_EQ(s.fg(20, 10), kCyan);
     EXPECT_EQ(s.text_at(20, 14, 23), "1              Greyhawk");
     EXPECT_EQ(s.text_at(20, 16, 31), "2              Forgotten Realms");
-    EXPECT_EQ(s.fg(20, 14), 8);
-    EXPECT_EQ(s.fg(20, 16), 8);
+    EXPECT_EQ(s.fg(20, 14), kDarkGray);
+    EXPECT_EQ(s.fg(20, 16), kDarkGray);
     s.type("2");
     ASSERT_TRUE(s.wait_for_text(20, 10, "1              Gold Elf"));
     EXPECT_EQ(s.text_at(20, 16, 22), "4              Sea Elf");
-    EXPECT_EQ(s.fg(20, 12), 6);
+    EXPECT_EQ(s.fg(20, 12), kBrown);
     s.type("1");
     ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
-    EXPECT_EQ(s.fg(20, 6), 8);   // Cleric: wisdom 6
-    EXPECT_EQ(s.fg(20, 10), 4);  // Thief: dexterity 13
-    EXPECT_EQ(s.fg(20, 14), 4);
-    EXPECT_EQ(s.fg(20, 18), 8);  // Ranger
+    EXPECT_EQ(s.fg(20, 6), kDarkGray);  // Cleric: wisdom 6
+    EXPECT_EQ(s.fg(20, 10), kRed);      // Thief: dexterity 13
+    EXPECT_EQ(s.fg(20, 14), kRed);
+    EXPECT_EQ(s.fg(20, 18), kDarkGray);  // Ranger
     EXPECT_EQ(s.text_at(20, 18, 21), "7              Ranger");
     s.type("15");  // gray: the Cleric is not taken, the Magic-User is
     EXPECT_TRUE(exited(s.wait_exit(), 0));
@@ -236,7 +236,7 @@ TEST(Printing, WithoutLpTheSheetGoesToAFile) {
     EXPECT_TRUE(exited(s.wait_exit(), 0));
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
     EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");
-    EXPECT_EQ(s.fg(1, 6), 8);
+    EXPECT_EQ(s.fg(1, 6), kDarkGray);
     EXPECT_EQ(s.text_at(1, 8, 47), "Sheet saved in Ael.txt (there is no lp command)");
     EXPECT_EQ(s.stty(), s.stty_before());
 }
@@ -272,18 +272,19 @@ TEST(Printing, ANameWithSlashesAndDotsGivesASafeFileName) {
 // says what ended the program.
 TEST(Signals, EachEndsTheRunWithTheTerminalAsBefore) {
     for (const int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGALRM, SIGPROF, SIGRTMIN + 2, SIGSYS, SIGTRAP}) {
+        SCOPED_TRACE(testing::Message() << "signal " << sig);
         PtySession s;
         ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
         s.type("Bob\ry");
         ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
         s.signal(sig);
-        EXPECT_TRUE(killed(s.wait_exit(), sig)) << sig;
-        EXPECT_EQ(s.stty(), s.stty_before()) << sig;
-        EXPECT_TRUE(s.cursor_visible()) << sig;
-        EXPECT_EQ(s.stderr_text(), "") << sig;
-        EXPECT_EQ(s.text_at(15, 20, 27), "What race is the character?") << sig;
-        EXPECT_EQ(s.cursor_y(), 21) << sig;
-        EXPECT_EQ(s.cursor_x(), 1) << sig;
+        EXPECT_TRUE(killed(s.wait_exit(), sig));
+        EXPECT_EQ(s.stty(), s.stty_before());
+        EXPECT_TRUE(s.cursor_visible());
+        EXPECT_EQ(s.stderr_text(), "");
+        EXPECT_EQ(s.text_at(15, 20, 27), "What race is the character?");
+        EXPECT_EQ(s.cursor_y(), 21);
+        EXPECT_EQ(s.cursor_x(), 1);
     }
 }
 
@@ -342,7 +343,7 @@ TEST(Signals, AResizeRepaints) {
         s.wait_until([&] { return s.raw_output().find("Press any key to begin", before) != std::string::npos; }));
     // The rows are painted from the top: the title's is there before.
     EXPECT_EQ(s.text_at(26, 5, 9), "Quorrinth");
-    EXPECT_EQ(s.fg(26, 5), 13);
+    EXPECT_EQ(s.fg(26, 5), kLightMagenta);
     s.signal(SIGTERM);
     s.wait_exit();
 }

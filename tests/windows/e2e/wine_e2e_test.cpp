@@ -229,10 +229,10 @@ TEST(WineConsole, TitleScreenInItsColours) {
     ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin", 30000)) << s.row(22);
     EXPECT_EQ(s.text_at(1, 1, 78), std::string(78, '_'));
     EXPECT_EQ(s.text_at(26, 5, 9), "Quorrinth");
-    EXPECT_EQ(s.fg(1, 1), 14);
-    EXPECT_EQ(s.fg(1, 12), 14);
-    EXPECT_EQ(s.fg(26, 5), 13);
-    EXPECT_EQ(s.fg(29, 22), 11);
+    EXPECT_EQ(s.fg(1, 1), kYellow);
+    EXPECT_EQ(s.fg(1, 12), kYellow);
+    EXPECT_EQ(s.fg(26, 5), kLightMagenta);
+    EXPECT_EQ(s.fg(29, 22), kLightCyan);
     s.type("\x03");
     EXPECT_TRUE(exited(s.wait_exit(15000), kControlCExitCode));
 }

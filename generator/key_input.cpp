@@ -1,13 +1,13 @@
-#include "generator/keyinput.hpp"
+#include "generator/key_input.hpp"
 
 namespace quorrinth {
 
-void keypress(Context& c) {
+void wait_for_key(Context& c) {
     c.console.wait_key();
     c.console.printf(" ");
 }
 
-std::int16_t Pause(Context& c) {
+std::int16_t read_digit_key(Context& c) {
     for (;;) {
         const int key = c.console.getch();
         if (key >= '0' && key <= '9') return static_cast<std::int16_t>(key);

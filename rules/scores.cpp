@@ -26,10 +26,10 @@ constexpr ScoreRow kScores[] = {
 
 }  // namespace
 
-void question(Context& c) {
+void roll_scores(Context& c) {
     Console& con = c.console;
     con.clrscr();
-    con.textcolor(5);
+    con.textcolor(kMagenta);
     for (;;) {
         for (const ScoreRow& s : kScores) c.record.*s.score = 0;
         c.reseed();

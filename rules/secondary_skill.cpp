@@ -1,4 +1,6 @@
 // Secondary skill: one draw of 23.
+#include <iterator>
+
 #include "rules/steps.hpp"
 
 namespace quorrinth {
@@ -29,11 +31,12 @@ constexpr const char* kSkills[] = {
     "Mercenary for Hire",
     "No skill",
 };
+static_assert(std::size(kSkills) == 23, "a draw of 23");
 }  // namespace
 
-void secondskill(Context& c) {
+void draw_secondary_skill(Context& c) {
     c.reseed();
-    c.record.skill = kSkills[c.draw(23)];
+    c.record.secondary_skill = kSkills[c.draw(23)];
 }
 
 }  // namespace quorrinth

@@ -1,6 +1,7 @@
 // Extra language: a draw of 53, drawn again in a new second while it is
 // the race text itself.
 #include <cstring>
+#include <iterator>
 
 #include "rules/steps.hpp"
 
@@ -62,10 +63,11 @@ constexpr const char* kLanguages[] = {
     "Xorn",
     "No language learned",
 };
+static_assert(std::size(kLanguages) == 53, "a draw of 53");
 }  // namespace
 
-void lang(Context& c) {
-    const char* race = c.record.racechr != nullptr ? c.record.racechr : "";
+void draw_language(Context& c) {
+    const char* race = c.record.race_text != nullptr ? c.record.race_text : "";
     for (;;) {
         c.reseed();
         const char* candidate = kLanguages[c.draw(53)];

@@ -9,10 +9,10 @@ namespace quorrinth {
 
 // Waits until a key is available, without reading it, then writes one
 // space on standard output.
-void keypress(Context& c);
+void wait_for_key(Context& c);
 
 // Blocks until a digit key arrives and returns its code, '0' to '9';
 // every other key is ignored without any change on the screen.
-std::int16_t Pause(Context& c);
+std::int16_t read_digit_key(Context& c);
 
 }  // namespace quorrinth
