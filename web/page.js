@@ -1,6 +1,6 @@
 // The page's side of the program: the 80 x 25 cells of #screen, the keys
-// from the keyboard and from on-screen keyboards, what a screen reader
-// hears, the sheet in #sheet with its
+// from the keyboard and from on-screen keyboards, the hint on the keys
+// that answer, what a screen reader hears, the sheet in #sheet with its
 // print button and download link, the sheets kept in the browser, and the
 // end of a run with its New character button.
 mergeInto(LibraryManager.library, {
@@ -9,6 +9,13 @@ mergeInto(LibraryManager.library, {
     SPECIAL: 256,  // a key without a character code
     COLS: 80,
     ROWS: 25,
+    DARK_GRAY: 8,
+    // What the run waits for, as the program says it (a KeyWait, by its
+    // number), and the hint that says which keys answer each.
+    HINTS: ['Press any key.', 'Type the name, then Enter.', 'y keeps these scores; any other key rolls again.',
+            'Press the number of a choice.', 'Press the number of a choice.'],
+    DIGIT_OF_OPEN_LINE: 4,  // the lines in dark gray are closed
+    wait: 0,
     // The browser's storage keeps the last sheets made, newest first.
     SHELF: 'quorrinth-sheets',
     SHELF_SIZE: 50,
@@ -28,6 +35,7 @@ mergeInto(LibraryManager.library, {
     // The rows' text when the run last waited for a key, and whether it
     // has taken keys since: what the live region last had a chance to say.
     heard: [],
+    heardHint: '',
     tookKeys: false,
     // What the hidden input held at the last look, while an on-screen
     // keyboard composes a word in it.
@@ -78,6 +86,7 @@ mergeInto(LibraryManager.library, {
       Page.rows = [];
       Page.cells = [];
       Page.heard = [];
+      Page.heardHint = '';
       for (var y = 0; y < Page.ROWS; ++y) {
         var row = document.createElement('div');
         rows.appendChild(row);
@@ -91,6 +100,7 @@ mergeInto(LibraryManager.library, {
       Page.keys = [];
       Page.taking = true;
       Page.tookKeys = false;
+      Page.expect(0);
       Page.sheet = Page.keptId = null;
       document.body.classList.remove('sheet-ready');
       Page.element('printout').hidden = true;
@@ -98,6 +108,11 @@ mergeInto(LibraryManager.library, {
       Page.say('', false);
       Page.showShelf();
       Page.focus();
+    },
+
+    expect: function(wait) {
+      Page.wait = wait;
+      Page.element('screen').classList.toggle('closed', wait == Page.DIGIT_OF_OPEN_LINE);
     },
 
     colours: function(cell) {
@@ -166,9 +181,36 @@ mergeInto(LibraryManager.library, {
       return Page.rows[y].textContent;
     },
 
+    // A row whose every character is dark gray.
+    dim: function(y) {
+      var row = Page.cells.slice(y * Page.COLS, (y + 1) * Page.COLS).filter(function(cell) {
+        return cell.text.trim() != '';
+      });
+      return row.length > 0 && row.every(function(cell) { return cell.fg == Page.DARK_GRAY; });
+    },
+
+    // A row as a screen reader hears it: without its runs of blanks;
+    // nothing for a row without a letter or a digit. A closed line says so.
+    spoken: function(y) {
+      var line = Page.heard[y].replace(/\s+/g, ' ').trim();
+      if (!/[\p{L}\p{N}]/u.test(line)) return '';
+      return Page.wait == Page.DIGIT_OF_OPEN_LINE && Page.dim(y) ? line + ', unavailable' : line;
+    },
+
+    // The hint for what the run waits for; none once it is over.
+    hint: function() {
+      if (!Page.taking) return '';
+      var hint = Page.HINTS[Page.wait];
+      for (var y = 0; Page.wait == Page.DIGIT_OF_OPEN_LINE && y < Page.ROWS; ++y) {
+        if (Page.dim(y)) return hint + ' Dark gray ones are not open to this character.';
+      }
+      return hint;
+    },
+
     // The run waits for a key, or has ended: the screen has settled. The
-    // live region says the rows that changed since the last time, but not
-    // the echo of keys typed on the cursor's row.
+    // hint says what answers; the live region says the rows that changed
+    // since the last time and the hint, but not the echo of keys typed on
+    // the cursor's row.
     settle: function() {
       var changed = [];
       for (var y = 0; y < Page.ROWS; ++y) {
@@ -176,11 +218,14 @@ mergeInto(LibraryManager.library, {
         if (text != Page.heard[y]) changed.push(y);
         Page.heard[y] = text;
       }
-      var echo = Page.tookKeys && changed.length == 1 && changed[0] == Page.cursorY;
+      var hint = Page.hint();
+      Page.element('hint').textContent = hint;
+      Page.element('hint').hidden = !hint;
+      var echo = Page.tookKeys && changed.length == 1 && changed[0] == Page.cursorY && hint == Page.heardHint;
       Page.tookKeys = false;
-      if (echo || !changed.length) return;
-      var lines = changed.map(function(y) { return Page.heard[y].replace(/\s+/g, ' ').trim(); })
-                         .filter(function(line) { return /[\p{L}\p{N}]/u.test(line); });
+      if (echo || (!changed.length && hint == Page.heardHint)) return;
+      Page.heardHint = hint;
+      var lines = changed.map(Page.spoken).concat([hint]).filter(Boolean);
       if (lines.length) Page.element('announce').textContent = lines.join('\n');
     },
 
@@ -432,7 +477,13 @@ mergeInto(LibraryManager.library, {
   quorrinth_run_over: function(made) {
     Page.taking = false;
     Page.keys = [];
+    Page.expect(0);
     Page.settle();
     Page.end(made);
+  },
+
+  quorrinth_expect__deps: ['$Page'],
+  quorrinth_expect: function(wait) {
+    Page.expect(wait);
   },
 });

@@ -93,10 +93,18 @@ class WholeRun(unittest.TestCase):
         cls.screens = []
         cls.heard = []  # what the live region says at each screen
         cls.spans = []  # how many elements each screen's rows take
+        cls.hints = []  # the hint under the screen, when it shows
+        cls.lines = []  # each row's text runs: how they are drawn besides their colours
         for shows, page_keys, terminal_keys in RUN:
             cls.screens.append((shows, cls.browser.wait_for(shows), cls.terminal.wait_for(shows)))
             cls.heard.append(cls.browser.js("return document.getElementById('announce').textContent"))
             cls.spans.append(cls.browser.js("return document.querySelectorAll('#screen span').length"))
+            cls.hints.append(cls.browser.js("const hint = document.getElementById('hint');"
+                                            " return hint.checkVisibility() ? hint.textContent : ''"))
+            cls.lines.append(cls.browser.js("""
+                return Array.from(document.querySelectorAll('#rows > div'), row => Array.from(row.children)
+                    .filter(run => run.textContent.trim())
+                    .map(run => getComputedStyle(run).textDecorationLine + ' ' + getComputedStyle(run).fontStyle));"""))
             type_keys(cls.browser, page_keys)
             cls.terminal.type(terminal_keys)
         cls.job = cls.terminal.finish()
@@ -130,6 +138,37 @@ class WholeRun(unittest.TestCase):
         # Each row is runs of cells of the same colours: tens of elements,
         # not one for each of the 2,000 cells.
         self.assertLess(max(self.spans), 100)
+
+    def test_the_hint_says_which_keys_answer_each_wait(self):
+        digit = "Press the number of a choice."
+        hints = ["Press any key.", "Type the name, then Enter.", "y keeps these scores; any other key rolls again.",
+                 digit, digit, digit, digit + " Dark gray ones are not open to this character.", ""]
+        for (shows, _, _), hint, heard, expected in zip(self.screens, self.hints, self.heard, hints):
+            with self.subTest(screen=shows):
+                self.assertEqual(hint, expected)
+                if expected:
+                    self.assertTrue(heard.endswith("\n" + expected), heard)
+
+    def test_a_closed_class_differs_from_an_open_one_besides_its_colour(self):
+        # The world menu's lines are dark gray too, and both open.
+        screens = [shows for shows, _, _ in RUN]
+        for at, closed in [(screens.index("What world is the elf from?"), False),
+                           (screens.index("5              Magic-User"), True)]:
+            shows, page, _ = self.screens[at]
+            heard = self.heard[at].split("\n")
+            with self.subTest(screen=shows):
+                grays = 0
+                for y, (row, colours, runs) in enumerate(zip(page.rows, page.colours, self.lines[at])):
+                    fgs = {fg for fg, ch in zip(colours.split()[0], row) if ch.strip()}
+                    if fgs not in ({"8"}, {"4"}):
+                        continue
+                    line = collapsed(row)
+                    gray = fgs == {"8"}
+                    grays += gray
+                    struck = closed and gray
+                    self.assertEqual(runs, ["line-through normal" if struck else "none normal"], line)
+                    self.assertIn(line + ", unavailable" if struck else line, heard)
+                self.assertGreater(grays, 0)
 
     def test_every_colour_the_run_writes_on_black_reads_at_4_5_to_1(self):
         used = set()
@@ -652,6 +691,22 @@ CUT = """
     }
     return [cut, document.documentElement.scrollWidth, scrollX];"""
 
+# The page's own texts outside the screen and the sheet, each with its
+# colour and the background it stands on.
+OWN_TEXTS = """
+    const rgb = c => c.match(/[0-9.]+/g).map(Number);
+    const back = e => {
+      for (; e; e = e.parentElement) {
+        const c = rgb(getComputedStyle(e).backgroundColor);
+        if (c.length < 4 || c[3] > 0) return c.slice(0, 3);
+      }
+      return [255, 255, 255];
+    };
+    return Array.from(document.querySelectorAll('main *')).filter(e =>
+        !e.closest('#screen, #sheet, .unseen') && e.checkVisibility() &&
+        Array.from(e.childNodes).some(n => n.nodeType == Node.TEXT_NODE && n.textContent.trim()))
+      .map(e => [e.textContent.trim().slice(0, 40), rgb(getComputedStyle(e).color).slice(0, 3), back(e)]);"""
+
 
 class Phone(unittest.TestCase):
     def test_held_sideways_all_25_rows_are_in_view_without_scrolling(self):
@@ -690,7 +745,7 @@ class Phone(unittest.TestCase):
             browser.wait_js(cursor_in_view, "the cursor above the keyboard")
             self.assertGreater(browser.js("return scrollY"), 0)
 
-    def test_upright_no_text_of_the_page_is_cut_at_the_end(self):
+    def test_upright_no_text_of_the_page_is_cut_and_all_of_it_reads_at_4_5_to_1(self):
         with page_at(metrics=PHONE) as browser:
             browser.wait_for("Press any key to begin")
             type_keys(browser, "Aelindra" * 5 + "\ny2215")
@@ -701,6 +756,11 @@ class Phone(unittest.TestCase):
             browser.wait_for("Press any key to begin")
             self.assertTrue(browser.driver.find_element(By.ID, "earlier").is_displayed())
             self.assertEqual(browser.js(CUT), [[], 390, 0])
+            texts = browser.js(OWN_TEXTS)
+            self.assertIn("Earlier characters", [name for name, _, _ in texts])
+            for name, text, back in texts:
+                with self.subTest(text=name):
+                    self.assertGreaterEqual(contrast(text, back), 4.5)
 
 
 def font_size(browser):
