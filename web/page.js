@@ -189,10 +189,11 @@ mergeInto(LibraryManager.library, {
       return row.length > 0 && row.every(function(cell) { return cell.fg == Page.DARK_GRAY; });
     },
 
-    // A row as a screen reader hears it: without its runs of blanks;
-    // nothing for a row without a letter or a digit. A closed line says so.
+    // A row as a screen reader hears it: without its runs of blanks, and
+    // without a bar of a frame standing alone at either end; nothing for
+    // a row without a letter or a digit. A closed line says so.
     spoken: function(y) {
-      var line = Page.heard[y].replace(/\s+/g, ' ').trim();
+      var line = Page.heard[y].replace(/\s+/g, ' ').trim().replace(/^\| /, '').replace(/ \|$/, '');
       if (!/[\p{L}\p{N}]/u.test(line)) return '';
       return Page.wait == Page.DIGIT_OF_OPEN_LINE && Page.dim(y) ? line + ', unavailable' : line;
     },

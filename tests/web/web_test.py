@@ -135,6 +135,11 @@ class WholeRun(unittest.TestCase):
         self.assertNotIn("Zo", self.heard[1])
         self.assertIn("PRINTING: Zoë", self.heard[-1])
         self.assertIn(CLOSING, self.heard[-1])
+        # The frame's bars at the ends of the title's rows are drawing.
+        self.assertEqual(self.heard[0].split("\n"), ["Quorrinth", "Press any key to begin", "Press any key."])
+        for heard in self.heard:
+            for line in heard.split("\n"):
+                self.assertFalse(line.startswith("|") or line.endswith("|"), line)
         # Each row is runs of cells of the same colours: tens of elements,
         # not one for each of the 2,000 cells.
         self.assertLess(max(self.spans), 100)
