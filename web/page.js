@@ -380,9 +380,12 @@ mergeInto(LibraryManager.library, {
       Page.store(Page.kept().filter(function(kept) { return kept.id != sheet.id; }));
       var next = item.nextElementSibling || item.previousElementSibling;
       item.remove();
-      if (next) return next.querySelector('button').focus();
-      Page.element('earlier').hidden = true;
-      if (Page.taking) Page.focus(); else Page.element('again').focus();
+      if (next) {
+        next.querySelector('button').focus();
+      } else {
+        Page.element('earlier').hidden = true;
+        if (Page.taking) Page.focus(); else Page.element('again').focus();
+      }
     },
 
     offer: function(link, sheet) {
