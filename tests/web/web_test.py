@@ -89,6 +89,9 @@ class WholeRun(unittest.TestCase):
         cls.browser = Browser(downloads=cls.downloads)
         cls.terminal = TerminalRun(TERMINAL, FROZEN)
         cls.browser.open(cls.server.url, frozen_ms=FROZEN_MS)
+        # The run starts once the program has loaded, after the page has:
+        # the focus is looked at when its first screen is up.
+        cls.browser.wait_for(RUN[0][0])
         cls.focused_at_load = cls.browser.js("return document.activeElement.id")
         cls.screens = []
         cls.heard = []  # what the live region says at each screen
