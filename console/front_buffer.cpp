@@ -1,13 +1,11 @@
 #include "console/front_buffer.hpp"
 
 #include <algorithm>
-#include <cstdint>
-#include <cstring>
 
 namespace quorrinth {
 
 void FrontBuffer::clear() {
-    fill_cells(cells_.data(), cells_.data() + cells_.size(), Cell{});
+    cells_.fill(Cell{});
     cursor_x_ = cursor_y_ = 1;
 }
 
@@ -17,21 +15,13 @@ const Marks& FrontBuffer::marks(int x, int y) const {
 }
 
 bool FrontBuffer::shows(const Screen& back, int x, int y) const {
-    const Cell& c = back.row(y)[x - 1];
-    return cell_bits(c) == cell_bits(cells_[index(x, y)]) && (!c.marked || back.marks(x, y) == marks(x, y));
-}
-
-bool FrontBuffer::row_shows(const Screen& back, int y) const {
-    const Cell* b = back.row(y);
-    const Cell* f = &cells_[index(1, y)];
-    if (std::memcmp(b, f, sizeof(Cell) * Screen::kCols) != 0) return false;
-    return !back.has_marks() || std::none_of(b, b + Screen::kCols, [](const Cell& c) { return c.marked; });
+    const Cell& c = back.at(x, y);
+    return c == at(x, y) && (!c.marked || back.marks(x, y) == marks(x, y));
 }
 
 void FrontBuffer::show(const Screen& back, int y, int x0, int x1) {
     const Cell* b = back.row(y);
-    std::memcpy(&cells_[index(x0, y)], b + x0 - 1, sizeof(Cell) * static_cast<std::size_t>(x1 - x0 + 1));
-    if (!back.has_marks()) return;
+    std::copy(b + x0 - 1, b + x1, &cells_[index(x0, y)]);
     for (int x = x0; x <= x1; ++x) {
         if (!b[x - 1].marked) continue;
         if (!marks_) marks_ = std::make_unique<MarkPlane>();
@@ -39,28 +29,26 @@ void FrontBuffer::show(const Screen& back, int y, int x0, int x1) {
     }
 }
 
+bool FrontBuffer::follow_cursor(const Screen& back) {
+    const bool moved = back.x() != cursor_x_ || back.y() != cursor_y_;
+    cursor_x_ = back.x();
+    cursor_y_ = back.y();
+    return moved;
+}
+
 Changes FrontBuffer::take(const Screen& back, int rows) {
     rows = std::clamp(rows, 0, Screen::kRows);
     Changes changes;
-    changes.spans.reserve(static_cast<std::size_t>(rows) * 2);  // most rows change in a span or two, if at all
     for (int y = 1; y <= rows; ++y) {
-        if (row_shows(back, y)) continue;
-        const Cell* b = back.row(y);
-        const Cell* f = &cells_[index(1, y)];
-        // Alike to the bit and without marks, the common case, is told
-        // without a call.
-        const auto alike = [&](int x) {
-            return cell_bits(b[x - 1]) == cell_bits(f[x - 1]) && (!b[x - 1].marked || shows(back, x, y));
-        };
         int x = 1;
         while (x <= Screen::kCols) {
-            if (alike(x)) {
+            if (shows(back, x, y)) {
                 ++x;
                 continue;
             }
             int x0 = x;
             if (back.at(x0, y).wide_right() && x0 > 1) --x0;  // from the left half
-            while (x <= Screen::kCols && !alike(x)) ++x;
+            while (x <= Screen::kCols && !shows(back, x, y)) ++x;
             int x1 = x - 1;
             if (x1 < Screen::kCols && back.at(x1 + 1, y).wide_right()) ++x1;  // to the right half
             x = x1 + 1;
@@ -72,72 +60,39 @@ Changes FrontBuffer::take(const Screen& back, int rows) {
             show(back, y, x0, x1);
         }
     }
-    changes.cursor_moved = back.x() != cursor_x_ || back.y() != cursor_y_;
-    cursor_x_ = back.x();
-    cursor_y_ = back.y();
+    changes.cursor_moved = follow_cursor(back);
     return changes;
 }
 
 namespace {
 
-// Tells a cell that looks blank on a blank host by its bits: all of them
-// but its text colour's.
-class BlankLook {
-public:
-    BlankLook() {
-        Cell c{};
-        c.fg = 0;
-        const std::uint32_t none = cell_bits(c);
-        c.fg = -1;  // every bit of it
-        mask_ = ~(none ^ cell_bits(c));
-        blank_ = cell_bits(Cell{}) & mask_;
-    }
-    bool operator()(const Cell& c) const { return (cell_bits(c) & mask_) == blank_; }
-    // The cells from `x` on that look blank, two at a time while both do.
-    int skip(const Cell* row, int x) const {
-        const std::uint64_t mask = std::uint64_t{mask_} << 32 | mask_;
-        const std::uint64_t blank = std::uint64_t{blank_} << 32 | blank_;
-        for (std::uint64_t two = 0; x + 2 <= Screen::kCols; x += 2) {
-            std::memcpy(&two, row + x, sizeof two);
-            if ((two & mask) != blank) break;
-        }
-        while (x < Screen::kCols && (*this)(row[x])) ++x;
-        return x;
-    }
-
-private:
-    std::uint32_t mask_;
-    std::uint32_t blank_;
-};
+// A space in the host's own background, without marks, shows nothing of
+// its text colour: on a blank host it is there already.
+bool looks_blank(const Cell& c) { return c.ch == U' ' && c.bg == kHostColour && !c.marked; }
 
 }  // namespace
 
 Changes FrontBuffer::take_on_blank(const Screen& back, int rows) {
     rows = std::clamp(rows, 0, Screen::kRows);
-    const Cell* const blank_row = blank_screen().data();
-    constexpr std::size_t kRowBytes = sizeof(Cell) * Screen::kCols;
-    const BlankLook blank;
     Changes changes;
-    changes.spans.reserve(static_cast<std::size_t>(rows) * 2);
     for (int y = 1; y <= Screen::kRows; ++y) {
-        const Cell* b = back.row(y);
-        if (y > rows || std::memcmp(b, blank_row, kRowBytes) == 0) {
-            std::memcpy(&cells_[index(1, y)], blank_row, kRowBytes);  // blank, as the host shows it
+        if (y > rows) {  // blank, as the host shows it
+            std::fill_n(&cells_[index(1, y)], Screen::kCols, Cell{});
             continue;
         }
-        int x = 0;  // from 0 here
-        while (x < Screen::kCols) {
-            x = blank.skip(b, x);
-            if (x == Screen::kCols) break;
-            const int x0 = x;
-            while (x < Screen::kCols && !blank(b[x])) ++x;
-            changes.spans.push_back(Span{y, x0 + 1, x});  // a wide character's halves are both not blank
+        const Cell* const row = back.row(y);
+        const Cell* const end = row + Screen::kCols;
+        // Each stretch of cells that do not look blank; a wide character's
+        // halves are both not blank.
+        for (const Cell* from = std::find_if_not(row, end, looks_blank); from != end;) {
+            const Cell* const to = std::find_if(from, end, looks_blank);
+            changes.spans.push_back(Span{y, static_cast<int>(from - row) + 1, static_cast<int>(to - row)});
+            from = std::find_if_not(to, end, looks_blank);
         }
         show(back, y, 1, Screen::kCols);
     }
-    changes.cursor_moved = back.x() != 1 || back.y() != 1;  // the host's stands at the top left
-    cursor_x_ = back.x();
-    cursor_y_ = back.y();
+    cursor_x_ = cursor_y_ = 1;  // where the blank host's cursor stands
+    changes.cursor_moved = follow_cursor(back);
     return changes;
 }
 

@@ -10,10 +10,12 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <string_view>
 
 #include "console/console.hpp"
+#include "console/terminate_handler.hpp"
 #include "generator/command_line.hpp"
 #include "generator/run.hpp"
 #include "posix/spool_device.hpp"
@@ -195,6 +197,7 @@ int answer(const quorrinth::Invocation& invocation) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::set_terminate(quorrinth::end_on_uncaught_exception);  // the run's own last words
     const quorrinth::Invocation invocation = quorrinth::read_command_line(argc, argv);
     if (invocation.action != quorrinth::Invocation::Action::Run) return answer(invocation);
     return run();

@@ -2,10 +2,12 @@
 // its sheet.
 #include <windows.h>
 
+#include <exception>
 #include <string>
 #include <string_view>
 
 #include "console/console.hpp"
+#include "console/terminate_handler.hpp"
 #include "generator/command_line.hpp"
 #include "generator/run.hpp"
 #include "windows/console_host.hpp"
@@ -128,6 +130,7 @@ int answer(const quorrinth::Invocation& invocation) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::set_terminate(quorrinth::end_on_uncaught_exception);  // the run's own last words
     const quorrinth::Invocation invocation = quorrinth::read_command_line(argc, argv);
     if (invocation.action != quorrinth::Invocation::Action::Run) return answer(invocation);
     return run();
