@@ -11,11 +11,16 @@
 
 namespace quorrinth {
 
-// The file name for a sheet: letters, digits, '-' and '_' kept, every
-// other byte '_', never starting with '-' or '.'; `n` above 1 adds "-n".
-// With `device_names_reserved`, a name that a system keeps for its
-// devices (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, whatever follows the
-// dot) gets a leading '_'.
+// The file name for a sheet, from the character's name (UTF-8): ASCII
+// letters, digits, '-' and '_' kept and every other ASCII character '_';
+// a character beyond ASCII kept as it is, but for the C1 controls, the
+// line and paragraph separators and the marks that change the direction
+// or the visibility of text around them, which become '_' as each byte
+// that is no character does. Never starting with '-' or '.'; `n` above 1
+// adds "-n". With `device_names_reserved`, a name that a system keeps for
+// its devices (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, and COM and LPT
+// with a superscript 1, 2 or 3, whatever follows the dot) gets a leading
+// '_'.
 std::string sheet_file_name(std::string_view name, int n, bool device_names_reserved = false);
 
 // Makes new files on the host.

@@ -774,7 +774,7 @@ std::vector<Case> environment_cases() {
                          st.o.env.emplace_back("LC_ALL=C");
                      },
                      [](PtySession& s, const Folders&) { type_all(s, "Zo\xc3\xab\xe2\x98\x85\ry2215"); },
-                     named({}, "Zo\xc3\xab\xe2\x98\x85", "Zo_____.txt")});
+                     named({}, "Zo\xc3\xab\xe2\x98\x85", "Zo\xc3\xab\xe2\x98\x85.txt")});
     cases.push_back({"TheFolderReadOnly",
                      [](Setting& st, const Folders& f) {
                          as_unprivileged(st);
