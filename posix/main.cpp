@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/console.hpp"
 #include "generator/command_line.hpp"
@@ -157,7 +158,7 @@ int run() {
     // and paints the screen again after a resume or a resize; not while
     // another program writes on the terminal too, whose cursor a repaint
     // would move.
-    SpoolDevice device({[] { return Terminal::signal_fd(); },
+    SignalWatch signals{[] { return Terminal::signal_fd(); },
                         [&terminal] {
                             try {
                                 if (terminal.stdout_to_program()) {
@@ -169,7 +170,8 @@ int run() {
                                 return end.signal;
                             }
                             return 0;
-                        }});
+                        }};
+    SpoolDevice device({}, std::move(signals));
     Record record;
     Context context{record, console, clock, device};
     TerminalRun host(terminal, out, closed[1]);
