@@ -81,16 +81,15 @@ std::string sheet_file_name(std::string_view name, int n, bool device_names_rese
     return base;
 }
 
-KeptSheet keep_sheet(FileMaker& files, const std::vector<std::string>& folders, char separator, std::string_view name,
-                     std::string_view bytes, bool device_names_reserved) {
+KeptSheet keep_sheet(FileMaker& files, const SheetFolders& where, std::string_view name, std::string_view bytes) {
     KeptSheet kept;
-    for (const std::string& folder : folders) {
+    for (const std::string& folder : where.folders) {
         std::string reason = "no free file name in " + (folder.empty() ? std::string("the current folder") : folder);
         for (int n = 1; n <= kMostNames; ++n) {
-            const std::string file = sheet_file_name(name, n, device_names_reserved);
+            const std::string file = sheet_file_name(name, n, where.device_names_reserved);
             std::string path = folder.empty() ? file : folder;
             if (!folder.empty()) {
-                if (folder.back() != separator) path += separator;
+                if (folder.back() != where.separator) path += where.separator;
                 path += file;
             }
             const FileMaker::Made made = files.make(path, bytes, reason);
@@ -124,6 +123,12 @@ PrintOutcome unprinted(const KeptSheet& kept, std::string_view reason, std::stri
         outcome.sheet = visible(sheet, true);
     }
     return outcome;
+}
+
+PrintOutcome keep_unprinted(FileMaker& files, const SheetFolders& where, std::string_view name, std::string_view sheet,
+                            std::string_view reason) {
+    const KeptSheet kept = keep_sheet(files, where, name, sheet);
+    return unprinted(kept, reason, sheet, kept.kept() ? files.full_path(kept.path) : std::string());
 }
 
 }  // namespace quorrinth

@@ -26,7 +26,7 @@ PrintOutcome WindowsPrinterDevice::finish() {
     outcome_ = {};
     if (print(reason)) return outcome_;
     if (reason.empty()) reason = "the printer failed";
-    outcome_ = unprinted(keep_sheet(files_, folders_, '\\', title_, bytes_, true), reason, bytes_);
+    outcome_ = keep_unprinted(files_, folders_, title_, bytes_, reason);
     return outcome_;
 }
 

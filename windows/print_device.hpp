@@ -6,6 +6,7 @@
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/printer_device.hpp"
@@ -35,7 +36,7 @@ public:
 class WindowsPrinterDevice final : public PrinterDevice {
 public:
     // `folders` are where a sheet that was not printed is kept, in order.
-    WindowsPrinterDevice(Spooler& spooler, FileMaker& files, std::vector<std::string> folders)
+    WindowsPrinterDevice(Spooler& spooler, FileMaker& files, SheetFolders folders)
         : spooler_(spooler), files_(files), folders_(std::move(folders)) {}
 
     void begin(std::string_view title) override;
@@ -51,7 +52,7 @@ private:
 
     Spooler& spooler_;
     FileMaker& files_;
-    std::vector<std::string> folders_;
+    SheetFolders folders_;
     std::string title_;
     std::string bytes_;
     PrintOutcome outcome_;

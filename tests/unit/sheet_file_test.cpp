@@ -4,6 +4,8 @@
 
 #include <map>
 
+#include "console/file_device.hpp"
+
 namespace quorrinth {
 
 TEST(SheetFileName, SafeNames) {
@@ -89,11 +91,13 @@ TEST(SheetFileName, DeviceNamesGetALeadingUnderscoreWhereReserved) {
 
 namespace {
 
-// Folders in memory: a name in `taken` exists, a folder in `broken` takes nothing.
+// Folders in memory: a name in `taken` exists, a folder in `broken` takes
+// nothing, a file in `full` takes no byte.
 class MemoryFiles final : public FileMaker {
 public:
     std::map<std::string, std::string> files;
     std::vector<std::string> broken;
+    std::string full;
     Made make(const std::string& path, std::string_view bytes, std::string& reason) override {
         for (const std::string& b : broken) {
             if (path.starts_with(b)) {
@@ -105,22 +109,65 @@ public:
         files[path] = std::string(bytes);
         return Made::Yes;
     }
+    bool replace(const std::string& path, std::string_view bytes, std::string& reason) override {
+        if (path == full) {
+            reason = "cannot write " + path + ": No space left on device";
+            return false;
+        }
+        files[path] = std::string(bytes);
+        return true;
+    }
+    std::string full_path(const std::string& path) const override { return "/here/" + path; }
 };
+
+PrintOutcome print(PrinterDevice& device, const std::string& title, const std::string& bytes) {
+    device.begin(title);
+    for (unsigned char b : bytes) device.put(b);
+    return device.finish();
+}
 
 }  // namespace
 
 TEST(KeepSheet, TakesTheFirstFreeNameInTheFirstFolderThatTakesIt) {
     MemoryFiles m;
     m.files["Bob.txt"] = "old";
-    EXPECT_EQ(keep_sheet(m, {"", "/home/u"}, '/', "Bob", "sheet").path, "Bob-2.txt");
+    EXPECT_EQ(keep_sheet(m, {{"", "/home/u"}}, "Bob", "sheet").path, "Bob-2.txt");
     m.broken = {"Bob"};  // the current folder takes nothing
-    EXPECT_EQ(keep_sheet(m, {"", "/home/u/", "/tmp"}, '/', "Bob", "sheet").path, "/home/u/Bob.txt");
+    EXPECT_EQ(keep_sheet(m, {{"", "/home/u/", "/tmp"}}, "Bob", "sheet").path, "/home/u/Bob.txt");
+    EXPECT_EQ(keep_sheet(m, {{"C:\\Users\\u"}, '\\', true}, "con", "sheet").path, "C:\\Users\\u\\_con.txt");
     m.broken = {"Bob", "/home", "/tmp"};
-    const KeptSheet none = keep_sheet(m, {"", "/home/u", "/tmp"}, '/', "Bob", "sheet");
+    const KeptSheet none = keep_sheet(m, {{"", "/home/u", "/tmp"}}, "Bob", "sheet");
     EXPECT_FALSE(none.kept());
     EXPECT_EQ(none.reason,
               "cannot create Bob.txt: Read-only file system; cannot create /home/u/Bob.txt: Read-only "
               "file system; cannot create /tmp/Bob.txt: Read-only file system");
+}
+
+// The file the user named gets the sheet's bytes and nothing is shown; a
+// file that cannot be written leaves the sheet in a file of its own, the
+// reason said.
+TEST(FileDevice, WritesTheNamedFileOrKeepsTheSheetAsAnUnprintedOne) {
+    MemoryFiles m;
+    const std::string sheet = "NAME:        Bob\r\n\x1b\r\n";
+    FileDevice device(m, "out/sheet.txt", {{""}});
+    PrintOutcome out = print(device, "Bob", sheet);
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.notice, "");
+    EXPECT_EQ(out.report, "quorrinth: the sheet was saved in /here/out/sheet.txt");
+    EXPECT_EQ(m.files["out/sheet.txt"], sheet);
+    EXPECT_EQ(m.files.count("Bob.txt"), 0u);
+
+    m.full = "out/sheet.txt";
+    out = print(device, "Bob", "second");
+    EXPECT_TRUE(out.ok);
+    const std::string why = " (cannot write out/sheet.txt: No space left on device)";
+    EXPECT_EQ(out.notice, "Sheet saved in Bob.txt" + why);
+    EXPECT_EQ(out.report, "quorrinth: the sheet was saved in /here/Bob.txt" + why);
+    EXPECT_EQ(m.files["out/sheet.txt"], sheet) << "as it was";
+    EXPECT_EQ(m.files["Bob.txt"], "second");
+
+    FileDevice odd(m, "a\x1b[2J.txt", {{""}});
+    EXPECT_EQ(print(odd, "Bob", sheet).report, "quorrinth: the sheet was saved in /here/a^[[2J.txt");
 }
 
 }  // namespace quorrinth
