@@ -10,7 +10,7 @@ void WindowsPrinterDevice::begin(std::string_view title) {
 }
 
 bool WindowsPrinterDevice::print(std::string& reason) {
-    const std::string printer = spooler_.default_printer(reason);
+    const std::string printer = printer_.empty() ? spooler_.default_printer(reason) : printer_;
     if (printer.empty()) {
         if (reason.empty()) reason = "there is no default printer";
         return false;

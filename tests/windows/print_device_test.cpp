@@ -142,6 +142,24 @@ TEST(WindowsPrinter, NoPrinterOrAFailedJobKeepsTheSheetInANewFile) {
     EXPECT_EQ(out.sheet, kSheet);  // for standard error, after the console is given back
 }
 
+// The printer the user named, not the default; one that is not there
+// prints nothing, and the sheet is kept with the reason.
+TEST(WindowsPrinter, ThePrinterNamedGetsTheJob) {
+    Folder here("named");
+    MemorySpooler spooler;
+    WindowsFileMaker files;
+    WindowsPrinterDevice label(spooler, files, kept_in({here.path.string()}), "Label");
+    EXPECT_TRUE(print(label, "Ael", kSheet).notice.empty());
+    EXPECT_EQ(spooler.used, "Label");
+
+    WindowsPrinterDevice none(spooler, files, kept_in({here.path.string()}), "No\x1b[2Jsuch");
+    const PrintOutcome out = print(none, "Ael", kSheet);
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.notice, "Sheet saved in " + (here.path / "Ael.txt").string() +
+                              " (cannot open the printer No^[[2Jsuch: The printer name is invalid)");
+    EXPECT_EQ(here.file("Ael.txt"), kSheet);
+}
+
 // The file the user named is replaced whole, or left as it was; a name
 // beyond ASCII is a name of its own on Windows too (UTF-16 there).
 TEST(WindowsFiles, ReplaceWritesTheWholeFileOrLeavesTheOldOne) {
