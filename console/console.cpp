@@ -110,6 +110,7 @@ bool Console::kbhit() {
 }
 
 void Console::wait_key() {
+    keys_.expect(KeyWait::any_key);
     if (peek_key().kind == Key::Kind::End) throw input_ended();
 }
 
@@ -120,6 +121,7 @@ void Console::cscanf(char* storage, std::size_t size) {
         std::size_t start;
         int x, y;
     };
+    keys_.expect(KeyWait::word);
     std::vector<Kept> kept;
     std::size_t len = 0;
     std::size_t awaited = 0;  // continuation bytes still to come

@@ -42,6 +42,8 @@ public:
     // fit, the rest of the word is ignored until a Backspace.
     void cscanf(char* storage, std::size_t size);
 
+    // What the next keys are for (a word and wait_key say it themselves).
+    void expect(KeyWait wait) { keys_.expect(wait); }
     int getch();      // next key's code, without echo; 0 for a key without one
     bool kbhit();     // a key is waiting (it stays queued)
     void wait_key();  // blocks until a key is waiting, without reading it

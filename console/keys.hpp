@@ -20,6 +20,16 @@ struct Key {
     bool operator==(const Key&) const = default;
 };
 
+// What the run waits for, for a source that tells its user which keys
+// answer.
+enum class KeyWait : std::uint8_t {
+    any_key,             // any key goes on
+    word,                // a word, ended by Enter or a space
+    keep_or_roll,        // 'y' keeps the scores, any other key rolls again
+    digit,               // the digit of a menu's line
+    digit_of_open_line,  // the same, but the lines in dark gray are closed
+};
+
 class KeySource {
 public:
     virtual ~KeySource() = default;
@@ -27,6 +37,9 @@ public:
     // key is waiting; with `block` true it waits (an ended input gives
     // Key::end() for ever).
     virtual bool next(Key& key, bool block) = 0;
+    // What the keys from now on are for; a source with no use for it
+    // ignores it.
+    virtual void expect(KeyWait) {}
 };
 
 }  // namespace quorrinth

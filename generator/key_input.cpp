@@ -7,7 +7,8 @@ void wait_for_key(Context& c) {
     c.console.printf(" ");
 }
 
-std::int16_t read_digit_key(Context& c) {
+std::int16_t read_digit_key(Context& c, KeyWait wait) {
+    c.console.expect(wait);
     for (;;) {
         const int key = c.console.getch();
         if (key >= '0' && key <= '9') return static_cast<std::int16_t>(key);

@@ -12,7 +12,8 @@ namespace quorrinth {
 void wait_for_key(Context& c);
 
 // Blocks until a digit key arrives and returns its code, '0' to '9';
-// every other key is ignored without any change on the screen.
-std::int16_t read_digit_key(Context& c);
+// every other key is ignored without any change on the screen. `wait`
+// says whether the menu's lines in dark gray are closed.
+std::int16_t read_digit_key(Context& c, KeyWait wait = KeyWait::digit);
 
 }  // namespace quorrinth

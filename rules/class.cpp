@@ -183,6 +183,7 @@ void subrace_menu(Context& c, const SubraceMenu& m) {
     con.textcolor(kLightRed);
     con.cprintf("No class is open to this character. Press any key to end.");
     try {
+        con.expect(KeyWait::any_key);
         con.getch();
     } catch (const RunEnd& end) {
         if (end.signal != 0) throw;
@@ -205,7 +206,7 @@ void class_menu(Context& c, std::span<const Offer> offers) {
     }
     if (!any) no_class_open(c);
     for (;;) {
-        const std::int16_t select = read_digit_key(c);
+        const std::int16_t select = read_digit_key(c, KeyWait::digit_of_open_line);
         for (std::size_t i = 0; i < offers.size(); ++i) {
             if (offers[i].key == select && allowed[i]) {
                 const ClassRow& chosen = class_row(offers[i].class_code);

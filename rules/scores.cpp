@@ -39,6 +39,7 @@ void roll_scores(Context& c) {
             con.cprintf(s.format, c.record.*s.score);
         }
         con.printf("\n\nDo you want to keep this score? ");
+        con.expect(KeyWait::keep_or_roll);
         const char quest = static_cast<char>(con.getch());
         if (quest == 'y') return;
         con.clrscr();

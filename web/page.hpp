@@ -17,10 +17,14 @@ void quorrinth_paint(const std::int32_t* cells, int count, int x, int y);
 int quorrinth_take_key();
 // Gives the page back to the browser until a key is waiting.
 void quorrinth_wait_key();
+// Tells the page what the run waits for from now on, a KeyWait by its
+// number, for the hint on which keys answer.
+void quorrinth_expect(int wait);
 
-// Shows the sheet in #sheet and offers its bytes for download as
-// `file_name`.
-void quorrinth_show_sheet(const unsigned char* bytes, std::size_t length, const char* file_name);
+// Shows the sheet of the character `name` in #sheet, offers its bytes for
+// download as `file_name`, and keeps it in the browser's storage where
+// that takes it.
+void quorrinth_show_sheet(const unsigned char* bytes, std::size_t length, const char* file_name, const char* name);
 
 // A run begins: the page's screen is blank, its keys are the run's.
 void quorrinth_run_begins();

@@ -1,13 +1,26 @@
 // The page's side of the program: the 80 x 25 cells of #screen, the keys
-// from the keyboard and from on-screen keyboards, what a screen reader
-// hears, the sheet in #sheet with its print button and download link, and
-// the end of a run with its New character button.
+// from the keyboard and from on-screen keyboards, the hint on the keys
+// that answer, what a screen reader hears, the sheet in #sheet with its
+// print button and download link, the sheets kept in the browser, and the
+// end of a run with its New character button.
 mergeInto(LibraryManager.library, {
   $Page__deps: ['quorrinth_new_run'],
   $Page: {
     SPECIAL: 256,  // a key without a character code
     COLS: 80,
     ROWS: 25,
+    DARK_GRAY: 8,
+    // What the run waits for, as the program says it (a KeyWait, by its
+    // number), and the hint that says which keys answer each.
+    HINTS: ['Press any key.', 'Type the name, then Enter.', 'y keeps these scores; any other key rolls again.',
+            'Press the number of a choice.', 'Press the number of a choice.'],
+    DIGIT_OF_OPEN_LINE: 4,  // the lines in dark gray are closed
+    wait: 0,
+    // The browser's storage keeps the last sheets made, newest first.
+    SHELF: 'quorrinth-sheets',
+    SHELF_SIZE: 50,
+    sheet: null,   // this run's sheet: its id, name, time, file name and bytes
+    keptId: null,  // the id of this run's sheet once the storage has it
     keys: [],      // the queue of keys: bytes, and SPECIAL
     wake: null,    // resumes the program's wait for a key
     taking: false, // true while a run reads keys
@@ -22,6 +35,7 @@ mergeInto(LibraryManager.library, {
     // The rows' text when the run last waited for a key, and whether it
     // has taken keys since: what the live region last had a chance to say.
     heard: [],
+    heardHint: '',
     tookKeys: false,
     // What the hidden input held at the last look, while an on-screen
     // keyboard composes a word in it.
@@ -48,8 +62,9 @@ mergeInto(LibraryManager.library, {
       });
       // An on-screen keyboard that opens or closes resizes the window.
       (window.visualViewport || window).addEventListener('resize', function() { Page.reveal(); });
-      Page.element('print').addEventListener('click', function() { window.print(); });
+      Page.element('print').addEventListener('click', function() { Page.print(Page.sheet); });
       Page.element('again').addEventListener('click', function() { _quorrinth_new_run(); });
+      window.addEventListener('afterprint', function() { document.body.classList.remove('paper'); });
     },
 
     focus: function() {
@@ -71,6 +86,7 @@ mergeInto(LibraryManager.library, {
       Page.rows = [];
       Page.cells = [];
       Page.heard = [];
+      Page.heardHint = '';
       for (var y = 0; y < Page.ROWS; ++y) {
         var row = document.createElement('div');
         rows.appendChild(row);
@@ -84,11 +100,19 @@ mergeInto(LibraryManager.library, {
       Page.keys = [];
       Page.taking = true;
       Page.tookKeys = false;
+      Page.expect(0);
+      Page.sheet = Page.keptId = null;
       document.body.classList.remove('sheet-ready');
       Page.element('printout').hidden = true;
       Page.element('announce').textContent = '';
       Page.say('', false);
+      Page.showShelf();
       Page.focus();
+    },
+
+    expect: function(wait) {
+      Page.wait = wait;
+      Page.element('screen').classList.toggle('closed', wait == Page.DIGIT_OF_OPEN_LINE);
     },
 
     colours: function(cell) {
@@ -131,8 +155,8 @@ mergeInto(LibraryManager.library, {
       }
     },
 
-    // The cursor, and the hidden input with it: an on-screen keyboard
-    // then keeps the line being typed in view.
+    // The cursor, and the hidden input in it: an on-screen keyboard then
+    // keeps the line being typed in view.
     place: function(x, y) {
       Page.cursorX = x;
       Page.cursorY = y;
@@ -141,12 +165,8 @@ mergeInto(LibraryManager.library, {
       cursor.className = Page.colours(cell) + (cell.half == 1 ? ' w' : '');
       cursor.dataset.x = x;
       cursor.dataset.y = y;
-      var left = 'calc(0.5em + ' + x + 'ch)', top = 'calc(0.5em + ' + (y * 1.2) + 'em)';
-      cursor.style.left = left;
-      cursor.style.top = top;
-      var input = Page.element('keys');
-      input.style.left = left;
-      input.style.top = top;
+      cursor.style.left = 'calc(0.5em + ' + x + 'ch)';
+      cursor.style.top = 'calc(0.5em + ' + (y * 1.2) + 'em)';
       Page.reveal();
     },
 
@@ -161,9 +181,37 @@ mergeInto(LibraryManager.library, {
       return Page.rows[y].textContent;
     },
 
+    // A row whose every character is dark gray.
+    dim: function(y) {
+      var row = Page.cells.slice(y * Page.COLS, (y + 1) * Page.COLS).filter(function(cell) {
+        return cell.text.trim() != '';
+      });
+      return row.length > 0 && row.every(function(cell) { return cell.fg == Page.DARK_GRAY; });
+    },
+
+    // A row as a screen reader hears it: without its runs of blanks, and
+    // without a bar of a frame standing alone at either end; nothing for
+    // a row without a letter or a digit. A closed line says so.
+    spoken: function(y) {
+      var line = Page.heard[y].replace(/\s+/g, ' ').trim().replace(/^\| /, '').replace(/ \|$/, '');
+      if (!/[\p{L}\p{N}]/u.test(line)) return '';
+      return Page.wait == Page.DIGIT_OF_OPEN_LINE && Page.dim(y) ? line + ', unavailable' : line;
+    },
+
+    // The hint for what the run waits for; none once it is over.
+    hint: function() {
+      if (!Page.taking) return '';
+      var hint = Page.HINTS[Page.wait];
+      for (var y = 0; Page.wait == Page.DIGIT_OF_OPEN_LINE && y < Page.ROWS; ++y) {
+        if (Page.dim(y)) return hint + ' Dark gray ones are not open to this character.';
+      }
+      return hint;
+    },
+
     // The run waits for a key, or has ended: the screen has settled. The
-    // live region says the rows that changed since the last time, but not
-    // the echo of keys typed on the cursor's row.
+    // hint says what answers; the live region says the rows that changed
+    // since the last time and the hint, but not the echo of keys typed on
+    // the cursor's row.
     settle: function() {
       var changed = [];
       for (var y = 0; y < Page.ROWS; ++y) {
@@ -171,11 +219,14 @@ mergeInto(LibraryManager.library, {
         if (text != Page.heard[y]) changed.push(y);
         Page.heard[y] = text;
       }
-      var echo = Page.tookKeys && changed.length == 1 && changed[0] == Page.cursorY;
+      var hint = Page.hint();
+      Page.element('hint').textContent = hint;
+      Page.element('hint').hidden = !hint;
+      var echo = Page.tookKeys && changed.length == 1 && changed[0] == Page.cursorY && hint == Page.heardHint;
       Page.tookKeys = false;
-      if (echo || !changed.length) return;
-      var lines = changed.map(function(y) { return Page.heard[y].replace(/\s+/g, ' ').trim(); })
-                         .filter(function(line) { return /[\p{L}\p{N}]/u.test(line); });
+      if (echo || (!changed.length && hint == Page.heardHint)) return;
+      Page.heardHint = hint;
+      var lines = changed.map(Page.spoken).concat([hint]).filter(Boolean);
       if (lines.length) Page.element('announce').textContent = lines.join('\n');
     },
 
@@ -194,8 +245,8 @@ mergeInto(LibraryManager.library, {
       return Array.from(new TextEncoder().encode(text));
     },
 
-    // A key press: a character as its UTF-8 bytes, Enter, Backspace, Tab
-    // and Escape as a terminal sends them, the keys without a character as
+    // A key press: a character as its UTF-8 bytes, Enter, Backspace and
+    // Escape as a terminal sends them, the keys without a character as
     // SPECIAL. Alt and a key is SPECIAL as on a terminal; Control or Meta
     // and a key (but AltGr, which some systems report as Control and Alt)
     // are the browser's own shortcuts.
@@ -206,7 +257,6 @@ mergeInto(LibraryManager.library, {
       switch (k) {
         case 'Enter': return [13];
         case 'Backspace': return [127];
-        case 'Tab': return [9];
         case 'Escape': return [27];
         case 'ArrowUp': case 'ArrowDown': case 'ArrowLeft': case 'ArrowRight':
         case 'Home': case 'End': case 'PageUp': case 'PageDown': case 'Insert': case 'Delete':
@@ -217,9 +267,11 @@ mergeInto(LibraryManager.library, {
 
     keydown: function(e) {
       // An input method's keys carry no usable key: what it types comes
-      // as input events instead. Keys on the page's own controls are theirs.
-      if (!Page.taking || e.isComposing || e.keyCode == 229) return;
-      if (e.target.closest && e.target.closest('button, a')) return;
+      // as input events instead. Tab moves between the page's controls
+      // (the run takes a space wherever it takes a Tab), and Enter and
+      // the space bar press them.
+      if (!Page.taking || e.isComposing || e.keyCode == 229 || e.key == 'Tab') return;
+      if ((e.key == 'Enter' || e.key == ' ') && e.target.closest && e.target.closest('button, a')) return;
       var codes = Page.codes(e);
       if (codes == null) return;
       // A function key keeps its meaning in the browser as well.
@@ -256,6 +308,109 @@ mergeInto(LibraryManager.library, {
         input.value = '';
         Page.typed = '';
       }
+    },
+
+    // A sheet's bytes as a string of one character for each, the form in
+    // which the storage keeps them, and its text for the page.
+    binary: function(bytes) {
+      var text = '';
+      for (var i = 0; i < bytes.length; ++i) text += String.fromCharCode(bytes[i]);
+      return text;
+    },
+    decode: function(binary) {
+      var bytes = Uint8Array.from(binary, function(c) { return c.charCodeAt(0); });
+      return new TextDecoder().decode(bytes).replace(/\r\n/g, '\n');
+    },
+
+    // The sheets the storage keeps; none when it is missing, refused or
+    // holds something else.
+    kept: function() {
+      try {
+        var sheets = JSON.parse(window.localStorage.getItem(Page.SHELF) || '[]');
+        return Array.isArray(sheets) ? sheets : [];
+      } catch (e) {
+        return [];
+      }
+    },
+    // Whether the storage took them: it may be full, refused or missing.
+    store: function(sheets) {
+      try {
+        window.localStorage.setItem(Page.SHELF, JSON.stringify(sheets.slice(0, Page.SHELF_SIZE)));
+        return true;
+      } catch (e) {
+        return false;
+      }
+    },
+
+    // The sheets kept, this run's aside, each with its Print, Download and
+    // Remove; the list is there only when it has one.
+    showShelf: function() {
+      var shelf = Page.element('shelf');
+      shelf.textContent = '';
+      Page.kept().forEach(function(sheet) {
+        if (sheet.id != Page.keptId) shelf.appendChild(Page.shelfItem(sheet));
+      });
+      Page.element('earlier').hidden = !shelf.children.length;
+    },
+
+    shelfItem: function(sheet) {
+      var item = document.createElement('li');
+      var label = document.createElement('span');
+      var when = new Date(sheet.time).toLocaleString(undefined, {dateStyle: 'medium', timeStyle: 'short'});
+      label.textContent = sheet.name + ', ' + when;
+      var of = ' the sheet of ' + label.textContent;
+      var control = function(tag, text, click) {
+        var element = document.createElement(tag);
+        element.textContent = text;
+        element.setAttribute('aria-label', text + of);
+        if (tag == 'button') element.type = 'button';
+        if (click) element.addEventListener('click', click);
+        return element;
+      };
+      var download = control('a', 'Download');
+      Page.offer(download, sheet);
+      item.append(label, control('button', 'Print', function() { Page.print(sheet); }), download,
+                  control('button', 'Remove', function() { Page.remove(sheet, item); }));
+      return item;
+    },
+
+    // Takes a sheet off the list and out of the storage; the focus goes
+    // to the next one, or back to the run.
+    remove: function(sheet, item) {
+      Page.store(Page.kept().filter(function(kept) { return kept.id != sheet.id; }));
+      var next = item.nextElementSibling || item.previousElementSibling;
+      item.remove();
+      if (next) {
+        next.querySelector('button').focus();
+      } else {
+        Page.element('earlier').hidden = true;
+        if (Page.taking) Page.focus(); else Page.element('again').focus();
+      }
+    },
+
+    offer: function(link, sheet) {
+      link.href = 'data:text/plain;base64,' + btoa(sheet.bytes);
+      link.download = sheet.file;
+    },
+
+    // On paper the given sheet, whatever the page shows.
+    print: function(sheet) {
+      Page.element('paper').textContent = Page.decode(sheet.bytes);
+      document.body.classList.add('paper');
+      window.print();
+    },
+
+    // The run is over: the status says how and what now, in view with
+    // the controls of the sheet, and Enter starts the next run.
+    end: function(made) {
+      var status = !made ? 'The run is over, without a character: press New character to start another.'
+                 : Page.keptId ? 'The run is over: the character is made, and its sheet is below; this browser' +
+                                 ' keeps it with the earlier characters.'
+                 : 'The run is over: the character is made, and its sheet is below. This browser cannot keep' +
+                   ' it: print or download it now.';
+      Page.say(status, true);
+      Page.element('again').focus({preventScroll: true});
+      Page.element(Page.sheet ? 'sheet-controls' : 'status').scrollIntoView({block: 'nearest'});
     },
   },
   $Page__postset: 'Page.init();',
@@ -307,15 +462,16 @@ mergeInto(LibraryManager.library, {
   },
 
   quorrinth_show_sheet__deps: ['$Page'],
-  quorrinth_show_sheet: function(bytes, length, file_name) {
-    var data = HEAPU8.slice(bytes, bytes + length);
+  quorrinth_show_sheet: function(bytes, length, file_name, name) {
     // On the page the line ends are the page's; the download keeps the
     // printer's bytes, carriage returns and all.
-    Page.element('sheet').textContent = new TextDecoder().decode(data).replace(/\r\n/g, '\n');
-    var link = Page.element('download');
-    if (link.href) URL.revokeObjectURL(link.href);
-    link.href = URL.createObjectURL(new Blob([data], {type: 'text/plain'}));
-    link.download = UTF8ToString(file_name);
+    var sheet = {id: Date.now() + '-' + Math.random(), name: UTF8ToString(name), time: Date.now(),
+                 file: UTF8ToString(file_name), bytes: Page.binary(HEAPU8.subarray(bytes, bytes + length))};
+    Page.sheet = sheet;
+    Page.element('sheet').textContent = Page.decode(sheet.bytes);
+    Page.offer(Page.element('download'), sheet);
+    // A storage that does not take it costs the run nothing.
+    if (Page.store([sheet].concat(Page.kept()))) Page.keptId = sheet.id;
     Page.element('printout').hidden = false;
     // From now on the printer's copy is the sheet, not the screen.
     document.body.classList.add('sheet-ready');
@@ -325,8 +481,13 @@ mergeInto(LibraryManager.library, {
   quorrinth_run_over: function(made) {
     Page.taking = false;
     Page.keys = [];
+    Page.expect(0);
     Page.settle();
-    Page.say(made ? 'The run is over: the character is made, and its sheet is below.'
-                  : 'The run is over, without a character.', true);
+    Page.end(made);
+  },
+
+  quorrinth_expect__deps: ['$Page'],
+  quorrinth_expect: function(wait) {
+    Page.expect(wait);
   },
 });

@@ -15,4 +15,9 @@ bool PageKeys::next(Key& key, bool block) {
     return true;
 }
 
+// page.js numbers the waits in this order.
+static_assert(static_cast<int>(KeyWait::digit_of_open_line) == 4);
+
+void PageKeys::expect(KeyWait wait) { quorrinth_expect(static_cast<int>(wait)); }
+
 }  // namespace quorrinth

@@ -11,6 +11,8 @@ public:
     // A blocking wait gives the page back to the browser until a key
     // comes; the page never ends its input.
     bool next(Key& key, bool block) override;
+    // The page says which keys answer.
+    void expect(KeyWait wait) override;
 };
 
 }  // namespace quorrinth

@@ -16,7 +16,8 @@ PrintOutcome PagePrinter::finish() {
     // The download may land on any system, so the names some keep for
     // their devices are avoided too.
     const std::string file_name = sheet_file_name(title_, 1, true);
-    quorrinth_show_sheet(reinterpret_cast<const unsigned char*>(bytes_.data()), bytes_.size(), file_name.c_str());
+    quorrinth_show_sheet(reinterpret_cast<const unsigned char*>(bytes_.data()), bytes_.size(), file_name.c_str(),
+                         title_.c_str());
     return {};
 }
 

@@ -313,6 +313,8 @@ TEST(Class, WithNoClassOpenTheRunEndsAfterOneKey) {
         EXPECT_EQ(h.text_at(20, 24, 57), "No class is open to this character. Press any key to end.");
         EXPECT_EQ(h.screen().at(20, 24).fg, kLightRed);
         EXPECT_EQ(h.screen().at(20, 10).fg, kDarkGray);
+        // Any key ends it, with the lines' digits closed as they are.
+        EXPECT_EQ(h.keys.waits().back(), std::pair(KeyWait::any_key, std::size_t{2}));
     }
 }
 

@@ -241,4 +241,17 @@ TEST(Driver, AWholeRunEndsWithTheSheetAndTheClosingNotice) {
     EXPECT_EQ(h.screen().at(1, 6).fg, kDarkGray);
 }
 
+// Each wait of that run says what it is for before the key that answers
+// it (a key counts once the console has it): the title's key is the
+// name's first, and a human has no subrace.
+TEST(Driver, EachWaitSaysWhatItWaitsFor) {
+    Harness h(kFighterKeys, fighter_seed());
+    generate(h.c);
+    const std::vector<std::pair<KeyWait, std::size_t>> waits = {
+        {KeyWait::any_key, 0}, {KeyWait::word, 1},  {KeyWait::keep_or_roll, 4},
+        {KeyWait::digit, 5},   {KeyWait::digit, 6}, {KeyWait::digit_of_open_line, 7},
+    };
+    EXPECT_EQ(h.keys.waits(), waits);
+}
+
 }  // namespace quorrinth::test

@@ -87,13 +87,13 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
 class Browser:
     """Headless Chromium with a profile of its own and no traffic but the page's."""
 
-    def __init__(self, downloads=None):
+    def __init__(self, downloads=None, size=(1200, 1000)):
         self.profile = tempfile.mkdtemp(prefix="quorrinth-chromium-")
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
         for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                     f"--user-data-dir={self.profile}", "--window-size=1200,1000"]:
+                     f"--user-data-dir={self.profile}", "--window-size={},{}".format(*size)]:
             options.add_argument(flag)
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")

@@ -47,15 +47,17 @@ PAPERS = {"A4": (8.27, 11.69), "Letter": (8.5, 11.0)}
 
 
 @contextlib.contextmanager
-def page_at(url=None, folder=None, before_load="", metrics=None, server=None):
-    """A browser on the page of `folder` (or at `url`) under the frozen
-    clock; `metrics` emulates a device's screen before the page loads."""
+def page_at(url=None, folder=None, before_load="", metrics=None, server=None, size=(1200, 1000),
+            frozen_ms=FROZEN_MS, downloads=None):
+    """A browser window of `size` on the page of `folder` (or at `url`)
+    under the frozen clock; `metrics` emulates a device's screen before
+    the page loads."""
     server = server or (StaticServer(folder or WEB) if url is None else None)
-    browser = Browser()
+    browser = Browser(downloads=downloads, size=size)
     try:
         if metrics:
             browser.cdp("Emulation.setDeviceMetricsOverride", **metrics)
-        browser.open(url or server.url, frozen_ms=FROZEN_MS, before_load=before_load)
+        browser.open(url or server.url, frozen_ms=frozen_ms, before_load=before_load)
         yield browser
     finally:
         browser.quit()
@@ -87,14 +89,25 @@ class WholeRun(unittest.TestCase):
         cls.browser = Browser(downloads=cls.downloads)
         cls.terminal = TerminalRun(TERMINAL, FROZEN)
         cls.browser.open(cls.server.url, frozen_ms=FROZEN_MS)
+        # The run starts once the program has loaded, after the page has:
+        # the focus is looked at when its first screen is up.
+        cls.browser.wait_for(RUN[0][0])
         cls.focused_at_load = cls.browser.js("return document.activeElement.id")
         cls.screens = []
         cls.heard = []  # what the live region says at each screen
         cls.spans = []  # how many elements each screen's rows take
+        cls.hints = []  # the hint under the screen, when it shows
+        cls.lines = []  # each row's text runs: how they are drawn besides their colours
         for shows, page_keys, terminal_keys in RUN:
             cls.screens.append((shows, cls.browser.wait_for(shows), cls.terminal.wait_for(shows)))
             cls.heard.append(cls.browser.js("return document.getElementById('announce').textContent"))
             cls.spans.append(cls.browser.js("return document.querySelectorAll('#screen span').length"))
+            cls.hints.append(cls.browser.js("const hint = document.getElementById('hint');"
+                                            " return hint.checkVisibility() ? hint.textContent : ''"))
+            cls.lines.append(cls.browser.js("""
+                return Array.from(document.querySelectorAll('#rows > div'), row => Array.from(row.children)
+                    .filter(run => run.textContent.trim())
+                    .map(run => getComputedStyle(run).textDecorationLine + ' ' + getComputedStyle(run).fontStyle));"""))
             type_keys(cls.browser, page_keys)
             cls.terminal.type(terminal_keys)
         cls.job = cls.terminal.finish()
@@ -125,9 +138,45 @@ class WholeRun(unittest.TestCase):
         self.assertNotIn("Zo", self.heard[1])
         self.assertIn("PRINTING: Zoë", self.heard[-1])
         self.assertIn(CLOSING, self.heard[-1])
+        # The frame's bars at the ends of the title's rows are drawing.
+        self.assertEqual(self.heard[0].split("\n"), ["Quorrinth", "Press any key to begin", "Press any key."])
+        for heard in self.heard:
+            for line in heard.split("\n"):
+                self.assertFalse(line.startswith("|") or line.endswith("|"), line)
         # Each row is runs of cells of the same colours: tens of elements,
         # not one for each of the 2,000 cells.
         self.assertLess(max(self.spans), 100)
+
+    def test_the_hint_says_which_keys_answer_each_wait(self):
+        digit = "Press the number of a choice."
+        hints = ["Press any key.", "Type the name, then Enter.", "y keeps these scores; any other key rolls again.",
+                 digit, digit, digit, digit + " Dark gray ones are not open to this character.", ""]
+        for (shows, _, _), hint, heard, expected in zip(self.screens, self.hints, self.heard, hints):
+            with self.subTest(screen=shows):
+                self.assertEqual(hint, expected)
+                if expected:
+                    self.assertTrue(heard.endswith("\n" + expected), heard)
+
+    def test_a_closed_class_differs_from_an_open_one_besides_its_colour(self):
+        # The world menu's lines are dark gray too, and both open.
+        screens = [shows for shows, _, _ in RUN]
+        for at, closed in [(screens.index("What world is the elf from?"), False),
+                           (screens.index("5              Magic-User"), True)]:
+            shows, page, _ = self.screens[at]
+            heard = self.heard[at].split("\n")
+            with self.subTest(screen=shows):
+                grays = 0
+                for y, (row, colours, runs) in enumerate(zip(page.rows, page.colours, self.lines[at])):
+                    fgs = {fg for fg, ch in zip(colours.split()[0], row) if ch.strip()}
+                    if fgs not in ({"8"}, {"4"}):
+                        continue
+                    line = collapsed(row)
+                    gray = fgs == {"8"}
+                    grays += gray
+                    struck = closed and gray
+                    self.assertEqual(runs, ["line-through normal" if struck else "none normal"], line)
+                    self.assertIn(line + ", unavailable" if struck else line, heard)
+                self.assertGreater(grays, 0)
 
     def test_every_colour_the_run_writes_on_black_reads_at_4_5_to_1(self):
         used = set()
@@ -352,22 +401,32 @@ class Loading(unittest.TestCase):
             self.assertEqual(status(browser), "")
 
     def test_what_went_wrong_and_what_to_do(self):
+        # What the visitor reads: what is missing and what a visitor can
+        # do; what the site's owner needs goes to the browser's console.
+        visitor = "Reload the page to try again; if it still does not start, tell the owner of this site."
         cases = [
-            ("the WebAssembly is missing", "quorrinth.wasm", "", "quorrinth.wasm, did not load"),
-            ("the script is missing", "quorrinth.js", "", "quorrinth.js, did not load"),
-            ("the browser has no WebAssembly", None, "delete window.WebAssembly;", "too old"),
+            ("the WebAssembly is missing", "quorrinth.wasm", "", "(quorrinth.wasm) did not arrive", visitor),
+            ("the script is missing", "quorrinth.js", "", "(quorrinth.js) did not arrive", visitor),
+            ("the browser has no WebAssembly", None, "delete window.WebAssembly;", "too old",
+             "Open the page in a current Chrome, Edge, Firefox or Safari."),
         ]
-        for case, missing, before_load, says in cases:
+        logged = "window.logged = []; console.error = (...words) => { window.logged.push(words.join(' ')); };"
+        for case, missing, before_load, says, todo in cases:
             with self.subTest(case=case), tempfile.TemporaryDirectory() as folder:
                 shutil.copytree(WEB, folder, dirs_exist_ok=True)
                 if missing:
                     os.remove(os.path.join(folder, missing))
-                with page_at(folder=folder, before_load=before_load) as browser:
+                with page_at(folder=folder, before_load=logged + before_load) as browser:
                     said = browser.wait_js(f"return {status_script('cannot start')}", case)
                     self.assertIn(says, said)
+                    self.assertTrue(said.endswith(todo), said)
+                    for advice in ["ASSERTIONS", "Build with", "make web", "folder"]:
+                        self.assertNotIn(advice, said)
                     self.assertFalse(browser.js("return document.getElementById('screen').checkVisibility()"))
                     if missing:
-                        self.assertIn("Copy every file of the folder", said)
+                        details = browser.js("return window.logged.join('\\n')")
+                        self.assertIn(f"{missing} did not load", details)
+                        self.assertIn("every file of the folder that make web writes", details)
 
     def test_opened_from_disk_it_says_to_serve_it(self):
         with page_at(url="file://" + os.path.join(WEB, "index.html")) as browser:
@@ -412,6 +471,70 @@ class NewCharacter(unittest.TestCase):
             browser.driver.find_element(By.ID, "again").click()
             self.assertNotEqual(first_scores(), scores)
             self.assertEqual(browser.js("return performance.getEntriesByType('resource').length"), files)
+
+
+def frozen_ms_without_dwarf_class():
+    """A frozen moment of the same year whose roll leaves a dwarf (its
+    constitution one higher) without a class."""
+    for seed in range(65536):
+        state, scores = seed, []
+        for _ in range(7):
+            state = (state * 22695477 + 1) % 2**32
+            scores.append((state >> 16 & 0x7FFF) % 16 + 3)
+        strength, wisdom, dexterity, constitution = scores[0], scores[2], scores[3], scores[4] + 1
+        if wisdom < 9 and dexterity < 9 and (strength < 9 or constitution < 7):
+            return (27435 * 65536 + seed) * 1000
+    raise AssertionError("no roll leaves a dwarf without a class")
+
+
+# Where each element stands in the window, and the window's size.
+PLACES = """
+    const place = id => {
+      const r = document.getElementById(id).getBoundingClientRect();
+      return {top: r.top, bottom: r.bottom, left: r.left, right: r.right, height: r.height};
+    };
+    return [innerWidth, innerHeight, Object.fromEntries(arguments[0].map(id => [id, place(id)]))];"""
+LAPTOP = (1280, 800)
+
+
+class EndInView(unittest.TestCase):
+    def test_the_box_fits_the_screen_without_bands(self):
+        with page_at(size=LAPTOP) as browser:
+            browser.wait_for("Press any key to begin")
+            _, _, at = browser.js(PLACES, ["screen", "rows"])
+            padding = browser.js("return parseFloat(getComputedStyle(document.getElementById('screen')).paddingTop)")
+            self.assertAlmostEqual(at["rows"]["top"] - at["screen"]["top"], padding, delta=1)
+            self.assertAlmostEqual(at["screen"]["bottom"] - at["rows"]["bottom"], padding, delta=1)
+            self.assertAlmostEqual(at["screen"]["right"] - at["screen"]["left"],
+                                   browser.js("return document.getElementById('rows').offsetWidth") + 2 * padding,
+                                   delta=1)
+
+    def test_at_the_end_the_status_and_controls_are_in_view_and_enter_starts_the_next_run(self):
+        cases = [
+            ("a character made", FROZEN_MS, ["Ael\n", "y2215"], "character is made",
+             ["status", "again", "print", "download"]),
+            # A dwarf of Greyhawk, a Gray Dwarf: no class open.
+            ("no class open", frozen_ms_without_dwarf_class(), ["Ael\ny111", " "],
+             "without a character: press New character to start another.", ["status", "again"]),
+        ]
+        for case, frozen_ms, keys, says, shown in cases:
+            with self.subTest(case=case), page_at(size=LAPTOP, frozen_ms=frozen_ms) as browser:
+                browser.wait_for("Press any key to begin")
+                for typed in keys:
+                    type_keys(browser, typed)
+                said = browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
+                self.assertIn(says, said)
+                width, height, at = browser.js(PLACES, shown)
+                self.assertEqual(LAPTOP[0], width)
+                for name in shown:
+                    with self.subTest(element=name):
+                        self.assertGreaterEqual(at[name]["top"], 0)
+                        self.assertLessEqual(at[name]["bottom"], height)
+                self.assertEqual(browser.js("return document.activeElement.id"), "again")
+                type_keys(browser, Keys.ENTER)
+                browser.wait_js("return document.activeElement.id == 'keys'", "the focus back on the run")
+                browser.wait_for("Press any key to begin")
+                self.assertEqual(status(browser), "")
 
 
 class Offline(unittest.TestCase):
@@ -464,19 +587,156 @@ class Offline(unittest.TestCase):
             self.assertEqual(browser.cdp("Page.getInstallabilityErrors")["installabilityErrors"], [])
 
 
+def run_to_end(browser, keys="Ael\ny2215"):
+    browser.wait_for("Press any key to begin")
+    type_keys(browser, keys)
+    return browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
+
+
+def offered_bytes(link):
+    """The bytes a download link of the page offers."""
+    href = link.get_attribute("href")
+    return base64.b64decode(href.split(",", 1)[1])
+
+
+def downloaded(folder, name):
+    path = os.path.join(folder, name)
+    end = time.monotonic() + 10
+    while not os.path.exists(path) and time.monotonic() < end:
+        time.sleep(0.05)
+    with open(path, "rb") as f:
+        return f.read()
+
+
+class EarlierCharacters(unittest.TestCase):
+    def shelf(self, browser):
+        """The earlier characters listed: each one's text and its
+        controls' names as a screen reader hears them."""
+        return browser.js("""
+            if (!document.getElementById('earlier').checkVisibility()) return [];
+            return Array.from(document.querySelectorAll('#shelf li')).map(li => [li.firstChild.textContent,
+                Array.from(li.querySelectorAll('button, a')).map(c => c.getAttribute('aria-label'))]);""")
+
+    def test_a_sheet_is_listed_again_after_a_reload_and_works_offline(self):
+        with tempfile.TemporaryDirectory() as folder, tempfile.TemporaryDirectory() as downloads:
+            shutil.copytree(WEB, folder, dirs_exist_ok=True)
+            server = StaticServer(folder)
+            with page_at(server=server, downloads=downloads) as browser:
+                self.assertIn("this browser keeps it with the earlier characters", run_to_end(browser))
+                self.assertEqual(self.shelf(browser), [], "this run's sheet is not an earlier one")
+                sheet = offered_bytes(browser.driver.find_element(By.ID, "download"))
+                browser.wait_js(Offline.CONTROLLED, "the service worker's control")
+                server.close()
+                browser.driver.refresh()
+                browser.wait_for("Press any key to begin")
+                when = browser.js(f"return new Date({FROZEN_MS}).toLocaleString(undefined,"
+                                  " {dateStyle: 'medium', timeStyle: 'short'})")
+                label = f"Ael, {when}"
+                self.assertEqual(self.shelf(browser), [[label, [f"{c} the sheet of {label}"
+                                                                for c in ("Print", "Download", "Remove")]]])
+                # The list is in the order of focus, after the run's keys.
+                type_keys(browser, Keys.TAB)
+                self.assertEqual(browser.js("return document.activeElement.textContent"), "Print")
+                browser.js("window.print = () => { window.printed = document.getElementById('paper').textContent; };")
+                browser.js("document.activeElement.click()")
+                self.assertEqual(browser.js("return window.printed"), sheet.decode().replace("\r\n", "\n"))
+                pages, text = pdf_pages_and_text(base64.b64decode(
+                    browser.cdp("Page.printToPDF", paperWidth=8.27, paperHeight=11.69)["data"]))
+                self.assertEqual((pages, "".join(text.split())), (1, "".join(sheet.decode().split())))
+                browser.driver.find_element(By.CSS_SELECTOR, "#shelf a").click()
+                self.assertEqual(downloaded(downloads, "Ael.txt"), sheet)
+                browser.driver.find_element(By.XPATH, "//*[@id='shelf']//button[.='Remove']").click()
+                self.assertEqual(self.shelf(browser), [])
+                self.assertEqual(browser.js("return document.activeElement.id"), "keys")
+                browser.driver.refresh()
+                browser.wait_for("Press any key to begin")
+                self.assertEqual(self.shelf(browser), [])
+
+    def test_the_last_50_are_kept_newest_first(self):
+        with page_at() as browser:
+            browser.wait_for("Press any key to begin")
+            browser.js("localStorage.setItem('quorrinth-sheets', JSON.stringify([...Array(50).keys()].map(n =>"
+                       " ({id: 'old' + n, name: 'Old ' + n, time: 0, file: 'Old.txt', bytes: 'x'}))));")
+            browser.driver.refresh()
+            run_to_end(browser)
+            browser.driver.find_element(By.ID, "again").click()
+            browser.wait_for("Press any key to begin")
+            names = [label.split(",")[0] for label, _ in self.shelf(browser)]
+            self.assertEqual(names, ["Ael"] + [f"Old {n}" for n in range(49)])
+
+    def test_a_run_completes_when_the_storage_is_full_refused_or_missing(self):
+        cases = [
+            ("full", "Storage.prototype.setItem = () => { throw new DOMException('full', 'QuotaExceededError'); };"),
+            ("refused", "Object.defineProperty(window, 'localStorage',"
+                        " {get() { throw new DOMException('refused', 'SecurityError'); }});"),
+            ("missing", "Object.defineProperty(window, 'localStorage', {value: undefined});"),
+        ]
+        for case, storage in cases:
+            with self.subTest(storage=case), page_at(before_load=storage) as browser:
+                said = run_to_end(browser)
+                self.assertIn("This browser cannot keep it: print or download it now.", said)
+                self.assertEqual(self.shelf(browser), [])
+                link = browser.driver.find_element(By.ID, "download")
+                self.assertEqual(link.get_attribute("download"), "Ael.txt")
+                self.assertIn(b"NAME:        Ael\r\n", offered_bytes(link))
+                browser.js("window.print = () => { window.printed = document.getElementById('paper').textContent; };")
+                browser.driver.find_element(By.ID, "print").click()
+                self.assertIn("NAME:        Ael\n", browser.js("return window.printed"))
+
+
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
+SIDEWAYS = {**PHONE, "width": 844, "height": 390}
+# What of the page lies outside the window's width or is cut inside its
+# box; the screen's box and the sheet's scroll sideways inside themselves.
+CUT = """
+    const cut = [];
+    for (const e of document.querySelectorAll('main, main *')) {
+      if (e.parentElement.closest('#screen') || e.closest('.unseen') || !e.checkVisibility()) continue;
+      const r = e.getBoundingClientRect();
+      const scrolls = e.id == 'screen' || e.id == 'sheet';
+      if (r.left < 0 || r.right > innerWidth || (!scrolls && e.scrollWidth > e.clientWidth))
+        cut.push(e.id || e.textContent.slice(0, 40));
+    }
+    return [cut, document.documentElement.scrollWidth, scrollX];"""
+
+# The page's own texts outside the screen and the sheet, each with its
+# colour and the background it stands on.
+OWN_TEXTS = """
+    const rgb = c => c.match(/[0-9.]+/g).map(Number);
+    const back = e => {
+      for (; e; e = e.parentElement) {
+        const c = rgb(getComputedStyle(e).backgroundColor);
+        if (c.length < 4 || c[3] > 0) return c.slice(0, 3);
+      }
+      return [255, 255, 255];
+    };
+    return Array.from(document.querySelectorAll('main *')).filter(e =>
+        !e.closest('#screen, #sheet, .unseen') && e.checkVisibility() &&
+        Array.from(e.childNodes).some(n => n.nodeType == Node.TEXT_NODE && n.textContent.trim()))
+      .map(e => [e.textContent.trim().slice(0, 40), rgb(getComputedStyle(e).color).slice(0, 3), back(e)]);"""
 
 
 class Phone(unittest.TestCase):
-    def test_the_page_fits_the_width_and_the_cursor_stays_in_view(self):
+    def test_held_sideways_all_25_rows_are_in_view_without_scrolling(self):
+        with page_at(metrics=SIDEWAYS) as browser:
+            browser.wait_for("Press any key to begin")
+            width, height, at = browser.js(PLACES, ["screen"])
+            self.assertEqual((width, height), (844, 390))
+            self.assertGreaterEqual(at["screen"]["top"], 0)
+            self.assertLessEqual(at["screen"]["bottom"], height)
+            self.assertGreaterEqual(font_size(browser), 10)
+            box = browser.js("const s = document.getElementById('screen');"
+                             " return [s.scrollWidth - s.clientWidth, s.scrollHeight - s.clientHeight]")
+            self.assertEqual(box, [0, 0])
+            self.assertEqual(browser.js(CUT), [[], width, 0])
+            self.assertFalse(browser.driver.find_element(By.ID, "turn").is_displayed())
+
+    def test_upright_the_screen_takes_the_height_and_the_cursor_stays_in_view(self):
         with page_at(metrics=PHONE) as browser:
             browser.wait_for("Press any key to begin")
-            fits = "return [document.documentElement.scrollWidth, innerWidth, scrollX]"
-            width, inner, _ = browser.js(fits)
-            self.assertEqual(inner, 390)
-            self.assertLessEqual(width, inner)
-            self.assertGreaterEqual(browser.js("return parseFloat(getComputedStyle("
-                                               "document.getElementById('screen')).fontSize)"), 10)
+            self.assertGreater(font_size(browser), 10)
+            self.assertIn("Turn the phone on its side to see the whole screen",
+                          browser.driver.find_element(By.ID, "turn").text)
             cursor_in_view = """
                 const c = document.getElementById('cursor').getBoundingClientRect();
                 const box = document.getElementById('screen').getBoundingClientRect();
@@ -487,13 +747,32 @@ class Phone(unittest.TestCase):
             self.assertTrue(browser.js(cursor_in_view), browser.js(cursor_in_view.replace(
                 "return c.left", "return [c.left, c.right, box.left, box.right, c.top, c.bottom, view.height];//")))
             self.assertGreater(browser.js("return document.getElementById('screen').scrollLeft"), 0)
-            width, inner, scrolled = browser.js(fits)
-            self.assertLessEqual(width, inner)
-            self.assertEqual(scrolled, 0)
+            self.assertEqual(browser.js(CUT), [[], 390, 0])
             # The on-screen keyboard takes the lower part of the window.
             browser.cdp("Emulation.setDeviceMetricsOverride", **{**PHONE, "height": 120})
             browser.wait_js(cursor_in_view, "the cursor above the keyboard")
             self.assertGreater(browser.js("return scrollY"), 0)
+
+    def test_upright_no_text_of_the_page_is_cut_and_all_of_it_reads_at_4_5_to_1(self):
+        with page_at(metrics=PHONE) as browser:
+            browser.wait_for("Press any key to begin")
+            type_keys(browser, "Aelindra" * 5 + "\ny2215")
+            browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
+            self.assertEqual(browser.js(CUT), [[], 390, 0])
+            # The sheet of that run among the earlier ones, under the next.
+            browser.driver.find_element(By.ID, "again").click()
+            browser.wait_for("Press any key to begin")
+            self.assertTrue(browser.driver.find_element(By.ID, "earlier").is_displayed())
+            self.assertEqual(browser.js(CUT), [[], 390, 0])
+            texts = browser.js(OWN_TEXTS)
+            self.assertIn("Earlier characters", [name for name, _, _ in texts])
+            for name, text, back in texts:
+                with self.subTest(text=name):
+                    self.assertGreaterEqual(contrast(text, back), 4.5)
+
+
+def font_size(browser):
+    return browser.js("return parseFloat(getComputedStyle(document.getElementById('screen')).fontSize)")
 
 
 if __name__ == "__main__":
