@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <iterator>
 
 #include "console/utf8.hpp"
 #include "console/visible.hpp"
@@ -47,7 +48,8 @@ constexpr Range kNotInNames[] = {
 };
 
 bool kept_beyond_ascii(char32_t ch) {
-    return std::ranges::none_of(kNotInNames, [ch](const Range& r) { return ch >= r.first && ch <= r.last; });
+    return std::none_of(std::begin(kNotInNames), std::end(kNotInNames),
+                        [ch](const Range& r) { return ch >= r.first && ch <= r.last; });
 }
 
 bool kept_in_ascii(char ch) {
