@@ -35,13 +35,6 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-# lintian's override belongs to the package alone: `make install` leaves it
-# out (a component of its own, not installed by default), and the package
-# is made of the default install and that component.
-install(FILES ${PROJECT_SOURCE_DIR}/packaging/deb/lintian-overrides
-  DESTINATION share/lintian/overrides RENAME quorrinth COMPONENT debian_only EXCLUDE_FROM_ALL)
-set(CPACK_INSTALL_CMAKE_PROJECTS "${PROJECT_BINARY_DIR};${PROJECT_NAME};ALL;/"
-  "${PROJECT_BINARY_DIR};${PROJECT_NAME};debian_only;/")
 include(CPack)
 
 # The Windows archive: one folder, quorrinth-VERSION, as a downloaded

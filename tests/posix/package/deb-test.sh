@@ -3,11 +3,10 @@
 # out.
 #   deb-test.sh check DEB        lintian finds no error or warning; the
 #                                package depends on the C library alone and
-#                                holds exactly the program, its documents and
-#                                lintian's override
+#                                holds exactly the program and its documents
 #   deb-test.sh layout BUILD     `cmake --install BUILD` into an empty prefix
 #                                lays out the program and its documents as
-#                                the package does, without lintian's override
+#                                the package does
 #   deb-test.sh install DEB RUN  installs it with dpkg (as root), runs RUN
 #                                (the installed program on a pseudo-terminal)
 #                                and finds its manual page, then purges it
@@ -32,7 +31,7 @@ check() {
   recommends=$(dpkg-deb -f "$deb" Recommends)
   [[ $recommends == cups-client ]] || fail "Recommends: $recommends"
   files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort)
-  [[ $files == $(printf '%s\n' "$installed" share/lintian/overrides/quorrinth | sed 's|^|./usr/|' | LC_ALL=C sort) ]] ||
+  [[ $files == $(printf '%s\n' "$installed" | sed 's|^|./usr/|' | LC_ALL=C sort) ]] ||
     fail "the package holds:"$'\n'"$files"
   echo "lintian is clean; Depends: $depends; Recommends: $recommends"
 }
