@@ -1,7 +1,6 @@
 #include "console/front_buffer.hpp"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
 
 namespace quorrinth {
@@ -78,66 +77,14 @@ Changes FrontBuffer::take(const Screen& back, int rows) {
     return changes;
 }
 
-namespace {
-
-// Tells a cell that looks blank on a blank host by its bits: all of them
-// but its text colour's.
-class BlankLook {
-public:
-    BlankLook() {
-        Cell c{};
-        c.fg = 0;
-        const std::uint32_t none = cell_bits(c);
-        c.fg = -1;  // every bit of it
-        mask_ = ~(none ^ cell_bits(c));
-        blank_ = cell_bits(Cell{}) & mask_;
-    }
-    bool operator()(const Cell& c) const { return (cell_bits(c) & mask_) == blank_; }
-    // The cells from `x` on that look blank, two at a time while both do.
-    int skip(const Cell* row, int x) const {
-        const std::uint64_t mask = std::uint64_t{mask_} << 32 | mask_;
-        const std::uint64_t blank = std::uint64_t{blank_} << 32 | blank_;
-        for (std::uint64_t two = 0; x + 2 <= Screen::kCols; x += 2) {
-            std::memcpy(&two, row + x, sizeof two);
-            if ((two & mask) != blank) break;
-        }
-        while (x < Screen::kCols && (*this)(row[x])) ++x;
-        return x;
-    }
-
-private:
-    std::uint32_t mask_;
-    std::uint32_t blank_;
-};
-
-}  // namespace
-
-Changes FrontBuffer::take_on_blank(const Screen& back, int rows) {
+Changes FrontBuffer::take_all(const Screen& back, int rows) {
     rows = std::clamp(rows, 0, Screen::kRows);
-    const Cell* const blank_row = blank_screen().data();
-    constexpr std::size_t kRowBytes = sizeof(Cell) * Screen::kCols;
-    const BlankLook blank;
+    clear();
+    (void)take(back, rows);  // it holds what the host is about to show
     Changes changes;
-    changes.spans.reserve(static_cast<std::size_t>(rows) * 2);
-    for (int y = 1; y <= Screen::kRows; ++y) {
-        const Cell* b = back.row(y);
-        if (y > rows || std::memcmp(b, blank_row, kRowBytes) == 0) {
-            std::memcpy(&cells_[index(1, y)], blank_row, kRowBytes);  // blank, as the host shows it
-            continue;
-        }
-        int x = 0;  // from 0 here
-        while (x < Screen::kCols) {
-            x = blank.skip(b, x);
-            if (x == Screen::kCols) break;
-            const int x0 = x;
-            while (x < Screen::kCols && !blank(b[x])) ++x;
-            changes.spans.push_back(Span{y, x0 + 1, x});  // a wide character's halves are both not blank
-        }
-        show(back, y, 1, Screen::kCols);
-    }
-    changes.cursor_moved = back.x() != 1 || back.y() != 1;  // the host's stands at the top left
-    cursor_x_ = back.x();
-    cursor_y_ = back.y();
+    changes.spans.reserve(static_cast<std::size_t>(rows));
+    for (int y = 1; y <= rows; ++y) changes.spans.push_back(Span{y, 1, Screen::kCols});
+    changes.cursor_moved = true;
     return changes;
 }
 

@@ -21,6 +21,17 @@ namespace {
 
 constexpr char kReset[] = "\x1b[0m\x1b[?25h";
 
+// Whether `screen` has nothing on its first `rows` rows yet, its cursor at
+// the top left: blanks in the host's own colours, as it starts.
+bool untouched(const Screen& screen, int rows) {
+    if (screen.x() != 1 || screen.y() != 1) return false;
+    const Cell* blank = blank_screen().data();
+    for (int y = 1; y <= rows; ++y) {
+        if (!std::equal(screen.row(y), screen.row(y) + Screen::kCols, blank)) return false;
+    }
+    return true;
+}
+
 bool is_pipe_or_socket(int fd) {
     struct stat st = {};
     return fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
@@ -170,27 +181,34 @@ void Terminal::show() {
         // Painted whole on a cleared terminal; the clear goes with the
         // first screen that has anything on it (or before a wait).
         stale_ = false;
-        blank_ = true;
         clear_owed_ = true;
     }
-    // A blank in the terminal's own background needs nothing there yet.
-    const Changes changes = blank_ ? front_.take_on_blank(*last_, rows_) : front_.take(*last_, rows_);
-    const PaintFrom from{clear_owed_, lf_returns_};
-    std::string bytes = render(*last_, changes, rows_, from);
+    if (!clear_owed_) {
+        paint(front_.take(*last_, rows_));
+    } else if (!untouched(*last_, rows_)) {
+        paint_whole();
+    }
+}
+
+// The terminal cleared and every cell painted: a cleared terminal shows
+// its own colours, which no cell is shown in.
+void Terminal::paint_whole() {
+    clear_owed_ = false;
+    paint(front_.take_all(*last_, rows_), true);
+}
+
+void Terminal::paint(const Changes& changes, bool cleared) {
+    std::string bytes = render(*last_, changes, rows_, PaintFrom{cleared, lf_returns_});
     if (bytes.empty()) return;
-    if (clear_owed_) bytes.insert(0, kClearTerminal);
+    if (cleared) bytes.insert(0, kClearTerminal);
     // Before the screen can be seen, since a fault may come at any time.
     SignalBridge::set_fault_bytes(kReset + below_screen(*last_, rows_));
-    clear_owed_ = false;
-    blank_ = false;
     stale_ = !send(bytes, true);
 }
 
 // Before a wait: what the terminal shows is the screen, even a blank one.
-void Terminal::clear_if_owed() {
-    if (!clear_owed_) return;
-    clear_owed_ = false;
-    stale_ = !send(kClearTerminal, true);
+void Terminal::paint_if_owed() {
+    if (clear_owed_) paint_whole();
 }
 
 void Terminal::suspend() {
@@ -299,13 +317,13 @@ bool Terminal::next(Key& key, bool block) {
             if (queue_.empty() && !queue_.ended()) return false;
             continue;
         }
-        clear_if_owed();
+        paint_if_owed();
         fill(decoder_.pending() ? KeyDecoder::kEscapeTimeoutMs : -1);
     }
 }
 
 void Terminal::pause(long ns) {
-    clear_if_owed();
+    paint_if_owed();
     const int ms = static_cast<int>((ns + 999'999) / 1'000'000);  // never shorter than asked
     pollfd p{SignalBridge::fd(), POLLIN, 0};
     if (p.fd < 0) {

@@ -87,7 +87,9 @@ private:
     void take_signals();
     void take_signal(int sig);
     void show();
-    void clear_if_owed();
+    void paint(const Changes& changes, bool cleared = false);
+    void paint_whole();
+    void paint_if_owed();
     bool send(std::string_view bytes, bool wait);
     void suspend();
     void fill(int timeout_ms);
@@ -112,8 +114,7 @@ private:
     const Screen* last_ = nullptr;
     FrontBuffer front_;        // what the terminal shows, unless `stale_`
     bool stale_ = true;        // the terminal's content is unknown: a full repaint is due
-    bool clear_owed_ = false;  // repainted whole, but not cleared yet: nothing was to be drawn
-    bool blank_ = false;       // cleared (or to be), nothing drawn on it since
+    bool clear_owed_ = false;  // to be cleared and painted whole, but nothing was to be drawn yet
     int cols_ = Screen::kCols;
     int term_rows_ = Screen::kRows;
     int rows_ = Screen::kRows;  // the screen's rows that the terminal has
