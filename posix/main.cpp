@@ -109,8 +109,9 @@ public:
     TerminalRun(quorrinth::Terminal& terminal, const StandardOutput& out, bool stdout_closed)
         : terminal_(terminal), out_(out), stdout_closed_(stdout_closed) {}
     void start() override { terminal_.start(); }
-    // The last screen, the terminal given back and the closing lines that
-    // go to it, in one write.
+    // From here on the last screen, the terminal given back and the
+    // closing lines that go to it are kept, to go in one write by finish();
+    // a signal that came while a whole run's sheet printed ends it here.
     void steps_over(bool early) override {
         terminal_.hold();
         if (!early) terminal_.handle_signals();
@@ -126,6 +127,7 @@ public:
         if (stdout_closed_) return "was closed";
         return out_.failed() ? "could not be written" : nullptr;
     }
+    // The lines, then what is kept, then the signal that ended the run.
     void finish(const quorrinth::RunEnd& end, const std::vector<std::string>& lines) override {
         for (const std::string& line : lines) error_line(line);
         terminal_.flush();
@@ -133,6 +135,8 @@ public:
     }
 
 private:
+    // A line on standard error, kept with the terminal's bytes when it goes
+    // to the same terminal.
     void error_line(std::string line) {
         if (line.empty() || line.back() != '\n') line += '\n';
         if (terminal_.holding() && terminal_.is_this_terminal(STDERR_FILENO)) {

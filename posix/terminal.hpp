@@ -137,8 +137,8 @@ private:
     int keys_fd() const;
 
     // Found at the start, fixed for the run.
-    int tty_ = -1;                   // where the screen is drawn, -1 without a terminal
-    pid_t session_ = -1;             // the session that it is the controlling terminal of
+    const int tty_ = -1;             // where the screen is drawn, -1 without a terminal
+    const pid_t session_ = -1;       // the session that it is the controlling terminal of
     const bool keys_raw_;            // standard input is the terminal
     const bool stdout_is_terminal_;  // standard output is the terminal
     // Standard output goes to another program, which may write on this
