@@ -3,7 +3,7 @@
 time from loading the page to the title screen in headless Chromium, and
 the work of the page while it waits there for a key.
 
-    measure(report)       report(label, value, target) prints one row each
+    measure(report)       report(label, value, note, budget, met) prints one row each
     python3 bench/web_bench.py [build-web]
 
 The browser is driven by Debian's Python, which alone has Debian's
@@ -19,6 +19,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEBIAN_PYTHON = "/usr/bin/python3"
 LOADS = 5
+MAX_KB = 150  # script plus WebAssembly, uncompressed
 IDLE_SECONDS = 5
 # Notes the moment the title screen's last text is on the page.
 WATCH_TITLE = """
@@ -35,11 +36,12 @@ new MutationObserver((changes, watch) => {
 def measure(report, folder=None):
     folder = folder or os.path.join(ROOT, "build-web")
     files = [os.path.join(folder, name) for name in ("quorrinth.js", "quorrinth.wasm")]
+    label = "web page: script plus WebAssembly, uncompressed"
     if not all(os.path.exists(f) for f in files):
-        report("web page: script plus WebAssembly", "not built", "(make web first)")
+        report(label, "not built", "(make web first)", f"at most {MAX_KB} KB", None)
         return
     size = sum(os.path.getsize(f) for f in files)
-    report("web page: script plus WebAssembly, uncompressed", f"{size / 1024:.1f} KB", "(target: at most 150 KB)")
+    report(label, f"{size / 1024:.1f} KB", "", f"at most {MAX_KB} KB", size <= MAX_KB * 1024)
     run = subprocess.run([DEBIAN_PYTHON, os.path.abspath(__file__), "--browser", folder],
                          capture_output=True, text=True, timeout=240)
     if run.returncode != 0:
@@ -88,5 +90,6 @@ if __name__ == "__main__":
     if len(sys.argv) > 2 and sys.argv[1] == "--browser":
         print(json.dumps(browser_figures(sys.argv[2])))
     else:
-        measure(lambda label, value, target="": print(f"  {label:<52} {value:>14}   {target}"),
-                sys.argv[1] if len(sys.argv) > 1 else None)
+        sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+        from bench import report as print_row
+        measure(print_row, sys.argv[1] if len(sys.argv) > 1 else None)

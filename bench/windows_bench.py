@@ -1,7 +1,7 @@
 """The Windows build's start-up under wine, beside a trivial console program's.
 
     from windows_bench import measure
-    measure(report)   # report(label, value, target) prints one row
+    measure(report)   # report(label, value, note, budget, met) prints one row
 
 Both programs are cross-built the same way (`make windows`); each run has its
 standard input at its end, so the generator ends at the title screen. The
@@ -14,6 +14,7 @@ symbols (`make package` strips it the same way).
 """
 import os
 import subprocess
+import sys
 import tempfile
 import time
 
@@ -23,6 +24,7 @@ PREFIX = os.path.join(BUILD, "bench-wine-prefix")
 PREFIX_SCRIPT = os.path.join(ROOT, "tests", "windows", "wine-prefix.sh")
 RUNS = 40
 MAX_ZIPPED_BYTES = 500 * 1024
+STARTUP_BOUND = 1.5  # times a trivial console program
 
 
 def _build():
@@ -50,9 +52,8 @@ def measure(report):
     _build()
     program = os.path.join(BUILD, "quorrinth.exe")
     size = _stripped_size(program)
-    met = "met" if size <= MAX_ZIPPED_BYTES else "NOT MET"
     report(f"Windows quorrinth.exe as the archive holds it (built {os.path.getsize(program) // 1024} KB)",
-           f"{size / 1024:.0f} KB", f"(target: at most {MAX_ZIPPED_BYTES // 1024} KB stripped: {met})")
+           f"{size / 1024:.0f} KB", "", f"at most {MAX_ZIPPED_BYTES // 1024} KB stripped", size <= MAX_ZIPPED_BYTES)
     baseline = os.path.join(BUILD, "console_baseline.exe")
     env = {k: v for k, v in os.environ.items() if k not in ("LD_PRELOAD", "FAKETIME", "DISPLAY")}
     env.update(WINEPREFIX=PREFIX, WINEDEBUG="-all", CUPS_SERVER=os.path.join(PREFIX, "no-cups.sock"))
@@ -70,8 +71,11 @@ def measure(report):
     fastest = min(times[program])
     trivial = min(times[baseline])
     report(f"Windows build start-up under wine ({fastest * 1000:.0f} ms, trivial program {trivial * 1000:.0f} ms)",
-           f"{fastest / trivial:.2f}x", "(target: at most 1.5x a trivial console program)")
+           f"{fastest / trivial:.2f}x", "", f"at most {STARTUP_BOUND}x a trivial console program",
+           fastest / trivial <= STARTUP_BOUND)
 
 
 if __name__ == "__main__":
-    measure(lambda label, value, target="": print(f"  {label:<52} {value:>14}   {target}"))
+    sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+    from bench import report as print_row
+    measure(print_row)

@@ -28,6 +28,6 @@ enum Colour : std::int8_t {
 // What a cell's colours and the screen's hold until a colour is set, and
 // again after normvideo: the host's own foreground or background, as its
 // console had them at start-up.
-constexpr std::int8_t kHostColour = -1;
+constexpr Colour kHostColour = static_cast<Colour>(-1);
 
 }  // namespace quorrinth

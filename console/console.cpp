@@ -2,7 +2,6 @@
 
 #include <cstdarg>
 #include <cstdio>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -42,14 +41,9 @@ void Console::textmode(int) { screen_.normvideo(); }
 void Console::cprintf(const char* format, ...) {
     va_list args;
     va_start(args, format);
-    if (std::strcmp(format, "%s") == 0) {
-        screen_.write(va_arg(args, const char*));  // a text as it is, without formatting it
-    } else if (std::strchr(format, '%') == nullptr) {
-        screen_.write(format);  // nothing to format: the text itself
-    } else {
-        screen_.write(vformat(format, args));
-    }
+    const std::string text = vformat(format, args);
     va_end(args);
+    screen_.write(text);
 }
 
 void Console::printf(const char* format, ...) {

@@ -1,12 +1,11 @@
 #include "console/front_buffer.hpp"
 
 #include <algorithm>
-#include <cstring>
 
 namespace quorrinth {
 
 void FrontBuffer::clear() {
-    fill_cells(cells_.data(), cells_.data() + cells_.size(), Cell{});
+    cells_.fill(Cell{});
     cursor_x_ = cursor_y_ = 1;
 }
 
@@ -16,21 +15,13 @@ const Marks& FrontBuffer::marks(int x, int y) const {
 }
 
 bool FrontBuffer::shows(const Screen& back, int x, int y) const {
-    const Cell& c = back.row(y)[x - 1];
-    return cell_bits(c) == cell_bits(cells_[index(x, y)]) && (!c.marked || back.marks(x, y) == marks(x, y));
-}
-
-bool FrontBuffer::row_shows(const Screen& back, int y) const {
-    const Cell* b = back.row(y);
-    const Cell* f = &cells_[index(1, y)];
-    if (std::memcmp(b, f, sizeof(Cell) * Screen::kCols) != 0) return false;
-    return !back.has_marks() || std::none_of(b, b + Screen::kCols, [](const Cell& c) { return c.marked; });
+    const Cell& c = back.at(x, y);
+    return c == at(x, y) && (!c.marked || back.marks(x, y) == marks(x, y));
 }
 
 void FrontBuffer::show(const Screen& back, int y, int x0, int x1) {
     const Cell* b = back.row(y);
-    std::memcpy(&cells_[index(x0, y)], b + x0 - 1, sizeof(Cell) * static_cast<std::size_t>(x1 - x0 + 1));
-    if (!back.has_marks()) return;
+    std::copy(b + x0 - 1, b + x1, &cells_[index(x0, y)]);
     for (int x = x0; x <= x1; ++x) {
         if (!b[x - 1].marked) continue;
         if (!marks_) marks_ = std::make_unique<MarkPlane>();
@@ -38,28 +29,26 @@ void FrontBuffer::show(const Screen& back, int y, int x0, int x1) {
     }
 }
 
+bool FrontBuffer::follow_cursor(const Screen& back) {
+    const bool moved = back.x() != cursor_x_ || back.y() != cursor_y_;
+    cursor_x_ = back.x();
+    cursor_y_ = back.y();
+    return moved;
+}
+
 Changes FrontBuffer::take(const Screen& back, int rows) {
     rows = std::clamp(rows, 0, Screen::kRows);
     Changes changes;
-    changes.spans.reserve(static_cast<std::size_t>(rows) * 2);  // most rows change in a span or two, if at all
     for (int y = 1; y <= rows; ++y) {
-        if (row_shows(back, y)) continue;
-        const Cell* b = back.row(y);
-        const Cell* f = &cells_[index(1, y)];
-        // Alike to the bit and without marks, the common case, is told
-        // without a call.
-        const auto alike = [&](int x) {
-            return cell_bits(b[x - 1]) == cell_bits(f[x - 1]) && (!b[x - 1].marked || shows(back, x, y));
-        };
         int x = 1;
         while (x <= Screen::kCols) {
-            if (alike(x)) {
+            if (shows(back, x, y)) {
                 ++x;
                 continue;
             }
             int x0 = x;
             if (back.at(x0, y).wide_right() && x0 > 1) --x0;  // from the left half
-            while (x <= Screen::kCols && !alike(x)) ++x;
+            while (x <= Screen::kCols && !shows(back, x, y)) ++x;
             int x1 = x - 1;
             if (x1 < Screen::kCols && back.at(x1 + 1, y).wide_right()) ++x1;  // to the right half
             x = x1 + 1;
@@ -71,9 +60,7 @@ Changes FrontBuffer::take(const Screen& back, int rows) {
             show(back, y, x0, x1);
         }
     }
-    changes.cursor_moved = back.x() != cursor_x_ || back.y() != cursor_y_;
-    cursor_x_ = back.x();
-    cursor_y_ = back.y();
+    changes.cursor_moved = follow_cursor(back);
     return changes;
 }
 

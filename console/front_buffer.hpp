@@ -50,10 +50,11 @@ public:
 private:
     static std::size_t index(int x, int y) { return static_cast<std::size_t>((y - 1) * Screen::kCols + x - 1); }
     bool shows(const Screen& back, int x, int y) const;
-    bool row_shows(const Screen& back, int y) const;
     void show(const Screen& back, int y, int x0, int x1);
+    // Takes the model's cursor as shown; true when it moved.
+    bool follow_cursor(const Screen& back);
 
-    ScreenCells cells_ = blank_screen();
+    std::array<Cell, Screen::kCols * Screen::kRows> cells_{};
     std::unique_ptr<MarkPlane> marks_;  // made when the first marked cell is shown
     int cursor_x_ = 1;
     int cursor_y_ = 1;

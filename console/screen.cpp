@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdint>
-#include <cstring>
 #include <string_view>
 
 #include "console/utf8.hpp"
@@ -12,29 +10,13 @@
 
 namespace quorrinth {
 
-const ScreenCells& blank_screen() {
-    static constexpr ScreenCells kBlank{};
-    return kBlank;
-}
-
-void fill_cells(Cell* first, Cell* last, Cell value) {
-    const auto n = static_cast<std::size_t>(last - first);
-    if (n == 0) return;
-    *first = value;
-    for (std::size_t done = 1; done < n;) {  // what is filled is copied on, doubling
-        const std::size_t more = std::min(done, n - done);
-        std::memcpy(first + done, first, more * sizeof(Cell));
-        done += more;
-    }
-}
-
 const Marks& Screen::marks(int x, int y) const {
     static constexpr Marks kNone{};
     return at(x, y).marked && marks_ ? (*marks_)[static_cast<std::size_t>(index(x, y))] : kNone;
 }
 
 void Screen::clrscr() {
-    fill_cells(cells_.data(), cells_.data() + cells_.size(), blank());
+    cells_.fill(blank());
     x_ = y_ = 1;
     pending_left_ = pending_len_ = 0;
     last_x_ = last_y_ = 0;
@@ -72,24 +54,7 @@ void Screen::write(std::string_view bytes) {
 
 namespace {
 
-bool printable_ascii(char b) { return static_cast<unsigned char>(b - 0x20) < 0x5F; }  // 0x20 to 0x7E
-
-// How many of the first `most` bytes are printable ASCII before the first
-// that is not, eight bytes at a time while they all are: a byte is below
-// 0x80, reaches 0x80 when 0x60 is added (it is at least 0x20), and does
-// not when 1 is (it is not 0x7F).
-std::size_t printable_prefix(const char* bytes, std::size_t most) {
-    constexpr std::uint64_t kHigh = 0x8080808080808080;
-    constexpr std::uint64_t kOnes = 0x0101010101010101;
-    std::size_t n = 0;
-    for (; n + 8 <= most; n += 8) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, bytes + n, sizeof word);
-        if ((word & kHigh) != 0 || ((word + 0x60 * kOnes) & kHigh) != kHigh || ((word + kOnes) & kHigh) != 0) break;
-    }
-    while (n < most && printable_ascii(bytes[n])) ++n;
-    return n;
-}
+bool printable_ascii(char b) { return b >= 0x20 && b < 0x7F; }
 
 }  // namespace
 
@@ -97,25 +62,15 @@ std::size_t printable_prefix(const char* bytes, std::size_t most) {
 // row has room; returns how many bytes it took. Only the two ends of such
 // a run can cut a wide character in half.
 std::size_t Screen::put_ascii_run(std::string_view bytes) {
-    const std::size_t most = std::min(static_cast<std::size_t>(kCols - x_ + 1), bytes.size());
-    if (most == 0 || !printable_ascii(bytes[0])) return 0;
-    split_wide(x_, y_);
-    // The cell of a character is its colours' bits with its code's, which
-    // begin where a code of 1 sets its one bit.
-    Cell shown = blank();
-    shown.ch = 0;
-    const std::uint32_t colours = cell_bits(shown);
-    shown.ch = 1;
-    const std::uint32_t one = cell_bits(shown) ^ colours;
-    unsigned shift = 0;
-    while ((one >> shift) != 1) ++shift;
-    Cell* const first = &cell(x_, y_);
-    const std::size_t n = printable_prefix(bytes.data(), most);
-    for (std::size_t i = 0; i < n; ++i) {
-        first[i] = cell_of_bits(colours | static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])) << shift);
-    }
+    const auto room = static_cast<std::size_t>(kCols - x_ + 1);
+    std::size_t n = 0;
+    while (n < room && n < bytes.size() && printable_ascii(bytes[n])) ++n;
+    if (n == 0) return 0;
     const int last = x_ + static_cast<int>(n) - 1;
-    split_wide(last, y_);  // the cell after it, when that is a wide character's right half
+    split_wide(x_, y_);
+    split_wide(last, y_);
+    Cell* c = &cell(x_, y_);
+    for (char ch : bytes.substr(0, n)) *c++ = Cell{static_cast<char32_t>(ch), fg_, bg_};
     last_x_ = last;
     last_y_ = y_;
     x_ = last + 1;
@@ -138,7 +93,7 @@ void Screen::erase_to(int x, int y) {
     if (from < to) {
         split_wide(x, y);
         split_wide((to - 1) % kCols + 1, (to - 1) / kCols + 1);
-        fill_cells(cells_.data() + from, cells_.data() + to, blank());
+        std::fill(cells_.begin() + from, cells_.begin() + to, blank());
     }
     x_ = x;
     y_ = y;
@@ -267,7 +222,7 @@ void Screen::line_down() {
 
 void Screen::scroll() {
     std::copy(cells_.begin() + kCols, cells_.end(), cells_.begin());
-    fill_cells(cells_.data() + cells_.size() - kCols, cells_.data() + cells_.size(), blank());
+    std::fill(cells_.end() - kCols, cells_.end(), blank());
     if (marks_) std::copy(marks_->begin() + kCols, marks_->end(), marks_->begin());
     if (last_y_ > 0) --last_y_;
     if (last_y_ == 0) last_x_ = 0;

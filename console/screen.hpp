@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,41 +16,15 @@ namespace quorrinth {
 // What the right half of a wide character holds in place of a character.
 constexpr char32_t kWideRight = 0;
 
-// Four bytes, as a screen of them is what a run touches first.
+// One character cell of the screen, and what a host shows of it.
 struct Cell {
-    char32_t ch : 21 = U' ';
-    std::int32_t fg : 5 = kHostColour;
-    std::int32_t bg : 5 = kHostColour;
-    std::uint32_t marked : 1 = 0;  // has marks, which are kept beside the cells
+    char32_t ch = U' ';
+    Colour fg = kHostColour;
+    Colour bg = kHostColour;
+    bool marked = false;  // has marks, which are kept beside the cells
     bool operator==(const Cell&) const = default;
     bool wide_right() const { return ch == kWideRight; }
 };
-static_assert(sizeof(Cell) == 4);
-
-// A cell as the one number its four bytes make, and back: for quick
-// comparisons, and for cells made by the thousand.
-inline std::uint32_t cell_bits(Cell c) {
-    std::uint32_t bits = 0;
-    std::memcpy(&bits, &c, sizeof bits);
-    return bits;
-}
-inline Cell cell_of_bits(std::uint32_t bits) {
-    Cell c{};
-    std::memcpy(static_cast<void*>(&c), &bits, sizeof c);  // Cell is trivially copyable
-    return c;
-}
-
-// The cells of a whole screen, row by row.
-using ScreenCells = std::array<Cell, 80 * 25>;
-
-// A screen of blank cells in the host's own colours, which a screen and
-// what a host shows start from: copied in one go, where making each cell
-// apart costs a store for each (defined apart, so that it is copied).
-const ScreenCells& blank_screen();
-
-// Sets the cells from `first` up to `last` to `value`, in a few block
-// copies rather than a store for each: a clear fills the whole screen.
-void fill_cells(Cell* first, Cell* last, Cell value);
 
 // Combining marks (and the rest of a joined emoji sequence) drawn on a
 // character; 0 where there is none. More are not shown. Few cells ever
@@ -63,7 +36,6 @@ class Screen {
 public:
     static constexpr int kCols = 80;
     static constexpr int kRows = 25;
-    static_assert(std::tuple_size_v<ScreenCells> == kCols * kRows);
 
     Screen() = default;
 
@@ -92,12 +64,10 @@ public:
     const Cell* row(int y) const { return &cells_[index(1, y)]; }  // its 80 cells
     // The marks on a cell; all 0 when it has none.
     const Marks& marks(int x, int y) const;
-    // False while no cell has ever had marks: then none has any.
-    bool has_marks() const { return marks_ != nullptr; }
     int x() const { return x_; }
     int y() const { return y_; }
-    std::int8_t fg() const { return fg_; }
-    std::int8_t bg() const { return bg_; }
+    Colour fg() const { return fg_; }
+    Colour bg() const { return bg_; }
     // The row as UTF-8: each character with its marks, the right half of
     // a wide character left out.
     std::string row_text(int y) const;
@@ -118,12 +88,12 @@ private:
     void scroll();
     Cell blank() const { return Cell{U' ', fg_, bg_}; }
 
-    std::array<Cell, kCols* kRows> cells_ = blank_screen();
+    std::array<Cell, kCols * kRows> cells_{};
     std::unique_ptr<MarkPlane> marks_;  // made when the first mark is written
     int x_ = 1;
     int y_ = 1;
-    std::int8_t fg_ = kHostColour;
-    std::int8_t bg_ = kHostColour;
+    Colour fg_ = kHostColour;
+    Colour bg_ = kHostColour;
     std::uint64_t version_ = 0;
     // A UTF-8 sequence being assembled: the bytes so far, and how many
     // more its lead byte announced.

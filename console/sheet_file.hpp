@@ -1,6 +1,6 @@
 // Where a sheet goes when no printer takes it: a new file named after the
 // character, in the first folder that takes it. Every host keeps sheets
-// this way; only making the file is the host's own.
+// this way; only writing the file is the host's own.
 #pragma once
 
 #include <string>
@@ -11,14 +11,19 @@
 
 namespace quorrinth {
 
-// The file name for a sheet: letters, digits, '-' and '_' kept, every
-// other byte '_', never starting with '-' or '.'; `n` above 1 adds "-n".
-// With `device_names_reserved`, a name that a system keeps for its
-// devices (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, whatever follows the
-// dot) gets a leading '_'.
+// The file name for a sheet, from the character's name (UTF-8): ASCII
+// letters, digits, '-' and '_' kept and every other ASCII character '_';
+// a character beyond ASCII kept as it is, but for the C1 controls, the
+// line and paragraph separators and the marks that change the direction
+// or the visibility of text around them, which become '_' as each byte
+// that is no character does. Never starting with '-' or '.'; `n` above 1
+// adds "-n". With `device_names_reserved`, a name that a system keeps for
+// its devices (CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, and COM and LPT
+// with a superscript 1, 2 or 3, whatever follows the dot) gets a leading
+// '_'.
 std::string sheet_file_name(std::string_view name, int n, bool device_names_reserved = false);
 
-// Makes new files on the host.
+// Writes files on the host, for sheets.
 class FileMaker {
 public:
     enum class Made { Yes, Taken, Failed };
@@ -28,6 +33,22 @@ public:
     // Failed with `reason` otherwise. A file that could not be written
     // whole is removed.
     virtual Made make(const std::string& path, std::string_view bytes, std::string& reason) = 0;
+    // Writes `bytes` into the file `path`, whole or not at all: into a new
+    // file beside it, which then takes its place, so that a file that was
+    // there stays as it was when the writing fails (a full disk, the end of
+    // the program). False with `reason` when it fails, and no new file is
+    // left.
+    virtual bool replace(const std::string& path, std::string_view bytes, std::string& reason) = 0;
+    // The full path of `path`, for the line that says where a sheet went;
+    // `path` itself where the host cannot tell.
+    virtual std::string full_path(const std::string& path) const { return path; }
+};
+
+// Where a host keeps the sheets that no printer took.
+struct SheetFolders {
+    std::vector<std::string> folders;    // in order; "" is the current one
+    char separator = '/';                // what joins a folder and a file name
+    bool device_names_reserved = false;  // as sheet_file_name takes it
 };
 
 struct KeptSheet {
@@ -36,10 +57,9 @@ struct KeptSheet {
     bool kept() const { return !path.empty(); }
 };
 
-// Tries each folder in turn ("" is the current one; `separator` joins a
-// folder and a name), each with the names of sheet_file_name from 1 on.
-KeptSheet keep_sheet(FileMaker& files, const std::vector<std::string>& folders, char separator, std::string_view name,
-                     std::string_view bytes, bool device_names_reserved = false);
+// Tries each folder in turn, each with the names of sheet_file_name from
+// 1 on.
+KeptSheet keep_sheet(FileMaker& files, const SheetFolders& where, std::string_view name, std::string_view bytes);
 
 // What a host says of a sheet that no printer took, `reason` being why:
 // where it was kept, or, when no folder took it, the sheet itself for
@@ -48,5 +68,10 @@ KeptSheet keep_sheet(FileMaker& files, const std::vector<std::string>& folders, 
 // visible.
 PrintOutcome unprinted(const KeptSheet& kept, std::string_view reason, std::string_view sheet,
                        std::string_view full_path = {});
+
+// A sheet that no printer took, `reason` being why: kept by keep_sheet,
+// told by unprinted with the file's full path.
+PrintOutcome keep_unprinted(FileMaker& files, const SheetFolders& where, std::string_view name, std::string_view sheet,
+                            std::string_view reason);
 
 }  // namespace quorrinth

@@ -1,6 +1,5 @@
 #include "generator/driver.hpp"
 
-#include <array>
 #include <string>
 
 #include "generator/key_input.hpp"
@@ -29,33 +28,20 @@ const char* const kClosingNotice =
     "\n"
     "\n";
 
-namespace {
-
-// A row of `fill` with `ends` at its two ends, of the frame's 78 columns.
-constexpr std::array<char, 79> frame_row(char ends, char fill) {
-    std::array<char, 79> row{};
-    row.fill(fill);
-    row[0] = row[77] = ends;
-    row[78] = '\0';
-    return row;
-}
-constexpr std::array<char, 79> kRule = frame_row('_', '_');
-constexpr std::array<char, 79> kSide = frame_row('|', ' ');
-
-}  // namespace
-
 void show_title(Context& c) {
     Console& con = c.console;
+    const std::string rule(78, '_');
+    const std::string side = "|" + std::string(76, ' ') + "|";
     con.clrscr();
     con.gotoxy(1, 1);
     con.textcolor(kYellow);
-    con.cprintf("%s", kRule.data());
+    con.cprintf("%s", rule.c_str());
     for (int row = 2; row <= 22; ++row) {
         con.gotoxy(1, row);
-        con.cprintf("%s", kSide.data());
+        con.cprintf("%s", side.c_str());
     }
     con.gotoxy(1, 23);
-    con.cprintf("%s", kRule.data());
+    con.cprintf("%s", rule.c_str());
     con.textcolor(kLightMagenta);
     con.gotoxy(26, 5);
     con.cprintf("Quorrinth");

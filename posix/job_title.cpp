@@ -1,7 +1,6 @@
 #include "posix/job_title.hpp"
 
 #include <array>
-#include <iterator>
 
 #include "console/utf8.hpp"
 
@@ -11,11 +10,9 @@ namespace {
 
 // The letters from U+00C0 to U+017F (Latin-1 and Latin Extended-A) in
 // ASCII, sixteen to a row; the two signs among them (U+00D7, U+00F7) too.
-// Each is at most two letters, held in the table itself: no pointer in
-// it for the loader to relocate.
 constexpr char32_t kFirstLatin = 0xC0;
 // clang-format off
-constexpr char kLatin[0x180 - kFirstLatin][3] = {
+constexpr std::array<std::string_view, 0x180 - kFirstLatin> kLatin = {
     "A",  "A",  "A",  "A",  "A",  "A",  "AE", "C",  "E",  "E",  "E",  "E",  "I",  "I",  "I",  "I",  // U+00C0
     "D",  "N",  "O",  "O",  "O",  "O",  "O",  "x",  "O",  "U",  "U",  "U",  "U",  "Y",  "TH", "ss",  // U+00D0
     "a",  "a",  "a",  "a",  "a",  "a",  "ae", "c",  "e",  "e",  "e",  "e",  "i",  "i",  "i",  "i",  // U+00E0
@@ -58,7 +55,7 @@ std::string job_title(std::string_view name) {
         at += length;
         if (ch >= 0x20 && ch < 0x7F) {
             title += static_cast<char>(ch);
-        } else if (ch >= kFirstLatin && ch - kFirstLatin < std::size(kLatin)) {
+        } else if (ch >= kFirstLatin && ch - kFirstLatin < kLatin.size()) {
             title += kLatin[ch - kFirstLatin];
         } else if (!is_combining(ch)) {
             std::string_view ascii = "?";

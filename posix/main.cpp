@@ -10,13 +10,18 @@
 #include <climits>
 #include <csignal>
 #include <cstdio>
+#include <exception>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/file_device.hpp"
+#include "console/terminate_handler.hpp"
 #include "generator/command_line.hpp"
 #include "generator/run.hpp"
+#include "posix/file_maker.hpp"
 #include "posix/spool_device.hpp"
 #include "posix/system_clock.hpp"
 #include "posix/terminal.hpp"
@@ -152,7 +157,7 @@ private:
     bool stdout_closed_;
 };
 
-int run() {
+int run(const quorrinth::Invocation& invocation) {
     using namespace quorrinth;
     const std::array<bool, 3> closed = fill_closed_descriptors();
     Terminal terminal;
@@ -168,7 +173,7 @@ int run() {
     // and paints the screen again after a resume or a resize; not while
     // another program writes on the terminal too, whose cursor a repaint
     // would move.
-    SpoolDevice device({[] { return Terminal::signal_fd(); },
+    SignalWatch signals{[] { return Terminal::signal_fd(); },
                         [&terminal] {
                             try {
                                 if (terminal.stdout_to_program()) {
@@ -180,33 +185,28 @@ int run() {
                                 return end.signal;
                             }
                             return 0;
-                        }});
+                        }};
+    // The sheet goes to the printer named, or the spool's default, or
+    // into the file named instead.
+    SpoolDevice spool(invocation.printer, std::move(signals));
+    PosixFileMaker files;
+    FileDevice file(files, invocation.output, sheet_folders());
+    PrinterDevice& device = invocation.output.empty() ? static_cast<PrinterDevice&>(spool) : file;
     Record record;
     Context context{record, console, clock, device};
     TerminalRun host(terminal, out, closed[1]);
     return quorrinth::run(context, host);
 }
 
-// --help, --version and a wrong command line: answered without a
-// terminal, a file or a run.
-int answer(const quorrinth::Invocation& invocation) {
-    using Action = quorrinth::Invocation::Action;
-    if (invocation.action == Action::Refuse) {
-        (void)std::fprintf(stderr, "%s\n", invocation.message.c_str());
-        return quorrinth::kUsageStatus;
-    }
-    const std::string text = invocation.action == Action::Help ? quorrinth::usage() : quorrinth::version_text();
-    if (!write_all(STDOUT_FILENO, text)) {
-        (void)std::fprintf(stderr, "quorrinth: standard output could not be written\n");
-        return 1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
+    std::set_terminate(quorrinth::end_on_uncaught_exception);  // the run's own last words
     const quorrinth::Invocation invocation = quorrinth::read_command_line(argc, argv);
-    if (invocation.action != quorrinth::Invocation::Action::Run) return answer(invocation);
-    return run();
+    if (invocation.action == quorrinth::Invocation::Action::Run) return run(invocation);
+    // --help, --version and a wrong command line: answered without a
+    // terminal, a file or a run.
+    return quorrinth::answer_command_line(
+        invocation, quorrinth::usage(), [](std::string_view text) { return write_all(STDOUT_FILENO, text); },
+        [](std::string_view line) { (void)write_all(STDERR_FILENO, std::string(line) + "\n"); });
 }

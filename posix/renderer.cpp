@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <utility>
 
 #include "console/utf8.hpp"
@@ -22,11 +21,7 @@ constexpr int kLongestBridge = 4;
 // ESC E: to column 1 of the next row, as a return and a line feed go.
 constexpr const char* kNextLine = "\033E";
 
-void append_number(std::string& out, int n) {
-    std::array<char, 12> digits{};
-    const auto written = std::to_chars(digits.data(), digits.data() + digits.size(), n);
-    out.append(digits.data(), written.ptr);
-}
+void append_number(std::string& out, int n) { out += std::to_string(n); }
 
 // The host's own colours, as the screen holds them until a colour is set,
 // shown as a text-mode console has them at start-up: light gray on black.

@@ -1,28 +1,19 @@
 // The printer on a Unix machine: each sheet is one plain-text job to the
-// print spool's default destination through `lp`, handed over in one
-// write once the sheet is complete. The spool passes it unchanged to line
-// printers and converts it for printers with a driver.
+// print spool through `lp`, on its default destination or on the queue
+// the user named, handed over in one write once the sheet is complete.
+// The spool passes it unchanged to line printers and converts it for
+// printers with a driver.
 // When the job fails, the same bytes go to a new file named after the
 // character in the first folder that takes it: the current one, the home
 // folder, the temporary folder; when none does, to standard error.
 #pragma once
 
-#include <sys/types.h>
-
-#include <functional>
 #include <string>
 
 #include "console/printer_device.hpp"
+#include "posix/lp_job.hpp"
 
 namespace quorrinth {
-
-// How the wait for lp hears of signals: `fd` gives a descriptor that turns
-// readable once a signal has come (-1 for none), and `take` deals with the
-// signals that came and returns one that ends the run, or 0.
-struct SignalWatch {
-    std::function<int()> fd;
-    std::function<int()> take;
-};
 
 class SpoolDevice final : public PrinterDevice {
 public:
@@ -31,7 +22,9 @@ public:
     static constexpr int kBoundMs = 30000;
     static constexpr int kGraceMs = 2000;
 
-    explicit SpoolDevice(SignalWatch signals = {}, int bound_ms = kBoundMs, int grace_ms = kGraceMs);
+    // `destination` is the queue, or empty for the spool's default.
+    explicit SpoolDevice(std::string destination = {}, SignalWatch signals = {}, int bound_ms = kBoundMs,
+                         int grace_ms = kGraceMs);
     ~SpoolDevice() override = default;
     SpoolDevice(const SpoolDevice&) = delete;
     SpoolDevice& operator=(const SpoolDevice&) = delete;
@@ -44,14 +37,7 @@ public:
     const PrintOutcome& outcome() const { return outcome_; }
 
 private:
-    struct Job {
-        bool printed = false;
-        std::string sent;    // when printed, the line that says where the spool put it
-        std::string reason;  // why not, when not printed
-        int signal = 0;      // a signal that ended the run while lp worked
-    };
-    Job run_lp();
-
+    std::string destination_;
     SignalWatch signals_;
     int bound_ms_;
     int grace_ms_;

@@ -25,9 +25,9 @@ constexpr char kReset[] = "\x1b[0m\x1b[?25h";
 // the top left: blanks in the host's own colours, as it starts.
 bool untouched(const Screen& screen, int rows) {
     if (screen.x() != 1 || screen.y() != 1) return false;
-    const Cell* blank = blank_screen().data();
     for (int y = 1; y <= rows; ++y) {
-        if (!std::equal(screen.row(y), screen.row(y) + Screen::kCols, blank)) return false;
+        const Cell* row = screen.row(y);
+        if (!std::all_of(row, row + Screen::kCols, [](const Cell& c) { return c == Cell{}; })) return false;
     }
     return true;
 }

@@ -6,25 +6,28 @@ namespace quorrinth {
 
 std::string usage() {
     return std::string(
-               "Usage: quorrinth [--help | --version]\n"
+               "Usage: quorrinth [-P NAME | -o FILE]\n"
+               "       quorrinth -h | -V\n"
                "Generate one random character for a fantasy role-playing game at the\n"
                "terminal, and print its character sheet.\n"
                "\n") +
            kUsageOfTheRun +
            "  anywhere         Ctrl-C ends the run, Ctrl-Z suspends it\n"
            "\n"
-           "The sheet goes as one plain-text job to the print spool's default\n"
-           "destination through lp. When the spool does not take it, it is kept in a new\n"
-           "file named after the character (Ael.txt, Ael-2.txt, ...) in the current\n"
-           "folder, else in HOME, else in TMPDIR (or /tmp), else on standard error.\n"
+           "The sheet goes as one plain-text job through lp to the print spool's default\n"
+           "destination, or with --printer to the queue NAME. With --output it goes into\n"
+           "FILE instead and is not printed. When the spool does not take it, or FILE\n"
+           "cannot be written, it is kept in a new file named after the character\n"
+           "(Ael.txt, Ael-2.txt, ...) in the current folder, else in HOME, else in\n"
+           "TMPDIR (or /tmp), else on standard error.\n"
            "\n"
            "Environment:\n"
            "  TERM                   the terminal (at least 80x24, with colours; not dumb)\n"
-           "  PRINTER, LPDEST        the print destination, read by lp\n"
+           "  PRINTER, LPDEST        the default destination, read by lp\n"
            "  CUPS_SERVER            the print server, read by lp\n"
            "  HOME, TMPDIR           folders that keep the sheet when it cannot print\n"
            "\n" +
-           kUsageOptions +
+           usage_options("print on the spool's queue NAME (lp -d NAME)") +
            "Exit status: 0 made and printed or saved; 1 the character or its sheet\n"
            "could not be finished; 2 a wrong command line.\n";
 }

@@ -195,12 +195,14 @@ void print_sheet(Context& c) {
     const PrintOutcome& outcome = c.print_outcome;
     if (!outcome.notice.empty()) {
         // Broken between words; a line that fills the row has moved on to
-        // the next by itself.
+        // the next by itself. A blank line parts it from what follows, the
+        // closing notice.
         con.gotoxy(1, 8);
         for (const std::string& line : wrap_words(outcome.notice, Screen::kCols)) {
             con.cprintf("%s", line.c_str());
             if (con.screen().x() != 1) con.cprintf("\r\n");
         }
+        con.cprintf("\r\n");
     }
     // A sheet that no file took follows its line on standard error, once
     // the terminal is given back.

@@ -2,11 +2,14 @@
 // its sheet.
 #include <windows.h>
 
+#include <exception>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "console/console.hpp"
+#include "console/file_device.hpp"
+#include "console/terminate_handler.hpp"
 #include "generator/command_line.hpp"
 #include "generator/run.hpp"
 #include "windows/console_host.hpp"
@@ -94,7 +97,7 @@ private:
     const StandardOutput& out_;
 };
 
-int run() {
+int run(const quorrinth::Invocation& invocation) {
     using namespace quorrinth;
     WindowsConsole host;
     if (auto problem = host.size_problem()) {
@@ -105,36 +108,33 @@ int run() {
     StandardOutput out;
     Console console(host, host.has_display() ? &host : nullptr, host.stdout_is_console() ? nullptr : &out);
     WindowsClock clock([](long ns) { WindowsConsole::pause(ns); });
+    // The sheet goes to the printer named, or the default one, or into
+    // the file named instead.
     SystemSpooler spooler;
     WindowsFileMaker files;
-    WindowsPrinterDevice device(spooler, files, sheet_folders());
+    WindowsPrinterDevice printer(spooler, files, sheet_folders(), invocation.printer);
+    FileDevice file(files, invocation.output, sheet_folders());
+    PrinterDevice& device = invocation.output.empty() ? static_cast<PrinterDevice&>(printer) : file;
     Record record;
     Context context{record, console, clock, device};
     ConsoleRun run_host(host, out);
     return quorrinth::run(context, run_host);
 }
 
-// --help, --version and a wrong command line: answered without the
-// console's screen, a file or a run.
-int answer(const quorrinth::Invocation& invocation) {
-    using Action = quorrinth::Invocation::Action;
-    if (invocation.action == Action::Refuse) {
-        error_line(invocation.message);
-        return quorrinth::kUsageStatus;
-    }
-    StandardOutput out;
-    out.write(invocation.action == Action::Help ? quorrinth::usage() : quorrinth::version_text());
-    if (out.failed()) {
-        error_line("quorrinth: standard output could not be written");
-        return 1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-    const quorrinth::Invocation invocation = quorrinth::read_command_line(argc, argv);
-    if (invocation.action != quorrinth::Invocation::Action::Run) return answer(invocation);
-    return run();
+    std::set_terminate(quorrinth::end_on_uncaught_exception);  // the run's own last words
+    const quorrinth::Invocation invocation = quorrinth::read_command_line(argc, argv, true);
+    if (invocation.action == quorrinth::Invocation::Action::Run) return run(invocation);
+    // --help, --version and a wrong command line: answered without the
+    // console's screen, a file or a run.
+    StandardOutput out;
+    return quorrinth::answer_command_line(
+        invocation, quorrinth::usage(),
+        [&out](std::string_view text) {
+            out.write(text);
+            return !out.failed();
+        },
+        [](std::string_view line) { error_line(std::string(line)); });
 }

@@ -10,7 +10,7 @@ void WindowsPrinterDevice::begin(std::string_view title) {
 }
 
 bool WindowsPrinterDevice::print(std::string& reason) {
-    const std::string printer = spooler_.default_printer(reason);
+    const std::string printer = printer_.empty() ? spooler_.default_printer(reason) : printer_;
     if (printer.empty()) {
         if (reason.empty()) reason = "there is no default printer";
         return false;
@@ -26,7 +26,7 @@ PrintOutcome WindowsPrinterDevice::finish() {
     outcome_ = {};
     if (print(reason)) return outcome_;
     if (reason.empty()) reason = "the printer failed";
-    outcome_ = unprinted(keep_sheet(files_, folders_, '\\', title_, bytes_, true), reason, bytes_);
+    outcome_ = keep_unprinted(files_, folders_, title_, bytes_, reason);
     return outcome_;
 }
 

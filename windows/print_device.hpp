@@ -1,11 +1,13 @@
-// The printer on Windows: each sheet is one job on the default printer.
-// A printer with a real driver gets a page drawn in a fixed-pitch font;
-// one whose driver is the generic text-only one gets the sheet's bytes
-// as they are. With no default printer, or when the job fails, the same
-// bytes go to a new file named after the character.
+// The printer on Windows: each sheet is one job on the default printer,
+// or on the printer the user named. A printer with a real driver gets a
+// page drawn in a fixed-pitch font; one whose driver is the generic
+// text-only one gets the sheet's bytes as they are. With no such printer,
+// or when the job fails, the same bytes go to a new file named after the
+// character.
 #pragma once
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "console/printer_device.hpp"
@@ -34,9 +36,10 @@ public:
 
 class WindowsPrinterDevice final : public PrinterDevice {
 public:
-    // `folders` are where a sheet that was not printed is kept, in order.
-    WindowsPrinterDevice(Spooler& spooler, FileMaker& files, std::vector<std::string> folders)
-        : spooler_(spooler), files_(files), folders_(std::move(folders)) {}
+    // `folders` are where a sheet that was not printed is kept; `printer`
+    // is the printer's name, or empty for the default one.
+    WindowsPrinterDevice(Spooler& spooler, FileMaker& files, SheetFolders folders, std::string printer = {})
+        : spooler_(spooler), files_(files), folders_(std::move(folders)), printer_(std::move(printer)) {}
 
     void begin(std::string_view title) override;
     void put(unsigned char byte) override { bytes_ += static_cast<char>(byte); }
@@ -51,7 +54,8 @@ private:
 
     Spooler& spooler_;
     FileMaker& files_;
-    std::vector<std::string> folders_;
+    SheetFolders folders_;
+    std::string printer_;
     std::string title_;
     std::string bytes_;
     PrintOutcome outcome_;

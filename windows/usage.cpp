@@ -6,7 +6,8 @@ namespace quorrinth {
 
 std::string usage() {
     return std::string(
-               "Usage: quorrinth [--help | --version]\n"
+               "Usage: quorrinth [-P NAME | -o FILE]\n"
+               "       quorrinth -h | -V | /?\n"
                "Generate one random character for a fantasy role-playing game in the\n"
                "console window, and print its character sheet.\n"
                "\n") +
@@ -15,14 +16,15 @@ std::string usage() {
            "\n"
            "The window must be at least 80 columns wide and 24 rows high.\n"
            "\n"
-           "The sheet goes as one job to the default printer: drawn as one page, or as\n"
-           "plain text to a printer with the Generic / Text Only driver. To print on\n"
-           "another printer, make it the default one. When the sheet cannot be printed,\n"
+           "The sheet goes as one job to the default printer, or with --printer to the\n"
+           "printer NAME: drawn as one page, or as plain text to a printer with the\n"
+           "Generic / Text Only driver. With --output it goes into FILE instead and is\n"
+           "not printed. When the sheet cannot be printed, or FILE cannot be written,\n"
            "it is kept in a new file named after the character (Ael.txt, Ael-2.txt, ...)\n"
            "in the current folder, else in the user's folder (USERPROFILE), else in the\n"
            "temporary folder (TMP or TEMP), else on standard error.\n"
            "\n" +
-           kUsageOptions +
+           usage_options("print on the printer NAME, as Windows lists it", "-h, /?, --help") +
            "Exit status: 0 made and printed or saved; 1 the character or its sheet\n"
            "could not be finished; 2 a wrong command line; 0xC000013A Ctrl-C, Ctrl-Break\n"
            "or the closing of the window ended the run.\n";

@@ -55,10 +55,11 @@ public:
     int cursor_y() const { return cursor().row + 1; }
 
 private:
-    static std::int8_t colour(const VTermColor& c, bool is_default) {
+    static Colour colour(const VTermColor& c, bool is_default) {
         if (is_default) return kHostColour;
-        if (!VTERM_COLOR_IS_INDEXED(&c) || c.indexed.idx >= 16) return -2;
-        return static_cast<std::int8_t>(kAnsiToColour[c.indexed.idx]);
+        // None of the console's colours.
+        if (!VTERM_COLOR_IS_INDEXED(&c) || c.indexed.idx >= 16) return static_cast<Colour>(-2);
+        return static_cast<Colour>(kAnsiToColour[c.indexed.idx]);
     }
     VTermPos cursor() const {
         VTermPos pos{};

@@ -120,6 +120,21 @@ TEST_F(SpoolTest, TheSpoolGetsOnePlainTextJobTitledWithTheName) {
     EXPECT_FALSE(fs::exists("Bob.txt"));
 }
 
+// The queue the user named: joined to its -d, so that no lp takes a name
+// like an option for one, and never read by a shell.
+TEST_F(SpoolTest, TheNamedQueueIsTheJobsDestination) {
+    stand_in_lp("printf '%s\\n' \"$@\" > args; exec /bin/cat > job");
+    for (const std::string queue : {"office", "-o", "--help", "$(touch pwned)", "a b"}) {
+        SCOPED_TRACE(queue);
+        SpoolDevice device(queue);
+        const PrintOutcome out = print(device, "Bob", kSheet);
+        EXPECT_EQ(out.notice, "");
+        EXPECT_EQ(read_file("args"), "-d" + queue + "\n-t\nBob\n" + kOptions);
+        EXPECT_EQ(read_file("job"), kSheet);
+    }
+    EXPECT_FALSE(fs::exists("pwned"));
+}
+
 TEST_F(SpoolTest, ANameIsNeverShellText) {
     stand_in_lp("printf '%s\\n' \"$@\" > args; exec /bin/cat > /dev/null");
     print("$(touch pwned);x", kSheet);
@@ -250,7 +265,7 @@ TEST_F(SpoolTest, AnLpThatGoesAwayEarlyLosesNothing) {
 
 TEST_F(SpoolTest, TheWaitIsForLpNotForAChildHoldingItsOutput) {
     stand_in_lp("/bin/sleep 30 & echo $! > child; exec /bin/cat > job");
-    SpoolDevice device({}, 5000);
+    SpoolDevice device({}, {}, 5000);
     const PrintOutcome out = print(device, "Bob", kSheet);
     EXPECT_EQ(out.notice, "") << "the spool took it";
     EXPECT_EQ(read_file("job"), kSheet);
@@ -262,7 +277,7 @@ TEST_F(SpoolTest, ASpoolThatDoesNotAnswerIsEndedAtTheBound) {
          {"echo $$ > pid; exec /bin/sleep 30", "trap '' TERM; echo $$ > pid; /bin/sleep 30; /bin/sleep 30"}) {
         stand_in_lp(lp);
         fs::remove("Bob.txt");
-        SpoolDevice device({}, 300);
+        SpoolDevice device({}, {}, 300);
         const PrintOutcome out = print(device, "Bob", kSheet);
         EXPECT_EQ(out.notice, "Sheet saved in Bob.txt (the print spool did not answer)") << lp;
         EXPECT_EQ(read_file("Bob.txt"), kSheet) << lp;
@@ -297,7 +312,7 @@ TEST_F(SpoolTest, ASignalWhileLpWorksGivesItAGrace) {
                               ++taken;
                               return read(p[0], &sig, 1) == 1 ? static_cast<int>(sig) : 0;
                           }};
-        SpoolDevice device(watch, 30000, 1500);
+        SpoolDevice device({}, watch, 30000, 1500);
         const PrintOutcome out = print(device, "Bob", kSheet);
         close(p[0]);
         close(p[1]);

@@ -8,46 +8,168 @@
 namespace quorrinth {
 namespace {
 
-Invocation read(std::vector<const char*> args) {
+Invocation read(std::vector<const char*> args, bool slash_help = false) {
     args.insert(args.begin(), "quorrinth");
-    return read_command_line(static_cast<int>(args.size()), args.data());
+    return read_command_line(static_cast<int>(args.size()), args.data(), slash_help);
 }
 
-TEST(CommandLine, AnswersHelpAndVersionAndRefusesTheRest) {
+std::string refused(const std::string& what) { return "quorrinth: " + what + "; try 'quorrinth --help'"; }
+
+std::string shown(const std::vector<const char*>& args) {
+    std::string text;
+    for (const char* a : args) text += std::string(text.empty() ? "" : " ") + "[" + a + "]";
+    return text.empty() ? "(none)" : text;
+}
+
+TEST(CommandLine, AnswersHelpAndVersionWhateverStandsBesideThem) {
     using A = Invocation::Action;
     struct Case {
         std::vector<const char*> args;
         A action;
+    };
+    const Case cases[] = {
+        {{"--help"}, A::Help},
+        {{"--he"}, A::Help},
+        {{"-h"}, A::Help},
+        {{"--version"}, A::Version},
+        {{"--v"}, A::Version},
+        {{"-V"}, A::Version},
+        {{"--version", "--help"}, A::Version},  // the first one asked
+        {{"-Vh"}, A::Version},
+        {{"--help", "--bogus"}, A::Help},
+        {{"foo", "--help"}, A::Help},
+        {{"-x", "-V"}, A::Version},
+        {{"--printer=office", "-h"}, A::Help},
+        {{"--output", "-h"}, A::Run},   // the value of --output, a file named "-h"
+        {{"--", "--help"}, A::Refuse},  // no option after "--"
+        {{"--help=yes"}, A::Refuse},
+        {{"/?"}, A::Refuse},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.args));
+        EXPECT_EQ(read(c.args).action, c.action);
+    }
+}
+
+TEST(CommandLine, ASlashAndAQuestionMarkAskForHelpWhereTheHostTakesThem) {
+    EXPECT_EQ(read({"/?"}, true).action, Invocation::Action::Help);
+    EXPECT_EQ(read({"--printer=x", "/?"}, true).action, Invocation::Action::Help);
+    EXPECT_EQ(read({"--", "/?"}, true).message, refused("unexpected argument '/?'"));
+    EXPECT_EQ(read({"/h"}, true).message, refused("unexpected argument '/h'"));
+}
+
+TEST(CommandLine, ThePrinterOrTheFileInEverySpelling) {
+    struct Case {
+        std::vector<const char*> args;
+        std::string printer, output;
+    };
+    const Case cases[] = {
+        {{}, "", ""},
+        {{"--"}, "", ""},
+        {{"--printer=office"}, "office", ""},
+        {{"--printer", "office"}, "office", ""},
+        {{"--pr", "office"}, "office", ""},
+        {{"-P", "office"}, "office", ""},
+        {{"-Poffice"}, "office", ""},
+        {{"-P", "-x"}, "-x", ""},  // a value is the next argument, whatever it holds
+        {{"--printer", "--help"}, "--help", ""},
+        {{"--printer=a=b"}, "a=b", ""},
+        {{"-P", "a", "-P", "b"}, "b", ""},  // the last one counts
+        {{"--output=sheet.txt"}, "", "sheet.txt"},
+        {{"--output", "my sheet.txt"}, "", "my sheet.txt"},
+        {{"--o", "x"}, "", "x"},
+        {{"-o", "x"}, "", "x"},
+        {{"-ox"}, "", "x"},
+        {{"-o", "--"}, "", "--"},
+        {{"-o", "$(rm -rf ~)"}, "", "$(rm -rf ~)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.args));
+        const Invocation got = read(c.args);
+        EXPECT_EQ(got.action, Invocation::Action::Run) << got.message;
+        EXPECT_EQ(got.printer, c.printer);
+        EXPECT_EQ(got.output, c.output);
+    }
+}
+
+TEST(CommandLine, RefusesTheFirstWrongArgumentInOneLine) {
+    struct Case {
+        std::vector<const char*> args;
         std::string message;
     };
     const Case cases[] = {
-        {{}, A::Run, ""},
-        {{"--"}, A::Run, ""},
-        {{"--help"}, A::Help, ""},
-        {{"--he"}, A::Help, ""},
-        {{"--version"}, A::Version, ""},
-        {{"--v"}, A::Version, ""},
-        {{"--help", "--bogus"}, A::Help, ""},  // nothing after it is looked at
-        {{"--version", "--help"}, A::Version, ""},
-        {{"-x"}, A::Refuse, "quorrinth: unknown option '-x'; try 'quorrinth --help'"},
-        {{"-h"}, A::Refuse, "quorrinth: unknown option '-h'; try 'quorrinth --help'"},
-        {{"--helpme"}, A::Refuse, "quorrinth: unknown option '--helpme'; try 'quorrinth --help'"},
-        {{"--help=yes"}, A::Refuse, "quorrinth: unknown option '--help=yes'; try 'quorrinth --help'"},
-        {{"---help"}, A::Refuse, "quorrinth: unknown option '---help'; try 'quorrinth --help'"},
-        {{"foo"}, A::Refuse, "quorrinth: unexpected argument 'foo'; try 'quorrinth --help'"},
-        {{"-"}, A::Refuse, "quorrinth: unexpected argument '-'; try 'quorrinth --help'"},
-        {{""}, A::Refuse, "quorrinth: unexpected argument ''; try 'quorrinth --help'"},
-        {{"--", "--help"}, A::Refuse, "quorrinth: unexpected argument '--help'; try 'quorrinth --help'"},
-        {{"foo", "--help"}, A::Refuse, "quorrinth: unexpected argument 'foo'; try 'quorrinth --help'"},
+        {{"-x"}, refused("unknown option '-x'")},
+        {{"-Px", "-y"}, refused("unknown option '-y'")},
+        {{"-Vx"}, ""},  // the version is answered
+        {{"-ax"}, refused("unknown option '-a'")},
+        {{"-\xC3\xA9"}, refused("unknown option '-\xC3\xA9'")},  // a whole character
+        {{"--helpme"}, refused("unknown option '--helpme'")},
+        {{"---help"}, refused("unknown option '---help'")},
+        {{"--help=yes"}, refused("option '--help' takes no value")},
+        {{"--vers="}, refused("option '--version' takes no value")},
+        {{"foo"}, refused("unexpected argument 'foo'")},
+        {{"-"}, refused("unexpected argument '-'")},
+        {{""}, refused("unexpected argument ''")},
+        {{"--", "--help"}, refused("unexpected argument '--help'")},
+        {{"foo", "bar"}, refused("unexpected argument 'foo'")},
+        {{"--printer"}, refused("option '--printer' needs a printer's name")},
+        {{"--pri="}, refused("option '--printer' needs a printer's name")},
+        {{"-P"}, refused("option '-P' needs a printer's name")},
+        {{"-P", ""}, refused("option '-P' needs a printer's name")},
+        {{"--output"}, refused("option '--output' needs a file name")},
+        {{"-o", ""}, refused("option '-o' needs a file name")},
+        {{"-P", "office", "-o", "x"}, refused("--printer and --output do not go together")},
+        {{"-o", "x", "--printer=office"}, refused("--printer and --output do not go together")},
+        {{"-P", "office", "foo"}, refused("unexpected argument 'foo'")},
         // What comes from outside never reaches the terminal as control bytes.
-        {{"-\x1b[2J"}, A::Refuse, "quorrinth: unknown option '-^[[2J'; try 'quorrinth --help'"},
-        {{"a\nb"}, A::Refuse, "quorrinth: unexpected argument 'a^Jb'; try 'quorrinth --help'"},
+        {{"-\x1b[2J"}, refused("unknown option '-^['")},
+        {{"--\x1b[2J"}, refused("unknown option '--^[[2J'")},
+        {{"a\nb"}, refused("unexpected argument 'a^Jb'")},
     };
     for (const Case& c : cases) {
+        SCOPED_TRACE(shown(c.args));
         const Invocation got = read(c.args);
-        const std::string shown = c.args.empty() ? "(none)" : c.args.front();
-        EXPECT_EQ(got.action, c.action) << shown;
-        EXPECT_EQ(got.message, c.message) << shown;
+        EXPECT_EQ(got.action, c.message.empty() ? Invocation::Action::Version : Invocation::Action::Refuse);
+        EXPECT_EQ(got.message, c.message);
+        EXPECT_EQ(got.printer, "");
+        EXPECT_EQ(got.output, "");
+    }
+}
+
+TEST(CommandLine, TheAnswerIsTheTextOnStandardOutputOrTheRefusalOnStandardError) {
+    struct Case {
+        const char* what;
+        Invocation invocation;
+        bool out_takes_it;
+        int status;
+        std::string out, err;
+    };
+    Invocation help;
+    help.action = Invocation::Action::Help;
+    Invocation version;
+    version.action = Invocation::Action::Version;
+    Invocation refusal;
+    refusal.action = Invocation::Action::Refuse;
+    refusal.message = "quorrinth: unknown option '-x'; try 'quorrinth --help'";
+    const Case cases[] = {
+        {"help", help, true, 0, "the usage", ""},
+        {"version", version, true, 0, version_text(), ""},
+        {"a refusal", refusal, true, kUsageStatus, "", refusal.message + "|"},
+        {"standard output full", help, false, 1, "", "quorrinth: standard output could not be written|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string out, err;
+        const int status = answer_command_line(
+            c.invocation, "the usage",
+            [&](std::string_view text) {
+                if (c.out_takes_it) out += text;
+                return c.out_takes_it;
+            },
+            [&](std::string_view line) { err += std::string(line) + "|"; });
+        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(out, c.out);
+        EXPECT_EQ(err, c.err);
     }
 }
 

@@ -44,8 +44,8 @@ TEST(Screen, ClearingUsesTheCurrentColours) {
     s.textcolor(kYellow);
     s.clreol();
     EXPECT_EQ(s.at(1, 1).ch, U'a');
-    EXPECT_EQ(s.at(2, 1), (Cell{U' ', 14, 0}));
-    EXPECT_EQ(s.at(80, 1), (Cell{U' ', 14, 0}));
+    EXPECT_EQ(s.at(2, 1), (Cell{U' ', kYellow, kBlack}));
+    EXPECT_EQ(s.at(80, 1), (Cell{U' ', kYellow, kBlack}));
     EXPECT_EQ(s.x(), 2);
 }
 
@@ -57,7 +57,7 @@ TEST(Screen, StandardOutputGoesToColumnOneAndKeepsTheCellColours) {
     s.textcolor(kMagenta);
     s.gotoxy(20, 21);
     s.write_plain("\n\nQ");
-    EXPECT_EQ(s.at(1, 23), (Cell{U'Q', 4, 0}));
+    EXPECT_EQ(s.at(1, 23), (Cell{U'Q', kRed, kBlack}));
 }
 
 TEST(Screen, Utf8MakesOneCellAndStrayBytesShowAsReplacement) {

@@ -66,7 +66,8 @@ TEST(PrintingNotice, LongNoticeBreaksBetweenWords) {
     const std::string second = "The printer or class does not exist.)";
     EXPECT_EQ(h.row(9), second + std::string(80 - second.size(), ' '));
     EXPECT_EQ(h.screen().x(), 1);
-    EXPECT_EQ(h.screen().y(), 10);
+    EXPECT_EQ(h.row(10), std::string(80, ' '));
+    EXPECT_EQ(h.screen().y(), 11);  // below a blank line
 }
 
 }  // namespace

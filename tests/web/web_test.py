@@ -216,9 +216,9 @@ class WholeRun(unittest.TestCase):
 
     def test_the_download_is_the_terminals_sheet_under_the_safe_name(self):
         link = self.browser.driver.find_element(By.ID, "download")
-        self.assertEqual(link.get_attribute("download"), "Zo__.txt")
+        self.assertEqual(link.get_attribute("download"), "Zoë.txt")
         link.click()
-        path = os.path.join(self.downloads, "Zo__.txt")
+        path = os.path.join(self.downloads, "Zoë.txt")
         end = time.monotonic() + 10
         while not os.path.exists(path) and time.monotonic() < end:
             time.sleep(0.05)

@@ -14,35 +14,46 @@ namespace quorrinth {
 
 namespace {
 
-// A print spooler in memory: one default printer with the given driver,
-// every job kept.
+// A print spooler in memory: the default printer and one other, "Label",
+// both with the given driver; every job kept with the printer it went to.
 class MemorySpooler final : public Spooler {
 public:
     std::string printer = "Office";
     std::string driver_name = "Office PDF";
     bool fails = false;
+    std::string used;
     std::string raw;
     std::string title;
     std::vector<std::string> rows;
 
     std::string default_printer(std::string&) override { return printer; }
-    std::string driver(const std::string&, std::string&) override { return driver_name; }
-    bool print_raw(const std::string&, const std::string& t, const std::string& bytes, std::string& reason) override {
+    std::string driver(const std::string& name, std::string& reason) override {
+        if (name != printer && name != "Label") {
+            reason = "cannot open the printer " + name + ": The printer name is invalid";
+            return {};
+        }
+        return driver_name;
+    }
+    bool print_raw(const std::string& p, const std::string& t, const std::string& bytes, std::string& reason) override {
         if (fails) reason = "the job failed: out of paper";
         if (fails) return false;
+        used = p;
         title = t;
         raw = bytes;
         return true;
     }
-    bool print_page(const std::string&, const std::string& t, const std::vector<std::string>& r, int,
+    bool print_page(const std::string& p, const std::string& t, const std::vector<std::string>& r, int,
                     std::string& reason) override {
         if (fails) reason = "the job failed: out of paper";
         if (fails) return false;
+        used = p;
         title = t;
         rows = r;
         return true;
     }
 };
+
+SheetFolders kept_in(std::vector<std::string> folders) { return {std::move(folders), '\\', true}; }
 
 // A folder of its own under the temporary folder, removed at the end.
 struct Folder {
@@ -80,6 +91,7 @@ TEST(WindowsPrinter, TheTextOnlyDriverGetsTheBytesAndAnyOtherDriverAPage) {
     WindowsFileMaker files;
     WindowsPrinterDevice device(spooler, files, {});
     EXPECT_TRUE(print(device, "Ael", kSheet).notice.empty());
+    EXPECT_EQ(spooler.used, "Office");
     EXPECT_EQ(spooler.rows, (std::vector<std::string>{"Name:         Ael", "", "Race:         Elf"}));
     EXPECT_EQ(spooler.title, "Ael");
     EXPECT_TRUE(spooler.raw.empty());
@@ -95,7 +107,7 @@ TEST(WindowsPrinter, NoPrinterOrAFailedJobKeepsTheSheetInANewFile) {
     Folder home("home");
     MemorySpooler spooler;
     WindowsFileMaker files;
-    WindowsPrinterDevice device(spooler, files, {here.path.string(), home.path.string()});
+    WindowsPrinterDevice device(spooler, files, kept_in({here.path.string(), home.path.string()}));
 
     spooler.printer.clear();
     PrintOutcome out = print(device, "Ael", kSheet);
@@ -115,11 +127,11 @@ TEST(WindowsPrinter, NoPrinterOrAFailedJobKeepsTheSheetInANewFile) {
     EXPECT_EQ(here.file("_con.txt"), kSheet);
 
     // A folder that is not there: the next one takes it.
-    WindowsPrinterDevice moved(spooler, files, {(here.path / "gone").string(), home.path.string()});
+    WindowsPrinterDevice moved(spooler, files, kept_in({(here.path / "gone").string(), home.path.string()}));
     out = print(moved, "Ael", kSheet);
     EXPECT_EQ(out.notice, "Sheet saved in " + (home.path / "Ael.txt").string() + " (the job failed: out of paper)");
 
-    WindowsPrinterDevice nowhere(spooler, files, {(here.path / "gone").string()});
+    WindowsPrinterDevice nowhere(spooler, files, kept_in({(here.path / "gone").string()}));
     out = print(nowhere, "Ael", kSheet);
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.notice, "The sheet could not be printed or saved: it is on standard error.");
@@ -128,6 +140,60 @@ TEST(WindowsPrinter, NoPrinterOrAFailedJobKeepsTheSheetInANewFile) {
                               "saved (cannot create "))
         << out.error;
     EXPECT_EQ(out.sheet, kSheet);  // for standard error, after the console is given back
+}
+
+// The printer the user named, not the default; one that is not there
+// prints nothing, and the sheet is kept with the reason.
+TEST(WindowsPrinter, ThePrinterNamedGetsTheJob) {
+    Folder here("named");
+    MemorySpooler spooler;
+    WindowsFileMaker files;
+    WindowsPrinterDevice label(spooler, files, kept_in({here.path.string()}), "Label");
+    EXPECT_TRUE(print(label, "Ael", kSheet).notice.empty());
+    EXPECT_EQ(spooler.used, "Label");
+
+    WindowsPrinterDevice none(spooler, files, kept_in({here.path.string()}), "No\x1b[2Jsuch");
+    const PrintOutcome out = print(none, "Ael", kSheet);
+    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.notice, "Sheet saved in " + (here.path / "Ael.txt").string() +
+                              " (cannot open the printer No^[[2Jsuch: The printer name is invalid)");
+    EXPECT_EQ(here.file("Ael.txt"), kSheet);
+}
+
+// The file the user named is replaced whole, or left as it was; a name
+// beyond ASCII is a name of its own on Windows too (UTF-16 there).
+TEST(WindowsFiles, ReplaceWritesTheWholeFileOrLeavesTheOldOne) {
+    Folder here("replace");
+    WindowsFileMaker files;
+    const std::string path = (here.path / "sheet.txt").string();
+    std::string reason;
+    ASSERT_TRUE(files.replace(path, "old", reason)) << reason;
+    ASSERT_TRUE(files.replace(path, kSheet, reason)) << reason;
+    EXPECT_EQ(here.file("sheet.txt"), kSheet);
+    const std::string folder = (here.path / "folder").string();
+    std::filesystem::create_directory(folder);
+    EXPECT_FALSE(files.replace(folder, kSheet, reason));
+    EXPECT_TRUE(reason.starts_with("cannot write " + folder + ": ")) << reason;
+    EXPECT_FALSE(files.replace((here.path / "gone" / "x.txt").string(), kSheet, reason));
+    // A file that may not be replaced now (open in a program that shares
+    // it for reading alone) keeps what it held.
+    const HANDLE open = CreateFileW((here.path / "sheet.txt").wstring().c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr,
+                                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(open, INVALID_HANDLE_VALUE);
+    EXPECT_FALSE(files.replace(path, "new", reason));
+    CloseHandle(open);
+    EXPECT_TRUE(reason.starts_with("cannot write " + path + ": ")) << reason;
+    EXPECT_EQ(here.file("sheet.txt"), kSheet);
+    std::size_t left = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(here.path)) left += entry.is_regular_file();
+    EXPECT_EQ(left, 1u) << "no part of a file is left";
+
+    EXPECT_EQ(keep_sheet(files, kept_in({here.path.string()}), "Zo\xC3\xAB", kSheet).path,
+              here.path.string() + "\\Zo\xC3\xAB.txt");
+    const std::filesystem::path wide = here.path / L"Zo\u00EB.txt";  // UTF-16 on the disk
+    EXPECT_TRUE(std::filesystem::exists(wide));
+    EXPECT_EQ(std::filesystem::file_size(wide), kSheet.size());
+    EXPECT_EQ(files.full_path("x.txt"), (std::filesystem::current_path() / "x.txt").string());
 }
 
 TEST(WindowsClock, ReadsCalendarSecondsSince1970) {

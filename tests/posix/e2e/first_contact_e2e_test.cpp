@@ -83,13 +83,23 @@ TEST(FirstContact, TheCommandLineIsAnsweredWithoutTouchingTheTerminal) {
     const Case cases[] = {
         {{"--help"}, 0, help, ""},
         {{"--hel"}, 0, help, ""},
+        {{"-h"}, 0, help, ""},
+        {{"foo", "--help"}, 0, help, ""},  // whatever stands beside it
+        {{"--printer=office", "-h"}, 0, help, ""},
         {{"--version"}, 0, version, ""},
+        {{"-V"}, 0, version, ""},
         {{"--version", "--help"}, 0, version, ""},
         {{"-x"}, 2, "", "quorrinth: unknown option '-x'; try 'quorrinth --help'\n"},
         {{"--colour"}, 2, "", "quorrinth: unknown option '--colour'; try 'quorrinth --help'\n"},
         {{"foo"}, 2, "", "quorrinth: unexpected argument 'foo'; try 'quorrinth --help'\n"},
-        {{"foo", "--help"}, 2, "", "quorrinth: unexpected argument 'foo'; try 'quorrinth --help'\n"},
-        {{"-\x1b]0;x\a"}, 2, "", "quorrinth: unknown option '-^[]0;x^G'; try 'quorrinth --help'\n"},
+        {{"--printer"}, 2, "", "quorrinth: option '--printer' needs a printer's name; try 'quorrinth --help'\n"},
+        {{"-o", ""}, 2, "", "quorrinth: option '-o' needs a file name; try 'quorrinth --help'\n"},
+        {{"-P", "office", "-o", "x"},
+         2,
+         "",
+         "quorrinth: --printer and --output do not go together; try 'quorrinth --help'\n"},
+        {{"-\x1b]0;x\a"}, 2, "", "quorrinth: unknown option '-^['; try 'quorrinth --help'\n"},
+        {{"--\x1b]0;x\a"}, 2, "", "quorrinth: unknown option '--^[]0;x^G'; try 'quorrinth --help'\n"},
     };
     ASSERT_NE(help.find("Usage: quorrinth"), std::string::npos) << help;
     for (const bool on_terminal : {false, true}) {
@@ -100,7 +110,9 @@ TEST(FirstContact, TheCommandLineIsAnsweredWithoutTouchingTheTerminal) {
             o.stdout_to_pipe = !on_terminal;
             o.keys_from_pipe = !on_terminal;
             PtySession s(o);
-            const std::string what = c.args.front() + (on_terminal ? " on the terminal" : " on pipes");
+            std::string what;
+            for (const std::string& a : c.args) what += a + " ";
+            what += on_terminal ? "on the terminal" : "on pipes";
             EXPECT_TRUE(exited(s.wait_exit(), c.status)) << what;
             if (on_terminal) {
                 EXPECT_EQ(s.raw_output(), with_crlf(c.out)) << what;

@@ -164,7 +164,7 @@ TEST(Names, LongControlAndUtf8Names) {
     const Case cases[] = {
         {"300 letters: 119 kept", std::string(300, 'n') + "\r", std::string(119, 'n'), std::string(119, 'n') + ".txt"},
         {"only sequences and control bytes, then a letter", "\x1b[A\x01\x02\x1b[15~\x7f\x04Q\r", "Q", "Q.txt"},
-        {"utf-8", "Zo\xc3\xab\xe2\x98\x85\r", "Zo\xc3\xab\xe2\x98\x85", "Zo_____.txt"},
+        {"utf-8", "Zo\xc3\xab\xe2\x98\x85\r", "Zo\xc3\xab\xe2\x98\x85", "Zo\xc3\xab\xe2\x98\x85.txt"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

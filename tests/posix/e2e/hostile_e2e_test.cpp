@@ -81,14 +81,17 @@ struct Setting {
     SessionOptions o;
     std::vector<std::string> prefix;          // commands that run the program (setpriv, prlimit, unshare)
     std::string wrap;                         // shell words run before it, in its process
+    std::vector<std::string> args;            // its command line ({cwd}, {home}... expanded)
+    std::string preload;                      // a library preloaded into it besides the clock's
     bool frozen = true;                       // false: a clock that starts at the same second and runs
     bool unprivileged = false;                // run as the user nobody
     std::string skip;                         // why the case cannot run here, if it cannot
     std::vector<std::function<void()>> undo;  // at the end, whatever happens
 };
 
-// Where the sheet goes; Terminal: standard error was the terminal.
-enum class Sheet { None, Printed, File, Stderr, Terminal };
+// Where the sheet goes; Terminal: standard error was the terminal;
+// Output: the file the command line named.
+enum class Sheet { None, Printed, File, Stderr, Terminal, Output };
 
 struct Expect {
     int status = 0;  // the exit status, when no signal ends the run
@@ -155,18 +158,20 @@ SessionOptions options_of(Setting& st, const Folders& f) {
     // run it (the time library's shared memory, made by a command as
     // root, would be closed to a program run as another user).
     std::string clock;
+    const std::string also = st.preload.empty() ? std::string() : ":" + st.preload;
     if (st.frozen) {
-        clock = std::string("export LD_PRELOAD=") + kFakeTimeLibrary + " FAKETIME='" + kFrozenTime + "';";
+        clock = std::string("export LD_PRELOAD=") + kFakeTimeLibrary + also + " FAKETIME='" + kFrozenTime + "';";
     } else {
         // Not the time library: it would itself take a descriptor that is closed.
         const std::string shift = st.unprivileged ? open_copy(QUORRINTH_CLOCK_SHIFT) : QUORRINTH_CLOCK_SHIFT;
-        clock = std::string("export LD_PRELOAD=") + shift +
+        clock = std::string("export LD_PRELOAD=") + shift + also +
                 " QUORRINTH_CLOCK_START=" + std::to_string(frozen_seconds()) + ";";
     }
     o.argv = st.prefix;
-    for (const std::string& a : {std::string("/bin/sh"), std::string("-c"), st.wrap + clock + " exec \"$0\"",
+    for (const std::string& a : {std::string("/bin/sh"), std::string("-c"), st.wrap + clock + " exec \"$0\" \"$@\"",
                                  st.unprivileged ? open_copy(program_path()) : program_path()})
         o.argv.push_back(a);
+    for (const std::string& a : st.args) o.argv.push_back(f.expand(a));
     std::vector<std::string> env = {"HOME=" + f.home, "TMPDIR=" + f.tmp};
     env.insert(env.end(), o.env.begin(), o.env.end());
     o.env = env;
@@ -346,6 +351,11 @@ void expect_sheet_accounted_for(PtySession& s, const Folders& f, const Expect& e
         kept_in = std::filesystem::weakly_canonical(where).string();
         break;
     }
+    case Sheet::Output:
+        expect_the_sheet(read_file(f.expand(e.where)), e, e.where);
+        EXPECT_EQ(sheets_named(f, "Ael").size(), 0u) << "no file but the one named";
+        EXPECT_NE(access((f.cwd + "/job").c_str(), F_OK), 0) << "nothing printed";
+        break;
     case Sheet::Stderr: {
         const std::size_t line_end = err.find('\n');
         const std::string sheet = line_end == std::string::npos ? std::string() : err.substr(line_end + 1);
@@ -389,6 +399,11 @@ void expect_sheet_accounted_for(PtySession& s, const Folders& f, const Expect& e
     if (e.sheet == Sheet::Printed) {
         ASSERT_EQ(told.size(), 1u) << err;
         EXPECT_TRUE(told[0].starts_with("quorrinth: sheet sent to ")) << told[0];
+    } else if (e.sheet == Sheet::Output) {
+        ASSERT_EQ(told.size(), 1u) << err;
+        const fs::path named = f.expand(e.where);  // by the folder's real path; a link is named as such
+        EXPECT_EQ(told[0], "quorrinth: the sheet was saved in " +
+                               (fs::weakly_canonical(named.parent_path()) / named.filename()).string());
     } else if (e.sheet == Sheet::File && !kept_in.empty()) {
         ASSERT_EQ(told.size(), 1u) << err;
         EXPECT_TRUE(told[0].starts_with("quorrinth: the sheet was saved in " + kept_in + " (")) << told[0];
@@ -774,7 +789,7 @@ std::vector<Case> environment_cases() {
                          st.o.env.emplace_back("LC_ALL=C");
                      },
                      [](PtySession& s, const Folders&) { type_all(s, "Zo\xc3\xab\xe2\x98\x85\ry2215"); },
-                     named({}, "Zo\xc3\xab\xe2\x98\x85", "Zo_____.txt")});
+                     named({}, "Zo\xc3\xab\xe2\x98\x85", "Zo\xc3\xab\xe2\x98\x85.txt")});
     cases.push_back({"TheFolderReadOnly",
                      [](Setting& st, const Folders& f) {
                          as_unprivileged(st);
@@ -920,7 +935,123 @@ std::vector<Case> file_cases() {
     return cases;
 }
 
-// 7. Limits.
+// 7. Where the command line sends the sheet: the queue it names reaches
+// lp as its destination, never as an option; the file it names gets the
+// sheet whole or keeps what it held.
+std::vector<Case> destination_cases() {
+    std::vector<Case> cases;
+    const auto with = [](std::vector<std::string> args, const std::string& lp = kGoodLp) {
+        return [args, lp](Setting& st, const Folders&) {
+            st.args = args;
+            st.o.lp = lp;
+        };
+    };
+    const std::string recorded = "printf '%s\\n' \"$@\" > args; /bin/cat > job";
+    struct Queue {
+        const char* what;
+        std::vector<std::string> args;
+        std::string destination;
+    };
+    const Queue queues[] = {
+        {"PrinterOption", {"--printer=office"}, "office"},
+        {"PrinterOptionLikeAnOption", {"-P", "-n"}, "-n"},
+        {"PrinterOptionWithAShellWord", {"-P$(touch pwned)"}, "$(touch pwned)"},
+    };
+    for (const Queue& q : queues) {
+        Expect printed;
+        printed.sheet = Sheet::Printed;
+        printed.where = "{cwd}/job";
+        cases.push_back({q.what, with(q.args, recorded),
+                         [q](PtySession& s, const Folders& f) {
+                             kWholeRun(s, f);
+                             s.wait_exit(kBoundMs);
+                             EXPECT_EQ(read_file(f.cwd + "/args").rfind("-d" + q.destination + "\n-t\nAel\n", 0), 0u)
+                                 << read_file(f.cwd + "/args");
+                             EXPECT_NE(access((f.cwd + "/pwned").c_str(), F_OK), 0);
+                         },
+                         printed});
+    }
+    Expect output;
+    output.sheet = Sheet::Output;
+    output.where = "{cwd}/sheet.txt";
+    cases.push_back({"OutputWritesTheSheet", with({"--output", "sheet.txt"}), kWholeRun, output});
+    cases.push_back({"OutputOverAnEarlierFile",
+                     [with](Setting& st, const Folders& f) {
+                         with({"-o{cwd}/sheet.txt"})(st, f);
+                         write_file(f.cwd + "/sheet.txt", "mine\n", 0600);
+                     },
+                     [](PtySession& s, const Folders& f) {
+                         kWholeRun(s, f);
+                         s.wait_exit(kBoundMs);
+                         struct stat st = {};
+                         EXPECT_EQ(stat((f.cwd + "/sheet.txt").c_str(), &st), 0);
+                         EXPECT_EQ(st.st_mode & 0777, 0600u) << "its permissions kept";
+                         for (const auto& entry : fs::directory_iterator(f.cwd))
+                             EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << entry.path();
+                     },
+                     output});
+    cases.push_back({"OutputThroughALink",
+                     [with](Setting& st, const Folders& f) {
+                         with({"-o", "sheet.txt"})(st, f);
+                         write_file(f.base + "/target.txt", "mine\n");
+                         symlink("../target.txt", (f.cwd + "/sheet.txt").c_str());
+                     },
+                     [](PtySession& s, const Folders& f) {
+                         kWholeRun(s, f);
+                         s.wait_exit(kBoundMs);
+                         EXPECT_TRUE(fs::is_symlink(f.cwd + "/sheet.txt")) << "the link stays";
+                         EXPECT_EQ(read_file(f.base + "/target.txt"), elf_sheet()) << "the file it names is written";
+                     },
+                     output});
+    // A file that cannot be written: the sheet is kept as when the spool
+    // does not take it, with the reason, and the file stays as it was.
+    const auto kept = [](const std::string& reason) {
+        return saved("{cwd}/Ael.txt", "Sheet saved in Ael.txt (" + reason + ")");
+    };
+    const auto unchanged = [](const std::string& file) {
+        return [file](PtySession& s, const Folders& f) {
+            kWholeRun(s, f);
+            s.wait_exit(kBoundMs);
+            EXPECT_EQ(read_file(f.expand(file)), "mine\n") << "as it was";
+        };
+    };
+    cases.push_back({"OutputIntoAFolderThatCannotBeWritten",
+                     [with](Setting& st, const Folders& f) {
+                         with({"--output={cwd}/ro/sheet.txt"})(st, f);
+                         as_unprivileged(st);
+                         const std::string folder = f.cwd + "/ro";
+                         mkdir(folder.c_str(), 0755);
+                         write_file(folder + "/sheet.txt", "mine\n", 0666);
+                         read_only(folder);
+                         st.undo.emplace_back([folder] { chmod(folder.c_str(), 0755); });
+                     },
+                     unchanged("{cwd}/ro/sheet.txt"), kept("cannot write {cwd}/ro/sheet.txt: Permission denied")});
+    cases.push_back({"OutputIntoAFolderThatIsNotThere", with({"-o", "nowhere/sheet.txt"}), kWholeRun,
+                     kept("cannot write nowhere/sheet.txt: No such file or directory")});
+    cases.push_back({"OutputOntoADevice", with({"-o", "/dev/null"}), kWholeRun,
+                     kept("cannot write /dev/null: it is not a plain file")});
+    cases.push_back({"OutputOntoAFolder",
+                     [with](Setting& st, const Folders& f) {
+                         with({"-o", "sheet.txt"})(st, f);
+                         mkdir((f.cwd + "/sheet.txt").c_str(), 0755);
+                     },
+                     kWholeRun, kept("cannot write sheet.txt: it is not a plain file")});
+    // Files of at most 100 bytes: the sheet's file fails part way, and so
+    // does every other; the earlier file stays whole.
+    cases.push_back({"OutputWithFilesOf100Bytes",
+                     [with](Setting& st, const Folders& f) {
+                         with({"-o", "sheet.txt"})(st, f);
+                         with_limit(st, "--fsize=100");
+                         write_file(f.cwd + "/sheet.txt", "mine\n");
+                     },
+                     unchanged("{cwd}/sheet.txt"),
+                     on_stderr("quorrinth: the sheet could not be printed (cannot write sheet.txt: File too large) or "
+                               "saved (cannot write Ael.txt: File too large; cannot write {home}/Ael.txt: File too "
+                               "large; cannot write {tmp}/Ael.txt: File too large); here it is:")});
+    return cases;
+}
+
+// 8. Limits.
 std::vector<Case> limit_cases() {
     std::vector<Case> cases;
 #ifndef QUORRINTH_SANITIZED  // the sanitizers' own checks need descriptors
@@ -964,7 +1095,7 @@ std::vector<Case> limit_cases() {
     return cases;
 }
 
-// 8. Signals at every step.
+// 9. Signals at every step.
 std::vector<Case> signal_cases() {
     std::vector<Case> cases;
     struct Sig {
@@ -1032,6 +1163,7 @@ INSTANTIATE_TEST_SUITE_P(Descriptors, Hostile, ::testing::ValuesIn(descriptor_ca
 INSTANTIATE_TEST_SUITE_P(Environment, Hostile, ::testing::ValuesIn(environment_cases()), name_of);
 INSTANTIATE_TEST_SUITE_P(Lp, Hostile, ::testing::ValuesIn(lp_cases()), name_of);
 INSTANTIATE_TEST_SUITE_P(File, Hostile, ::testing::ValuesIn(file_cases()), name_of);
+INSTANTIATE_TEST_SUITE_P(Destination, Hostile, ::testing::ValuesIn(destination_cases()), name_of);
 INSTANTIATE_TEST_SUITE_P(Limits, Hostile, ::testing::ValuesIn(limit_cases()), name_of);
 INSTANTIATE_TEST_SUITE_P(Signals, Hostile, ::testing::ValuesIn(signal_cases()), name_of);
 
@@ -1071,7 +1203,45 @@ class HostileSpool : public ::testing::TestWithParam<Case> {};
 TEST_P(HostileSpool, KeepsThePromise) { run_case(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Spool, HostileSpool, ::testing::ValuesIn(spool_cases()), name_of);
 
-// 9. Load: fifty runs at once with the same name in the same folder make
+// A signal while the file the command line named is being written, once
+// the new bytes are all out but not yet in its place: the file is never
+// left half written. A signal the run answers ends it once the sheet is
+// in its place; a kill before that leaves the earlier file as it was.
+TEST(HostileOutput, ASignalWhileTheFileIsWrittenLeavesItWholeOrAsItWas) {
+    for (const int sig : {SIGTERM, SIGKILL}) {
+        SCOPED_TRACE(strsignal(sig));
+        Folders f;
+        Setting st;
+        st.o.lp = "";
+        st.args = {"-o", "sheet.txt"};
+        st.preload = QUORRINTH_FSYNC_GATE;
+        const std::string gate = f.cwd + "/gate";
+        ASSERT_EQ(mkfifo(gate.c_str(), 0600), 0);
+        st.o.env.push_back("QUORRINTH_FSYNC_GATE=" + gate);
+        write_file(f.cwd + "/sheet.txt", "mine\n");
+        PtySession s(options_of(st, f));
+        type_all(s, kKeys);
+        int way = -1;
+        ASSERT_TRUE(s.wait_until([&] { return (way = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC)) >= 0; }))
+            << "the program waits at the gate";
+        EXPECT_EQ(read_file(f.cwd + "/sheet.txt"), "mine\n") << "not in its place yet";
+        s.signal(sig);
+        if (sig == SIGKILL) {
+            EXPECT_TRUE(killed(s.wait_exit(), SIGKILL));
+            EXPECT_EQ(read_file(f.cwd + "/sheet.txt"), "mine\n") << "as it was";
+        } else {
+            EXPECT_EQ(::write(way, "\n", 1), 1);
+            EXPECT_TRUE(killed(s.wait_exit(), SIGTERM));
+            EXPECT_EQ(read_file(f.cwd + "/sheet.txt"), elf_sheet()) << "whole";
+            EXPECT_EQ(s.stderr_text(),
+                      "quorrinth: the sheet was saved in " + fs::weakly_canonical(f.cwd).string() + "/sheet.txt\n");
+            EXPECT_EQ(s.stty(), s.stty_before());
+        }
+        ::close(way);
+    }
+}
+
+// 10. Load: fifty runs at once with the same name in the same folder make
 // fifty whole sheets under fifty names.
 TEST(HostileLoad, FiftyRunsAtOnceInOneFolder) {
     constexpr int kRuns = 50;

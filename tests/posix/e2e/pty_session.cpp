@@ -138,7 +138,8 @@ PtySession::PtySession(SessionOptions o) {
         // The clock frozen by preloading the time library into the program
         // itself, so that the process run is the program.
         argv = {program_path()};
-        if (!o.wrap.empty()) argv = {"/bin/sh", "-c", o.wrap + " exec \"$0\"", program_path()};
+        if (!o.wrap.empty()) argv = {"/bin/sh", "-c", o.wrap + " exec \"$0\" \"$@\"", program_path()};
+        argv.insert(argv.end(), o.args.begin(), o.args.end());
         o.env.push_back(std::string("LD_PRELOAD=") + kFakeTimeLibrary);
         o.env.push_back(std::string("FAKETIME=") + kFrozenTime);
     }

@@ -22,6 +22,7 @@ namespace quorrinth::e2e {
 
 struct SessionOptions {
     std::vector<std::string> argv;  // empty: the program, its clock frozen at kFrozenTime
+    std::vector<std::string> args;  // then the program's arguments
     std::vector<std::string> env;   // NAME=value added to the environment; NAME alone removes it
     std::string cwd;                // where it runs; empty: a new temporary folder
     int cols = 80;

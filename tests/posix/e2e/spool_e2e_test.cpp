@@ -243,6 +243,49 @@ TEST(Spool, ANameBeyondAsciiTitlesTheJobWithoutGarbling) {
     EXPECT_TRUE(std::all_of(info.begin(), info.end(), [](char ch) { return (ch & 0x80) == 0; })) << info;
 }
 
+// --printer names the queue, whatever PRINTER says (here a queue that
+// would refuse the sheet); a queue that is not there prints nothing, and
+// the sheet is kept with lp's reason. A name like an option is a name.
+TEST(Spool, ThePrinterOptionChoosesTheQueue) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string queue;   // the queue that prints it; empty: none
+        std::string reason;  // why not
+    };
+    const std::string none = "lp status 1: lp: Error - The printer or class does not exist.";
+    const Case cases[] = {
+        {{"--printer=quorrinth-office-a4"}, "quorrinth-office-a4", ""},
+        {{"-P", "quorrinth-none"}, "", none},
+        {{"-P", "-h"}, "", none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        const std::string device = kDir + "/out/office-a4.bin";
+        std::remove(device.c_str());
+        Folder home;
+        SessionOptions o = on_the_spool(home);
+        o.wrap += " export PRINTER=quorrinth-test;";
+        o.args = c.args;
+        PtySession s(o);
+        to_elf_class_menu(s);
+        s.type("5");
+        ASSERT_TRUE(exited(s.wait_exit(), 0));
+        const std::string err = s.stderr_text();
+        if (c.queue.empty()) {
+            EXPECT_EQ(read_file(home.path + "/Ael.txt"), elf_sheet());
+            EXPECT_EQ(notice(s), "Sheet saved in Ael.txt (" + c.reason + ")");
+            EXPECT_EQ(err, saved_line(home.path + "/Ael.txt", c.reason));
+            continue;
+        }
+        const std::string sent = "quorrinth: sheet sent to " + c.queue + " (";
+        ASSERT_EQ(err.rfind(sent, 0), 0u) << err;
+        EXPECT_TRUE(is_job_of(err.substr(sent.size(), err.size() - 2 - sent.size()), c.queue)) << err;
+        wait_for_jobs(c.queue);
+        EXPECT_NE(read_file(device).find("%PDF"), std::string::npos) << "the A4 printer printed it";
+        EXPECT_NE(access((home.path + "/Ael.txt").c_str(), F_OK), 0);
+    }
+}
+
 TEST(Spool, ALinePrinterGetsTheSheetByteForByte) {
     // The network printer: a listener on the queue's port, there before the job.
     const int port = std::stoi(read_file(kDir + "/line.port"));

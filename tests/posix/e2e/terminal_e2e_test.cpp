@@ -249,6 +249,23 @@ TEST(Printing, WithoutLpTheSheetGoesToAFile) {
     EXPECT_EQ(s.stty(), s.stty_before());
 }
 
+// The file keeps the name's letters beyond ASCII; the line that says
+// where the sheet went stands apart from the closing notice.
+TEST(Printing, ANameBeyondAsciiKeepsItsLettersInTheFileName) {
+    SessionOptions o;
+    o.lp = "";
+    PtySession s(o);
+    to_elf_class_menu(s, "A\xC3\xABl");
+    s.type("5");
+    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_NE(read_file(s.cwd() + "/A\xC3\xABl.txt").find("NAME:        A\xC3\xABl\r\n"), std::string::npos);
+    EXPECT_EQ(s.row(8), "Sheet saved in A\xC3\xABl.txt (there is no lp command)" + std::string(33, ' '));
+    EXPECT_EQ(s.row(9), std::string(80, ' '));
+    EXPECT_EQ(s.text_at(1, 10, 30), "To hear of new tools for game ");
+    EXPECT_EQ(s.text_at(1, 19, 31), "and Quorrinth Encounter Tables.");
+    EXPECT_EQ(s.stderr_text(), saved_line(s.cwd() + "/A\xC3\xABl.txt", "there is no lp command"));
+}
+
 TEST(Printing, AFailingLpLeavesTheSheetInAFile) {
     SessionOptions o;
     o.lp = "cat > /dev/null 2>&1; echo 'lp: Error - No default destination.' >&2; exit 1";

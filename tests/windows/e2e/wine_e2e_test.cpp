@@ -83,9 +83,15 @@ TEST(WineCommandLine, AnsweredWithoutARun) {
     };
     const Case cases[] = {
         {{"--help"}, false, 0, usage(), ""},
+        {{"-h"}, false, 0, usage(), ""},
+        {{"/?"}, false, 0, usage(), ""},
+        {{"--bogus", "/?"}, false, 0, usage(), ""},
         {{"--vers"}, false, 0, version_text(), ""},
+        {{"-V"}, false, 0, version_text(), ""},
         {{"--version", "--bogus"}, false, 0, version_text(), ""},
         {{"--bogus"}, false, 2, "", "quorrinth: unknown option '--bogus'; try 'quorrinth --help'\n"},
+        {{"--printer"}, false, 2, "", "quorrinth: option '--printer' needs a printer's name; try 'quorrinth --help'\n"},
+        {{"--", "/?"}, false, 2, "", "quorrinth: unexpected argument '/?'; try 'quorrinth --help'\n"},
         {{"Ael"}, false, 2, "", "quorrinth: unexpected argument 'Ael'; try 'quorrinth --help'\n"},
         // The command line in UTF-8, as the manifest asks.
         {{"\xC3\x89lan"}, false, 2, "", "quorrinth: unexpected argument '\xC3\x89lan'; try 'quorrinth --help'\n"},
@@ -97,7 +103,9 @@ TEST(WineCommandLine, AnsweredWithoutARun) {
         o.argv.insert(o.argv.end(), c.args.begin(), c.args.end());
         o.stdout_to_pipe = !c.stdout_full;
         PtySession s(o);
-        const std::string what = c.args.front() + (c.stdout_full ? " >/dev/full" : "");
+        std::string what;
+        for (const std::string& a : c.args) what += a + " ";
+        what += c.stdout_full ? ">/dev/full" : "";
         EXPECT_TRUE(exited(s.wait_exit(30000), c.status)) << what;
         if (o.stdout_to_pipe) {
             EXPECT_EQ(s.stdout_text(), c.out) << what;
@@ -257,6 +265,59 @@ TEST(WineConsole, WithNoPrinterTheSheetIsKeptInAFileByteForByte) {
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
 }
 
+// A name with letters beyond ASCII names the file with them: the file
+// maker turns the UTF-8 name into Windows' UTF-16, which wine stores as
+// UTF-8 again.
+TEST(WineConsole, ANameBeyondAsciiKeepsItsLettersInTheFileName) {
+    PtySession s(wine_run("/nonexistent/cups.sock"));
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin", 30000)) << s.row(22);
+    s.type("Zo\xC3\xAB\ry2215");
+    ASSERT_TRUE(s.wait_for_text(1, 8, "Sheet saved in Zo\xC3\xAB.txt (there is no default printer)", 15000))
+        << s.row(8);
+    EXPECT_TRUE(exited(s.wait_exit(15000), 0)) << s.stderr_text();
+    EXPECT_NE(read_file(s.cwd() + "/Zo\xC3\xAB.txt").find("NAME:        Zo\xC3\xAB\r\n"), std::string::npos);
+    EXPECT_EQ(s.row(9), std::string(80, ' ')) << "a blank line before the closing notice";
+    EXPECT_EQ(s.text_at(1, 10, 14), "To hear of new");
+}
+
+// --output: the sheet's bytes into the file named, nothing printed; a
+// file that cannot be written keeps the sheet as an unprinted one.
+TEST(WineConsole, TheOutputOptionWritesTheSheetIntoTheFileNamed) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;    // where the sheet is, in the session's folder
+        std::string notice;  // row 8: empty for none
+    };
+    const Case cases[] = {
+        {{"--output", "sheet.txt"}, "sheet.txt", ""},
+        {{"-oA\xC3\xABl's sheet.txt"}, "A\xC3\xABl's sheet.txt", ""},
+        {{"-o", "missing\\sheet.txt"}, "Ael.txt", "Sheet saved in Ael.txt (cannot write missing\\sheet.txt: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        // The spool is the tests' own: a sheet printed by mistake would show.
+        const std::string office = std::string(QUORRINTH_CUPS_DIR) + "/out/office.bin";
+        std::remove(office.c_str());
+        SessionOptions o = wine_run(std::string(QUORRINTH_CUPS_DIR) + "/cups.sock");
+        o.argv.insert(o.argv.end(), c.args.begin(), c.args.end());
+        PtySession s(o);
+        std::FILE* earlier = std::fopen((s.cwd() + "/sheet.txt").c_str(), "wb");
+        std::fputs("mine\n", earlier);
+        std::fclose(earlier);
+        to_elf_class_menu(s);
+        s.type("5");
+        EXPECT_TRUE(exited(s.wait_exit(30000), 0)) << s.stderr_text() << s.row(8);
+        EXPECT_EQ(read_file(s.cwd() + "/" + c.file), elf_sheet());
+        if (c.notice.empty()) {
+            EXPECT_EQ(s.text_at(1, 8, 14), "To hear of new") << s.row(8);
+        } else {
+            EXPECT_EQ(s.row(8).rfind(c.notice, 0), 0u) << s.row(8);
+            EXPECT_EQ(read_file(s.cwd() + "/sheet.txt"), "mine\n");
+        }
+        EXPECT_NE(access(office.c_str(), F_OK), 0) << "nothing printed";
+    }
+}
+
 TEST(WineConsole, KeysFromAPipeAndStandardOutputToAPipe) {
     SessionOptions o = wine_run("/nonexistent/cups.sock");
     o.keys_from_pipe = true;
@@ -300,14 +361,19 @@ PdfLayout pdf_layout(const std::string& pdf) {
     return layout;
 }
 
-// The sheet of the Magic-User "Ael" printed on the default printer, its
-// paper `paper` ("Letter", "A4"): one page of `width` x `height` points
+// The sheet of the Magic-User "Ael" printed on the default printer, or
+// with `args` on the A4 printer they name, its paper `paper` ("Letter",
+// "A4"): one page of `width` x `height` points
 // with every line of the sheet, half an inch from every edge of the paper.
-void expect_sheet_on_one_page(const std::string& paper, double width, double height) {
+void expect_sheet_on_one_page(const std::string& paper, double width, double height,
+                              const std::vector<std::string>& args = {}) {
     SCOPED_TRACE(paper);
-    const std::string out = std::string(QUORRINTH_CUPS_DIR) + "/out/office.bin";
+    // The default printer's device, or the A4 printer's when it is named.
+    const std::string out = std::string(QUORRINTH_CUPS_DIR) + (args.empty() ? "/out/office.bin" : "/out/office-a4.bin");
     std::remove(out.c_str());
-    PtySession s(wine_run(std::string(QUORRINTH_CUPS_DIR) + "/cups.sock"));
+    SessionOptions o = wine_run(std::string(QUORRINTH_CUPS_DIR) + "/cups.sock");
+    o.argv.insert(o.argv.end(), args.begin(), args.end());
+    PtySession s(o);
     to_elf_class_menu(s);
     s.type("5");
     EXPECT_TRUE(exited(s.wait_exit(30000), 0)) << s.stderr_text() << s.row(8);
@@ -383,6 +449,21 @@ TEST(WineConsole, TheSheetIsOnePageInsideMarginsOnLetter) {
 TEST(WineConsole, TheSheetIsOnePageInsideMarginsOnA4) {
     const Paper a4("A4");
     expect_sheet_on_one_page("A4", 595, 842);
+}
+
+// --printer: the printer of that name, not the default one; a printer that
+// is not there prints nothing, and the sheet is kept with the reason.
+TEST(WineConsole, ThePrinterOptionPrintsOnThePrinterNamed) {
+    expect_sheet_on_one_page("A4", 595, 842, {"--printer", "quorrinth-office-a4"});
+
+    SessionOptions o = wine_run(std::string(QUORRINTH_CUPS_DIR) + "/cups.sock");
+    o.argv.insert(o.argv.end(), {"-P", "no-such-printer"});
+    PtySession s(o);
+    to_elf_class_menu(s);
+    s.type("5");
+    EXPECT_TRUE(exited(s.wait_exit(30000), 0)) << s.stderr_text();
+    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
+    EXPECT_EQ(s.row(8).rfind("Sheet saved in Ael.txt (cannot open the printer no-such-printer: ", 0), 0u) << s.row(8);
 }
 
 }  // namespace quorrinth::e2e

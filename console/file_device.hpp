@@ -1,0 +1,35 @@
+// The sheet into a file that the user named, in place of a printer: its
+// exact bytes, written whole or not at all. When the file cannot be
+// written, the sheet is kept as when no printer takes it, and the reason
+// said.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "console/printer_device.hpp"
+#include "console/sheet_file.hpp"
+
+namespace quorrinth {
+
+class FileDevice final : public PrinterDevice {
+public:
+    // `path` is used as given; `fallback` is where the sheet goes when it
+    // cannot be written there.
+    FileDevice(FileMaker& files, std::string path, SheetFolders fallback)
+        : files_(files), path_(std::move(path)), fallback_(std::move(fallback)) {}
+
+    void begin(std::string_view title) override;
+    void put(unsigned char byte) override { bytes_ += static_cast<char>(byte); }
+    PrintOutcome finish() override;
+
+private:
+    FileMaker& files_;
+    std::string path_;
+    SheetFolders fallback_;
+    std::string title_;
+    std::string bytes_;
+};
+
+}  // namespace quorrinth

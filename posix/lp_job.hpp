@@ -1,0 +1,39 @@
+// One print job through lp: lp started with the sheet on its standard
+// input and its standard output and error to us, fed as it takes the
+// sheet, and waited for within a bound while signals are heard.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace quorrinth {
+
+// How the wait for lp hears of signals: `fd` gives a descriptor that turns
+// readable once a signal has come (-1 for none), and `take` deals with the
+// signals that came and returns one that ends the run, or 0.
+struct SignalWatch {
+    std::function<int()> fd;
+    std::function<int()> take;
+};
+
+// What became of one job.
+struct LpResult {
+    bool printed = false;  // lp took the whole sheet and ended well
+    std::string said;      // the end of what lp said, its reply
+    std::string reason;    // why not, when not printed
+    int signal = 0;        // a signal that ended the run while lp worked
+};
+
+// What lp is asked to do.
+struct LpRequest {
+    std::string destination;  // the queue, or the spool's default when empty
+    std::string title;        // the job's title, in ASCII
+    int bound_ms = 0;         // how long lp may take in all
+    int grace_ms = 0;         // how much longer once a signal has ended the run
+};
+
+// Hands `sheet` to lp as one job and waits for lp to end; lp and what it
+// started are ended when it takes longer than the request allows.
+LpResult run_lp(const LpRequest& request, const std::string& sheet, const SignalWatch& signals);
+
+}  // namespace quorrinth

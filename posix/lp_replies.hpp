@@ -1,0 +1,28 @@
+// What lp says, read: the line that says why it failed, the id of the job
+// it took, and the words for standard error made of them. Pure functions
+// of what it said and how it ended.
+#pragma once
+
+#include <string>
+
+namespace quorrinth {
+
+// The last line lp said that is not a warning ("lp: Warning - ..."),
+// trimmed, or "". A line too long for a notice is cut to its end, which
+// says what went wrong, after "...".
+std::string last_error_line(const std::string& said);
+
+// The job id in what lp said on taking the job ("request id is office-17
+// (1 file(s))", in the user's language): the first word of the form
+// QUEUE-N that is not in a warning, or "".
+std::string request_id(const std::string& said);
+
+// What standard error says of a sheet the spool took: the queue and the
+// job when lp said them.
+std::string sent_report(const std::string& said);
+
+// Why lp did not print, from its wait status, whether it took the whole
+// sheet, and what it said last.
+std::string failure_reason(int status, bool took_all, const std::string& said);
+
+}  // namespace quorrinth
