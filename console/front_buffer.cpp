@@ -64,35 +64,14 @@ Changes FrontBuffer::take(const Screen& back, int rows) {
     return changes;
 }
 
-namespace {
-
-// A space in the host's own background, without marks, shows nothing of
-// its text colour: on a blank host it is there already.
-bool looks_blank(const Cell& c) { return c.ch == U' ' && c.bg == kHostColour && !c.marked; }
-
-}  // namespace
-
-Changes FrontBuffer::take_on_blank(const Screen& back, int rows) {
+Changes FrontBuffer::take_all(const Screen& back, int rows) {
     rows = std::clamp(rows, 0, Screen::kRows);
+    clear();
+    (void)take(back, rows);  // it holds what the host is about to show
     Changes changes;
-    for (int y = 1; y <= Screen::kRows; ++y) {
-        if (y > rows) {  // blank, as the host shows it
-            std::fill_n(&cells_[index(1, y)], Screen::kCols, Cell{});
-            continue;
-        }
-        const Cell* const row = back.row(y);
-        const Cell* const end = row + Screen::kCols;
-        // Each stretch of cells that do not look blank; a wide character's
-        // halves are both not blank.
-        for (const Cell* from = std::find_if_not(row, end, looks_blank); from != end;) {
-            const Cell* const to = std::find_if(from, end, looks_blank);
-            changes.spans.push_back(Span{y, static_cast<int>(from - row) + 1, static_cast<int>(to - row)});
-            from = std::find_if_not(to, end, looks_blank);
-        }
-        show(back, y, 1, Screen::kCols);
-    }
-    cursor_x_ = cursor_y_ = 1;  // where the blank host's cursor stands
-    changes.cursor_moved = follow_cursor(back);
+    changes.spans.reserve(static_cast<std::size_t>(rows));
+    for (int y = 1; y <= rows; ++y) changes.spans.push_back(Span{y, 1, Screen::kCols});
+    changes.cursor_moved = true;
     return changes;
 }
 

@@ -37,12 +37,10 @@ public:
     // (a host may have fewer than 25); afterwards those cells and the
     // cursor count as shown.
     Changes take(const Screen& back, int rows = Screen::kRows);
-    // The same for a host that shows a blank screen in its own colours, its
-    // cursor at the top left (cleared, nothing shown since), whatever this
-    // buffer held: what changes is each cell that does not look blank
-    // there. A space in the host's own background, without marks, shows
-    // nothing of its text colour.
-    Changes take_on_blank(const Screen& back, int rows = Screen::kRows);
+    // The same for a host that shows none of the model's cells, whatever
+    // this buffer held (it cleared itself in colours of its own, which no
+    // cell is shown in): every cell of the first `rows` rows, and the cursor.
+    Changes take_all(const Screen& back, int rows = Screen::kRows);
 
     const Cell& at(int x, int y) const { return cells_[index(x, y)]; }
     const Marks& marks(int x, int y) const;

@@ -1,7 +1,5 @@
 #include "generator/run.hpp"
 
-#include <string>
-
 #include "generator/driver.hpp"
 
 namespace quorrinth {
@@ -12,23 +10,27 @@ int run(Context& c, RunHost& host) {
     host.start();
     try {
         generate(c);
-        host.after_steps();
     } catch (const RunEnd& e) {
         end = e;
         early = true;
     }
-    host.ending();
+    try {
+        host.steps_over(early);
+    } catch (const RunEnd& e) {  // a whole run, ended by a signal that came while the sheet printed
+        end = e;
+        early = true;
+    }
     c.console.present();
     host.restore(end, early);
-    if (!end.message.empty()) host.error_line(end.message);
+    std::vector<std::string> lines;
+    if (!end.message.empty()) lines.push_back(end.message);
     const std::string& report = c.print_outcome.report;
-    if (!report.empty() && (!host.has_display() || host.report_sheet_always())) host.error_line(report);
+    if (!report.empty() && host.tells_where_sheet_went()) lines.push_back(report);
     if (const char* problem = host.output_problem()) {
-        host.error_line(std::string("quorrinth: standard output ") + problem);
+        lines.push_back(std::string("quorrinth: standard output ") + problem);
         if (end.status == 0) end.status = 1;
     }
-    host.before_exit(end);
-    if (end.signal != 0) host.end_by_signal(end.signal);
+    host.finish(end, lines);
     return end.status;
 }
 

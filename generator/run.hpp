@@ -2,47 +2,44 @@
 // the run, the same on every platform; the host plugs in its own parts.
 #pragma once
 
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "console/run_end.hpp"
 #include "generator/context.hpp"
 
 namespace quorrinth {
 
-// What a host does at the points of a run that differ between platforms.
+// What a host does at the points of a run that differ between platforms,
+// in the order run() calls them, each once at most.
 class RunHost {
 public:
     virtual ~RunHost() = default;
-    // Before the title screen: the platform set up for the run.
+    // 1. Before the title screen: the platform set up for the run.
     virtual void start() {}
-    // After the last step: a signal (or Ctrl-C) that came while the sheet
-    // printed ends the run now that the sheet is safe, by throwing RunEnd.
-    virtual void after_steps() {}
-    // The steps are over: the last screen, the platform given back and the
-    // lines on standard error follow, and nothing else. A host may keep what
-    // goes to its console from here on, to send it at once before it exits.
-    virtual void ending() {}
-    // Gives the platform back as it was found, after the last screen has
-    // been shown; `early` when the run did not reach its end. May change
-    // how the run ends (a signal that came meanwhile).
-    virtual void restore(RunEnd& end, bool early) = 0;
-    // One line (or lines) on standard error; the host ends the line.
-    virtual void error_line(std::string_view text) = 0;
-    // Whether a screen showed the run, and so the notice of where the sheet
-    // went.
-    virtual bool has_display() const = 0;
-    // Whether the line on where the sheet went goes to standard error even
-    // when a screen showed the notice.
-    virtual bool report_sheet_always() const { return false; }
-    // What went wrong with standard output ("was closed", "could not be
-    // written"), or nullptr when nothing did.
+    // 2. The steps are over: all of them, or `early`, a RunEnd stopped
+    //    them. After a whole run, a signal (or Ctrl-C) that came while the
+    //    sheet printed ends it here, now that the sheet is safe: the host
+    //    throws RunEnd. The last screen is shown next; a host may keep what
+    //    goes to its console from here on, to send it at once in finish().
+    virtual void steps_over(bool /*early*/) {}
+    // 3. The last screen has been shown: the platform given back as it was
+    //    found; `early` when the run did not reach its end. May change how
+    //    the run ends (a signal or Ctrl-C that came meanwhile).
+    virtual void restore(RunEnd& /*end*/, bool /*early*/) {}
+    // 4. Whether standard error is told where the sheet went: where no
+    //    screen showed the notice, or where the screen is given back with
+    //    the platform.
+    virtual bool tells_where_sheet_went() const = 0;
+    // 5. What went wrong with standard output ("was closed", "could not be
+    //    written"), or nullptr when nothing did.
     virtual const char* output_problem() const { return nullptr; }
-    // Last, once everything is told: where a host sends what it kept, and
-    // waits before it exits.
-    virtual void before_exit(const RunEnd& /*end*/) {}
-    // A run that a signal ended: the host ends by that signal, now that the
-    // platform is given back. Returns only where it cannot.
-    virtual void end_by_signal(int /*signal*/) {}
+    // 6. Last: the lines for standard error, in order (why the run ended
+    //    early, where the sheet went, what went wrong with standard
+    //    output), each to be ended by the host, and how the run ends: its
+    //    status, and the signal it ends by where that is not 0. Where a host
+    //    ends by the signal, run() does not return.
+    virtual void finish(const RunEnd& end, const std::vector<std::string>& lines) = 0;
 };
 
 // Starts the host, runs every step on `c`, shows the last screen, gives the

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/console.hpp"
 #include "console/file_device.hpp"
@@ -97,22 +98,51 @@ std::array<bool, 3> fill_closed_descriptors() {
     return closed;
 }
 
-// The terminal's parts of the run's end.
+// The end the signal would have made, now that all is given back.
+void end_by_signal(int signal_number) {
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal_number);
+    (void)std::signal(signal_number, SIG_DFL);
+    sigprocmask(SIG_UNBLOCK, &only, nullptr);
+    (void)std::raise(signal_number);
+}
+
+// The terminal's parts of the run.
 class TerminalRun final : public quorrinth::RunHost {
 public:
     TerminalRun(quorrinth::Terminal& terminal, const StandardOutput& out, bool stdout_closed)
         : terminal_(terminal), out_(out), stdout_closed_(stdout_closed) {}
     void start() override { terminal_.start(); }
-    void after_steps() override { terminal_.handle_signals(); }
-    // The last screen, the terminal given back and the closing lines that
-    // go to it, in one write.
-    void ending() override { terminal_.hold(); }
+    // From here on the last screen, the terminal given back and the
+    // closing lines that go to it are kept, to go in one write by finish();
+    // a signal that came while a whole run's sheet printed ends it here.
+    void steps_over(bool early) override {
+        terminal_.hold();
+        if (!early) terminal_.handle_signals();
+    }
     void restore(quorrinth::RunEnd& end, bool early) override {
         const int late = terminal_.restore(early);
         if (end.signal == 0) end.signal = late;
     }
-    void error_line(std::string_view text) override {
-        std::string line(text);
+    // Where the sheet went, the queue and job or the file, stays in the
+    // scrollback once the terminal is given back.
+    bool tells_where_sheet_went() const override { return true; }
+    const char* output_problem() const override {
+        if (stdout_closed_) return "was closed";
+        return out_.failed() ? "could not be written" : nullptr;
+    }
+    // The lines, then what is kept, then the signal that ended the run.
+    void finish(const quorrinth::RunEnd& end, const std::vector<std::string>& lines) override {
+        for (const std::string& line : lines) error_line(line);
+        terminal_.flush();
+        if (end.signal != 0) end_by_signal(end.signal);
+    }
+
+private:
+    // A line on standard error, kept with the terminal's bytes when it goes
+    // to the same terminal.
+    void error_line(std::string line) {
         if (line.empty() || line.back() != '\n') line += '\n';
         if (terminal_.holding() && terminal_.is_this_terminal(STDERR_FILENO)) {
             terminal_.hold_line(line);
@@ -121,26 +151,7 @@ public:
         terminal_.flush();  // the terminal first: another program may show this line on it
         (void)write_all(STDERR_FILENO, line);
     }
-    bool has_display() const override { return terminal_.has_display(); }
-    // Where the sheet went, the queue and job or the file, stays in the
-    // scrollback once the terminal is given back.
-    bool report_sheet_always() const override { return true; }
-    const char* output_problem() const override {
-        if (stdout_closed_) return "was closed";
-        return out_.failed() ? "could not be written" : nullptr;
-    }
-    void before_exit(const quorrinth::RunEnd&) override { terminal_.flush(); }
-    // The end the signal would have made, now that all is given back.
-    void end_by_signal(int signal_number) override {
-        sigset_t only;
-        sigemptyset(&only);
-        sigaddset(&only, signal_number);
-        (void)std::signal(signal_number, SIG_DFL);
-        sigprocmask(SIG_UNBLOCK, &only, nullptr);
-        (void)std::raise(signal_number);
-    }
 
-private:
     quorrinth::Terminal& terminal_;
     const StandardOutput& out_;
     bool stdout_closed_;

@@ -23,30 +23,29 @@ constexpr const char* kNextLine = "\033E";
 
 void append_number(std::string& out, int n) { out += std::to_string(n); }
 
+// The host's own colours, as the screen holds them until a colour is set,
+// shown as a text-mode console has them at start-up: light gray on black.
+// The terminal's own colours may be a light theme's, on which the bright
+// colours of the first screens could hardly be read.
+int shown_fg(int fg) { return fg == kHostColour ? kLightGray : fg; }
+int shown_bg(int bg) { return bg == kHostColour ? kBlack : bg; }
+
 int fg_code(int fg) {
-    if (fg == kHostColour) return 39;
     const int a = kAnsi[static_cast<unsigned char>(fg)];
     return a < 8 ? 30 + a : 90 + a - 8;
 }
 
 int bg_code(int bg) {
-    if (bg == kHostColour) return 49;
     const int a = kAnsi[static_cast<unsigned char>(bg)];
     return a < 8 ? 40 + a : 100 + a - 8;
 }
 
-// Colours from unknown ones: everything reset first, then what is not the
-// terminal's own.
+// Colours from unknown ones: everything reset first, then both set.
 void append_sgr(std::string& out, int fg, int bg) {
-    out += "\x1b[0";
-    if (fg != kHostColour) {
-        out += ';';
-        append_number(out, fg_code(fg));
-    }
-    if (bg != kHostColour) {
-        out += ';';
-        append_number(out, bg_code(bg));
-    }
+    out += "\x1b[0;";
+    append_number(out, fg_code(fg));
+    out += ';';
+    append_number(out, bg_code(bg));
     out += 'm';
 }
 
@@ -104,7 +103,7 @@ public:
             bool bridgeable = true;
             for (int i = x_; i < x && bridgeable; ++i) {
                 const Cell& c = screen_.at(i, y);
-                bridgeable = plain_ascii(c) && colours_known_ && c.fg == fg_ && c.bg == bg_;
+                bridgeable = plain_ascii(c) && in_colours_set(c);
             }
             if (bridgeable) {
                 for (int i = x_; i < x; ++i) out_ += static_cast<char>(screen_.at(i, y).ch);
@@ -120,15 +119,13 @@ public:
         if (c.wide_right()) return;
         reach(x, y);
         if (!colours_known_) {
-            append_sgr(out_, c.fg, c.bg);
-        } else if (c.fg != fg_ || c.bg != bg_) {
-            append_sgr_change(out_, c.fg, c.bg, fg_, bg_);
+            append_sgr(out_, shown_fg(c.fg), shown_bg(c.bg));
+        } else if (!in_colours_set(c)) {
+            append_sgr_change(out_, shown_fg(c.fg), shown_bg(c.bg), fg_, bg_);
         }
-        if (!colours_known_ || c.fg != fg_ || c.bg != bg_) {
-            fg_ = c.fg;
-            bg_ = c.bg;
-            colours_known_ = true;
-        }
+        fg_ = shown_fg(c.fg);
+        bg_ = shown_bg(c.bg);
+        colours_known_ = true;
         if (c.ch < 0x80) {
             out_ += static_cast<char>(c.ch);
         } else {
@@ -156,10 +153,10 @@ public:
         int x = span.x0;
         while (x <= span.x1) {
             const Cell& c = row[x - 1];
-            if (x == x_ && span.y == y_ && colours_known_ && c.fg == fg_ && c.bg == bg_ && plain_ascii(c)) {
+            if (x == x_ && span.y == y_ && in_colours_set(c) && plain_ascii(c)) {
                 // As far as the run goes on alike, short of the last column.
                 int end = x;
-                while (end <= span.x1 && end < Screen::kCols && row[end - 1].fg == fg_ && row[end - 1].bg == bg_ &&
+                while (end <= span.x1 && end < Screen::kCols && in_colours_set(row[end - 1]) &&
                        plain_ascii(row[end - 1]))
                     ++end;
                 if (end > x) {
@@ -179,12 +176,19 @@ public:
     }
 
 private:
+    // Whether the terminal is known to be in the colours `c` is shown in.
+    bool in_colours_set(const Cell& c) const {
+        return colours_known_ && shown_fg(c.fg) == fg_ && shown_bg(c.bg) == bg_;
+    }
+
     const Screen& screen_;
     std::string& out_;
     const char* newline_;
     int x_ = 0;  // the terminal's cursor; 0 where it is not known
     int y_ = 0;
     bool colours_known_ = false;
+    // The colours set, as the terminal shows them: kHostColour for its own
+    // (after a clear or a reset), which no cell is shown in.
     int fg_ = kHostColour;
     int bg_ = kHostColour;
 };

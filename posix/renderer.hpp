@@ -21,11 +21,13 @@ struct PaintFrom {
 // terminal's cursor on the model's (on row `rows` at most: a terminal may
 // have fewer than 25). Nothing is assumed of the terminal's cursor or
 // colours before them but what `from` says; they end in the terminal's own
-// colours. Empty when nothing changed.
+// colours. A cell in the host's own colours is shown as a text-mode
+// console shows them, light gray on black, whatever the terminal's own
+// are. Empty when nothing changed.
 std::string render(const Screen& screen, const Changes& changes, int rows = Screen::kRows, PaintFrom from = {});
 
 // The bytes that clear the terminal in its own colours, the cursor at the
-// top left: what FrontBuffer::clear() stands for.
+// top left. No cell is shown in those: after them every cell is painted.
 inline constexpr const char* kClearTerminal = "\x1b[0m\x1b[2J\x1b[H";
 
 // The bytes that take the cursor to column 1 of the first row below the

@@ -21,6 +21,17 @@ namespace {
 
 constexpr char kReset[] = "\x1b[0m\x1b[?25h";
 
+// Whether `screen` has nothing on its first `rows` rows yet, its cursor at
+// the top left: blanks in the host's own colours, as it starts.
+bool untouched(const Screen& screen, int rows) {
+    if (screen.x() != 1 || screen.y() != 1) return false;
+    for (int y = 1; y <= rows; ++y) {
+        const Cell* row = screen.row(y);
+        if (!std::all_of(row, row + Screen::kCols, [](const Cell& c) { return c == Cell{}; })) return false;
+    }
+    return true;
+}
+
 bool is_pipe_or_socket(int fd) {
     struct stat st = {};
     return fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
@@ -41,11 +52,10 @@ Terminal::Terminal()
     // taking output never holds the run.
     : tty_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK)),
       session_(getsid(0)),
-      writer_(tty_, &SignalBridge::fd) {
-    keys_raw_ = is_this_terminal(STDIN_FILENO);
-    stdout_is_terminal_ = is_this_terminal(STDOUT_FILENO);
-    stdout_to_program_ = !stdout_is_terminal_ && is_pipe_or_socket(STDOUT_FILENO);
-}
+      keys_raw_(is_this_terminal(STDIN_FILENO)),
+      stdout_is_terminal_(is_this_terminal(STDOUT_FILENO)),
+      stdout_to_program_(!stdout_is_terminal_ && is_pipe_or_socket(STDOUT_FILENO)),
+      writer_(tty_, &SignalBridge::fd) {}
 
 Terminal::~Terminal() {
     restore(true);
@@ -54,8 +64,9 @@ Terminal::~Terminal() {
 }
 
 void Terminal::hold() {
-    holding_ = tty_ >= 0;
-    if (holding_) held_.reserve(2048);  // the last screen, the restore and a few lines, grown in one place
+    if (phase_ != Phase::Running || tty_ < 0) return;
+    phase_ = Phase::Ending;
+    held_.reserve(2048);  // the last screen, the restore and a few lines, grown in one place
 }
 
 // This terminal is the controlling one (/dev/tty): so is `fd` when it is a
@@ -63,7 +74,11 @@ void Terminal::hold() {
 bool Terminal::is_this_terminal(int fd) const { return tty_ >= 0 && session_ >= 0 && tcgetsid(fd) == session_; }
 
 void Terminal::flush() {
-    holding_ = false;
+    write_kept();
+    if (phase_ == Phase::GivenBack) phase_ = Phase::Done;
+}
+
+void Terminal::write_kept() {
     if (held_.empty()) return;
     (void)writer_.send(held_, held_waits_ && ending_ == 0);
     held_.clear();
@@ -83,8 +98,8 @@ std::optional<std::string> Terminal::refusal() const {
 }
 
 void Terminal::start() {
-    if (started_) return;
-    started_ = true;
+    if (phase_ != Phase::Ready) return;
+    phase_ = Phase::Running;
     signals_.start();
     if (tty_ < 0) return;
     const bool raw = keys_raw_ && raw_.begin(tty_);
@@ -93,7 +108,7 @@ void Terminal::start() {
     SignalBridge::set_fault_bytes(kReset);
     signals_.catch_faults(tty_, raw ? &raw_.found() : nullptr);
     read_size();
-    stale_ = true;  // cleared with the first screen, in the same write
+    lose_content();  // cleared with the first screen, in the same write
 }
 
 void Terminal::read_size() {
@@ -109,8 +124,8 @@ void Terminal::read_size() {
 }
 
 int Terminal::restore(bool early) {
-    if (!started_) return 0;
-    started_ = false;
+    if (phase_ != Phase::Running && phase_ != Phase::Ending) return 0;
+    phase_ = phase_ == Phase::Ending ? Phase::GivenBack : Phase::Done;  // what is kept stays kept
     SignalBridge::disarm_faults();
     if (tty_ >= 0) {
         std::string out = kReset;
@@ -119,7 +134,7 @@ int Terminal::restore(bool early) {
         } else if (stdout_to_program_) {
             // Another program may have written the closing notice on the
             // terminal by now: the cursor stands behind it and stays.
-        } else if (small_ || stale_ || clear_owed_) {
+        } else if (small_ || shows_ != Shows::Screen) {
             out += "\r\n";  // where the cursor is, is not known
         } else if (last_ != nullptr) {
             // Leave the shell's prompt under the last screen's cursor row.
@@ -140,7 +155,7 @@ int Terminal::restore(bool early) {
 // The terminal's content counts as unknown when not all of the bytes went;
 // bytes kept count as gone.
 bool Terminal::send(std::string_view bytes, bool wait) {
-    if (holding_) {
+    if (holding()) {
         held_ += bytes;
         held_waits_ = held_waits_ && wait;
         return true;
@@ -160,50 +175,51 @@ void Terminal::show() {
     if (tty_ < 0 || last_ == nullptr) return;
     if (small_) {
         SignalBridge::set_fault_bytes(std::string(kReset) + "\r\n");
-        if (!notice_up_) notice_up_ = send(small_terminal_notice(cols_, term_rows_), true);
-        if (notice_up_) clear_owed_ = false;  // the notice clears it
-        stale_ = true;                        // the screen is painted whole once it fits again
+        if (shows_ != Shows::Notice) {
+            shows_ = send(small_terminal_notice(cols_, term_rows_), true) ? Shows::Notice : Shows::Unknown;
+        }
         return;
     }
-    notice_up_ = false;
-    if (stale_) {
-        // Painted whole on a cleared terminal; the clear goes with the
-        // first screen that has anything on it (or before a wait).
-        stale_ = false;
-        blank_ = true;
-        clear_owed_ = true;
+    if (shows_ == Shows::Screen) {
+        paint(front_.take(*last_, rows_));
+    } else if (untouched(*last_, rows_)) {
+        shows_ = Shows::Deferred;
+    } else {
+        paint_whole();
     }
-    // A blank in the terminal's own background needs nothing there yet.
-    const Changes changes = blank_ ? front_.take_on_blank(*last_, rows_) : front_.take(*last_, rows_);
-    const PaintFrom from{clear_owed_, lf_returns_};
-    std::string bytes = render(*last_, changes, rows_, from);
+}
+
+// The terminal cleared and every cell painted: a cleared terminal shows
+// its own colours, which no cell is shown in.
+void Terminal::paint_whole() { paint(front_.take_all(*last_, rows_), true); }
+
+void Terminal::paint(const Changes& changes, bool cleared) {
+    std::string bytes = render(*last_, changes, rows_, PaintFrom{cleared, lf_returns_});
     if (bytes.empty()) return;
-    if (clear_owed_) bytes.insert(0, kClearTerminal);
+    if (cleared) bytes.insert(0, kClearTerminal);
     // Before the screen can be seen, since a fault may come at any time.
     SignalBridge::set_fault_bytes(kReset + below_screen(*last_, rows_));
-    clear_owed_ = false;
-    blank_ = false;
-    stale_ = !send(bytes, true);
+    shows_ = send(bytes, true) ? Shows::Screen : Shows::Unknown;
 }
 
 // Before a wait: what the terminal shows is the screen, even a blank one.
-void Terminal::clear_if_owed() {
-    if (!clear_owed_) return;
-    clear_owed_ = false;
-    stale_ = !send(kClearTerminal, true);
+void Terminal::paint_if_deferred() {
+    if (shows_ == Shows::Deferred) paint_whole();
 }
 
+// Its content is lost or was never ours (the start, a resize, a resume, a
+// stop): painted whole at the next showing.
+void Terminal::lose_content() { shows_ = Shows::Unknown; }
+
 void Terminal::suspend() {
-    const bool was_holding = holding_;
-    flush();                                    // nothing kept back while the program is stopped
-    send(std::string(kReset) + "\r\n", false);  // the stop is not held up by a stalled terminal
+    write_kept();  // nothing kept back while the program is stopped
+    // The stop is not held up by a stalled terminal.
+    (void)writer_.send(std::string(kReset) + "\r\n", false);
     raw_.leave();
     SignalBridge::stop_here();
     raw_.enter();
     read_size();
-    stale_ = true;
-    notice_up_ = false;
-    holding_ = was_holding;
+    lose_content();
 }
 
 void Terminal::take_signals() {
@@ -229,8 +245,7 @@ void Terminal::take_signal(int sig) {
         // the modes and the screen.
         if (sig == SIGCONT) raw_.enter();
         read_size();
-        stale_ = true;
-        notice_up_ = false;
+        lose_content();
     }
 }
 
@@ -245,7 +260,7 @@ void Terminal::handle_signals() {
 // painted again at once.
 void Terminal::answer_signals() {
     handle_signals();
-    if (stale_) show();
+    if (shows_ == Shows::Unknown) show();
 }
 
 int Terminal::keys_fd() const { return keys_raw_ ? tty_ : STDIN_FILENO; }
@@ -299,13 +314,13 @@ bool Terminal::next(Key& key, bool block) {
             if (queue_.empty() && !queue_.ended()) return false;
             continue;
         }
-        clear_if_owed();
+        paint_if_deferred();
         fill(decoder_.pending() ? KeyDecoder::kEscapeTimeoutMs : -1);
     }
 }
 
 void Terminal::pause(long ns) {
-    clear_if_owed();
+    paint_if_deferred();
     const int ms = static_cast<int>((ns + 999'999) / 1'000'000);  // never shorter than asked
     pollfd p{SignalBridge::fd(), POLLIN, 0};
     if (p.fd < 0) {

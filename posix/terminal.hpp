@@ -51,14 +51,15 @@ public:
     // with the run's closing lines in one write by flush(): the end of the
     // run reaches the terminal at once.
     void hold();
-    bool holding() const { return holding_; }
+    bool holding() const { return phase_ == Phase::Ending || phase_ == Phase::GivenBack; }
     // Whether `fd` is this terminal, so that its lines may join what is
     // kept.
     bool is_this_terminal(int fd) const;
     // A line that would have gone to `fd`, this terminal, added to what is
     // kept; it goes after the terminal is given back, as it would have.
     void hold_line(std::string_view line) { held_ += line; }
-    // Writes what is kept.
+    // Writes what is kept; once the terminal is given back, nothing more
+    // is kept.
     void flush();
 
     // True when standard output is this terminal.
@@ -83,12 +84,49 @@ public:
     static int signal_fd();
 
 private:
+    // Where the run is, as the terminal sees it:
+    //
+    //   Ready --start()--> Running --hold()--> Ending --restore()--> GivenBack --flush()--> Done
+    //                         |                                                              ^
+    //                         +-------------------------restore()----------------------------+
+    //
+    // Running: raw keys and the signals caught, the screen painted as it
+    // changes. Ending and GivenBack keep every byte for the terminal (and
+    // the lines that go to it) until flush(); a stop meanwhile writes them
+    // first. Without a terminal, hold() keeps nothing.
+    enum class Phase { Ready, Running, Ending, GivenBack, Done };
+
+    // What the terminal shows, as far as the run knows; every move below
+    // is made in show() and paint() but the first, lose_content().
+    //
+    //   any --start(), a resize, a resume, a stop; a write that did not all go--> Unknown
+    //   Unknown, Deferred, Notice --show(), the screen still untouched--> Deferred
+    //   Unknown, Deferred, Notice --show(); a wait, when Deferred--> Screen (cleared, painted whole)
+    //   Screen --show()--> Screen (what changed)
+    //   any --show() while too small--> Notice (sent once)
+    //
+    // A paint whose bytes did not all go leaves Unknown instead of Screen.
+    enum class Shows {
+        // Not known: what stood there before the run, or content lost.
+        Unknown,
+        // As Unknown, but the screen has nothing on it yet (at start): the
+        // clear and the paint wait for its first text, or for a wait, so
+        // that the first screen goes in one write.
+        Deferred,
+        Screen,  // the screen, as `front_` holds it
+        Notice,  // the notice that the terminal is too small
+    };
+
     void read_size();
     void take_signals();
     void take_signal(int sig);
+    void lose_content();
     void show();
-    void clear_if_owed();
+    void paint(const Changes& changes, bool cleared = false);
+    void paint_whole();
+    void paint_if_deferred();
     bool send(std::string_view bytes, bool wait);
+    void write_kept();
     void suspend();
     void fill(int timeout_ms);
     // Where keys are read: the terminal's own descriptor when standard
@@ -98,32 +136,39 @@ private:
     // input keeps its flags.
     int keys_fd() const;
 
-    int tty_ = -1;           // where the screen is drawn, -1 without a terminal
-    pid_t session_ = -1;     // the session that it is the controlling terminal of
-    bool keys_raw_ = false;  // standard input is the terminal
-    bool started_ = false;
-    bool stdout_is_terminal_ = false;
+    // Found at the start, fixed for the run.
+    const int tty_ = -1;             // where the screen is drawn, -1 without a terminal
+    const pid_t session_ = -1;       // the session that it is the controlling terminal of
+    const bool keys_raw_;            // standard input is the terminal
+    const bool stdout_is_terminal_;  // standard output is the terminal
     // Standard output goes to another program, which may write on this
     // terminal itself (quorrinth | cat).
-    bool stdout_to_program_ = false;
+    const bool stdout_to_program_;
+
     SignalBridge signals_;
     RawMode raw_;
     TerminalWriter writer_;
+    Phase phase_ = Phase::Ready;
+    Shows shows_ = Shows::Unknown;
     const Screen* last_ = nullptr;
-    FrontBuffer front_;        // what the terminal shows, unless `stale_`
-    bool stale_ = true;        // the terminal's content is unknown: a full repaint is due
-    bool clear_owed_ = false;  // repainted whole, but not cleared yet: nothing was to be drawn
-    bool blank_ = false;       // cleared (or to be), nothing drawn on it since
+    FrontBuffer front_;  // what the terminal shows when it shows the screen
+    // The terminal's size, read at the start and at each resize or resume,
+    // whatever it shows.
     int cols_ = Screen::kCols;
     int term_rows_ = Screen::kRows;
     int rows_ = Screen::kRows;  // the screen's rows that the terminal has
-    bool small_ = false;        // too small for the screen: a notice stands instead
-    bool lf_returns_ = false;   // its output turns a line feed into a return and a line feed
-    bool notice_up_ = false;
-    int ending_ = 0;  // a signal that ends the run, once it has come
-    bool holding_ = false;
+    bool small_ = false;        // too small for the screen: the notice stands instead
+    // Of its modes, read at the start: its output turns a line feed into a
+    // return and a line feed.
+    bool lf_returns_ = false;
+    // A signal that ends the run, once it has come, in whatever phase:
+    // from then on nothing more is shown or waited for.
+    int ending_ = 0;
+    // What is kept while holding, and whether it waits for a terminal that
+    // does not take it at once: not when a part of it would not have (the
+    // restore after an early end).
     std::string held_;
-    bool held_waits_ = true;  // a terminal that does not take it at once is waited for
+    bool held_waits_ = true;
     KeyDecoder decoder_;
     KeyQueue queue_;
 };

@@ -3,7 +3,8 @@
 // starts the program's run again.
 #include <emscripten/emscripten.h>
 
-#include <string_view>
+#include <string>
+#include <vector>
 
 #include "console/console.hpp"
 #include "generator/run.hpp"
@@ -15,14 +16,15 @@
 
 namespace {
 
-// The page's parts of the run's end: the page is told that the run is
-// over and whether it made a character; it has no standard error to
-// show, and its screen shows where the sheet went.
+// The page's parts of the run: the page is told at the end that the run
+// is over and whether it made a character. Its screen shows where the
+// sheet went, and it has no standard error for the lines.
 class PageRun final : public quorrinth::RunHost {
 public:
-    void restore(quorrinth::RunEnd& end, bool) override { quorrinth_run_over(end.status == 0 ? 1 : 0); }
-    void error_line(std::string_view) override {}
-    bool has_display() const override { return true; }
+    bool tells_where_sheet_went() const override { return false; }
+    void finish(const quorrinth::RunEnd& end, const std::vector<std::string>&) override {
+        quorrinth_run_over(end.status == 0 ? 1 : 0);
+    }
 };
 
 // One run, as a start of the program makes it: every object of it is

@@ -5,6 +5,7 @@
 #include <exception>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "console/console.hpp"
 #include "console/file_device.hpp"
@@ -72,19 +73,24 @@ void keep_window_open(int status) {
     }
 }
 
-// The Windows console's parts of the run's end.
+// The Windows console's parts of the run.
 class ConsoleRun final : public quorrinth::RunHost {
 public:
     ConsoleRun(quorrinth::WindowsConsole& host, const StandardOutput& out) : host_(host), out_(out) {}
     void start() override { host_.start(); }
-    void after_steps() override { quorrinth::WindowsConsole::handle_control(); }
+    void steps_over(bool early) override {
+        if (!early) quorrinth::WindowsConsole::handle_control();
+    }
     void restore(quorrinth::RunEnd& end, bool) override {
         if (host_.restore()) end.status = quorrinth::kControlExitStatus;
     }
-    void error_line(std::string_view text) override { ::error_line(std::string(text)); }
-    bool has_display() const override { return host_.has_display(); }
+    // The console keeps the notice on its screen; without it, the line says.
+    bool tells_where_sheet_went() const override { return !host_.has_display(); }
     const char* output_problem() const override { return out_.failed() ? "could not be written" : nullptr; }
-    void before_exit(const quorrinth::RunEnd& end) override { keep_window_open(end.status); }
+    void finish(const quorrinth::RunEnd& end, const std::vector<std::string>& lines) override {
+        for (const std::string& line : lines) error_line(line);
+        keep_window_open(end.status);
+    }
 
 private:
     quorrinth::WindowsConsole& host_;

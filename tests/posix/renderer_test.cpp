@@ -73,12 +73,12 @@ private:
 };
 
 // The right half of a wide character is compared through its left half;
-// a blank in the terminal's own background looks the same in any colour.
+// the host's own colours show as light gray on black.
 bool same_cell(const Screen& model, int x, int y, const Cell& shown, const Marks& marks) {
-    const Cell& c = model.at(x, y);
+    Cell c = model.at(x, y);
     if (c.wide_right()) return true;
-    const auto blank = [](const Cell& b) { return b.ch == U' ' && b.bg == kHostColour && !b.marked; };
-    if (blank(c) && blank(shown)) return true;
+    if (c.fg == kHostColour) c.fg = kLightGray;
+    if (c.bg == kHostColour) c.bg = kBlack;
     return c == shown && model.marks(x, y) == marks;
 }
 
@@ -154,19 +154,18 @@ TEST(Renderer, CrossesShortGapsAndJumpsLongOnes) {
     s.gotoxy(10, 1);
     s.write("Z");
     s.gotoxy(11, 1);
-    EXPECT_EQ(render(s, f.take(s)), "\x1b[?25l\x1b[1H\x1b[0mXbcY\x1b[5CZ\x1b[?25h");
+    EXPECT_EQ(render(s, f.take(s)), "\x1b[?25l\x1b[1H\x1b[0;37;40mXbcY\x1b[5CZ\x1b[0m\x1b[?25h");
 }
 
-// On a cleared terminal the blanks in its own background are left as
-// they are, whatever their colour: the border row of spaces between two
-// bars costs a jump; spaces with a background are painted.
-TEST(Renderer, OnABlankTerminalBlanksCostNothing) {
+// A cleared terminal shows its own colours, which no cell is shown in:
+// every cell is painted, the host's own colours as a text-mode console
+// has them, light gray on black; what follows the bytes stands in the
+// terminal's own colours again.
+TEST(Renderer, OnAClearedTerminalTheHostsColoursShowAsLightGrayOnBlack) {
     Screen s;
     s.textcolor(kYellow);
     s.gotoxy(1, 2);
     s.write("|" + std::string(76, ' ') + "|");
-    s.gotoxy(3, 4);
-    s.write("a b");
     s.textbackground(kBlue);
     s.gotoxy(1, 6);
     s.write("  ");
@@ -174,33 +173,44 @@ TEST(Renderer, OnABlankTerminalBlanksCostNothing) {
     FrontBuffer f;
     Emulator e(25);
     e.feed(kClearTerminal);
-    // Right after the clear: from the top left, in the terminal's own
-    // colours, changing only the colour that changes.
-    const std::string bytes = render(s, f.take_on_blank(s), Screen::kRows, {true, false});
-    EXPECT_EQ(bytes, "\x1b[?25l\r\n\x1b[93m|\x1b[76C|\x1b[4;3Ha b\x1b[6H\x1b[44m  \x1b[0m\r\n\x1b[?25h");
-    // Where the terminal turns a line feed into two characters, written
-    // apart, the next row is reached by a next line, which it passes on.
-    const std::string next_line = "\033E";  // ESC E
-    EXPECT_EQ(
-        render(s, FrontBuffer().take_on_blank(s), Screen::kRows, {true, true}),
-        "\x1b[?25l" + next_line + "\x1b[93m|\x1b[76C|\x1b[4;3Ha b\x1b[6H\x1b[44m  \x1b[0m" + next_line + "\x1b[?25h");
+    const std::string bytes = render(s, f.take_all(s), Screen::kRows, {true, false});
+    // From the top left in the terminal's own colours: both are set, then
+    // only the one that changes.
+    const std::string two_rows = "\x1b[?25l\x1b[37;40m" + std::string(80, ' ') + "\x1b[2H\x1b[93m|" +
+                                 std::string(76, ' ') + "|\x1b[37m  \x1b[3H";
+    EXPECT_EQ(bytes.substr(0, two_rows.size()), two_rows);
+    EXPECT_EQ(bytes.find("\x1b[39"), std::string::npos);
+    EXPECT_EQ(bytes.find(";49"), std::string::npos);
     e.feed(bytes);
-    for (int y = 1; y <= 25; ++y) {
-        for (int x = 1; x <= Screen::kCols; ++x) {
-            const Cell model = s.at(x, y);
-            const Cell shown = e.at(x, y);
-            EXPECT_EQ(shown.ch, model.ch) << x << "," << y;
-            EXPECT_EQ(shown.bg, model.bg) << x << "," << y;
-            if (model.ch != U' ') {
-                EXPECT_EQ(shown.fg, model.fg) << x << "," << y;
-            }
-        }
+    expect_shows(s, e, "after the paint");
+    EXPECT_EQ(e.at(40, 12), (Cell{U' ', kLightGray, kBlack}));
+    EXPECT_EQ(e.at(78, 2), (Cell{U'|', kYellow, kBlack}));
+    EXPECT_EQ(e.at(2, 6), (Cell{U' ', kYellow, kBlue}));
+    e.feed("x");
+    EXPECT_EQ(e.at(1, 7), (Cell{U'x', kHostColour, kHostColour}));
+}
+
+// Where the terminal turns a line feed into two characters, written
+// apart, the next row is reached by a next line (ESC E), which it passes
+// on; elsewhere by a return and a line feed.
+TEST(Renderer, ReachesTheNextRowAsTheTerminalPassesItOn) {
+    Screen s;
+    FrontBuffer f;
+    f.take(s);
+    s.textcolor(kYellow);
+    s.textbackground(kBlack);
+    s.gotoxy(1, 2);
+    s.write("|");
+    s.gotoxy(1, 3);
+    s.write("a");
+    s.gotoxy(1, 4);
+    const Changes changes = f.take(s);
+    for (const bool lf_returns : {false, true}) {
+        const std::string next = lf_returns ? "\033E" : "\r\n";
+        EXPECT_EQ(render(s, changes, Screen::kRows, {false, lf_returns}),
+                  "\x1b[?25l\x1b[2H\x1b[0;93;40m|" + next + "a\x1b[0m" + next + "\x1b[?25h")
+            << lf_returns;
     }
-    // Only the cursor moved: it is still sent.
-    Screen blank;
-    blank.gotoxy(5, 5);
-    FrontBuffer g;
-    EXPECT_EQ(render(blank, g.take_on_blank(blank)), "\x1b[5;5H");
 }
 
 // Random changes to the model, each followed by a present whose bytes go
@@ -247,7 +257,7 @@ TEST(Renderer, AnEmulatorFedTheChangesShowsTheModel) {
             } else {
                 s.gotoxy(pick(1, 80), pick(1, 25));  // the cursor alone
             }
-            const Changes changes = cleared ? f.take_on_blank(s, e.rows()) : f.take(s, e.rows());
+            const Changes changes = cleared ? f.take_all(s, e.rows()) : f.take(s, e.rows());
             // Half the seeds reach the next row as a terminal that processes
             // its output is sent to.
             e.feed(render(s, changes, e.rows(), {cleared, seed % 2 == 0}));

@@ -43,34 +43,22 @@ TEST(FrontBuffer, KeepsWideCharactersWholeAndLeavesRowsTheHostLacks) {
     EXPECT_EQ(f.take(s).spans.size(), 2u);  // after a clear, all that is not blank
 }
 
-// On a blank host only what does not look blank there changes: a space
-// in another text colour does not, one on a background or with a mark
-// does. Afterwards the buffer holds the model, whatever it held before.
-TEST(FrontBuffer, OnABlankHostTakesWhatDoesNotLookBlank) {
+// A host that shows none of the model's cells (it cleared itself in
+// colours of its own) takes every one of them, and the cursor even at the
+// top left; afterwards the buffer holds the model, marks and all.
+TEST(FrontBuffer, ForAHostThatShowsNoneTakesEveryCell) {
     Screen s;
-    s.textcolor(kYellow);
-    s.gotoxy(1, 2);
-    s.write("|    |");
-    s.textbackground(kBlue);
-    s.gotoxy(3, 4);
-    s.write(" ");
-    s.normvideo();
     s.gotoxy(6, 6);
     s.write(" \xCC\x81");  // a space with a combining acute accent
-    s.gotoxy(9, 6);
-    s.write("\xE7\x8C\xAB");  // a wide character, both its halves
-    s.gotoxy(1, 25);
-    s.write("z");
     s.gotoxy(1, 1);
     FrontBuffer f;
     f.take(s);  // what it held before does not count
-    const Changes c = f.take_on_blank(s, 24);
-    EXPECT_EQ(c.spans, (std::vector<Span>{{2, 1, 1}, {2, 6, 6}, {4, 3, 3}, {6, 6, 6}, {6, 9, 10}}));
-    EXPECT_FALSE(c.cursor_moved);  // where the blank host's cursor stands
+    const Changes c = f.take_all(s, 24);
+    ASSERT_EQ(c.spans.size(), 24u);
+    for (int y = 1; y <= 24; ++y) EXPECT_EQ(c.spans[static_cast<std::size_t>(y - 1)], (Span{y, 1, Screen::kCols}));
+    EXPECT_TRUE(c.cursor_moved);
     EXPECT_TRUE(f.take(s, 24).empty());
     EXPECT_EQ(f.marks(6, 6)[0], U'\u0301');
-    s.gotoxy(5, 5);
-    EXPECT_TRUE(FrontBuffer().take_on_blank(s).cursor_moved);
 }
 
 }  // namespace quorrinth

@@ -22,25 +22,25 @@ struct Log final : Display {
 struct RecordingHost final : RunHost {
     explicit RecordingHost(Log& log) : log(log) {}
     void start() override { log.calls.emplace_back("start"); }
-    void after_steps() override {
-        log.calls.emplace_back("after_steps");
+    void steps_over(bool early) override {
+        log.calls.emplace_back(early ? "steps_over early" : "steps_over");
         if (late_signal != 0) throw RunEnd{128 + late_signal, "", late_signal};
     }
-    void ending() override { log.calls.emplace_back("ending"); }
     void restore(RunEnd& end, bool early) override {
-        log.calls.push_back(early ? "restore early" : "restore");
+        log.calls.emplace_back(early ? "restore early" : "restore");
         if (signal_while_restoring != 0 && end.signal == 0) end.signal = signal_while_restoring;
     }
-    void error_line(std::string_view text) override { log.calls.push_back("line " + std::string(text)); }
-    bool has_display() const override { return display; }
-    bool report_sheet_always() const override { return report_always; }
+    bool tells_where_sheet_went() const override { return tells; }
     const char* output_problem() const override { return problem; }
-    void before_exit(const RunEnd& end) override { log.calls.push_back("before_exit " + std::to_string(end.status)); }
-    void end_by_signal(int signal) override { log.calls.push_back("signal " + std::to_string(signal)); }
+    void finish(const RunEnd& end, const std::vector<std::string>& lines) override {
+        for (const std::string& line : lines) log.calls.push_back("line " + line);
+        std::string last = "finish " + std::to_string(end.status);
+        if (end.signal != 0) last += " signal " + std::to_string(end.signal);
+        log.calls.push_back(last);
+    }
 
     Log& log;
-    bool display = true;
-    bool report_always = false;
+    bool tells = false;
     const char* problem = nullptr;
     int late_signal = 0;
     int signal_while_restoring = 0;
@@ -52,14 +52,12 @@ struct InMemoryRun {
     explicit InMemoryRun(std::string keys, std::int64_t now = 1000)
         : keys(std::move(keys)), clock(now), console(this->keys, &log, nullptr), c{record, console, clock, sink} {}
     // The calls from the end of the steps on: the screen's last showing
-    // before the restore, the end's start before it, and the check after
-    // the last step before that.
+    // before the restore, and the end of the steps before it.
     std::vector<std::string> end() const {
         const std::vector<std::string>& v = log.calls;
         auto from = std::find_if(v.begin(), v.end(), [](const std::string& s) { return s.rfind("restore", 0) == 0; });
-        for (const char* before : {"present", "ending", "after_steps"}) {
-            if (from != v.begin() && *(from - 1) == before) --from;
-        }
+        if (from != v.begin() && *(from - 1) == "present") --from;
+        if (from != v.begin() && (from - 1)->rfind("steps_over", 0) == 0) --from;
         return {from, v.end()};
     }
     Log log;
@@ -75,25 +73,19 @@ const std::string kSaved = "quorrinth: the sheet was saved in /tmp/Bob.txt (no s
 
 }  // namespace
 
-TEST(Run, AWholeRunEndsWithStatusZeroAndTellsWhereTheSheetWentOnlyWithoutAScreen) {
-    struct Case {
-        const char* what;
-        bool display, report_always;
-        bool told;
-    };
-    for (const Case& k : {Case{"a screen showed the notice", true, false, false}, Case{"no screen", false, false, true},
-                          Case{"a host that always tells", true, true, true}}) {
+TEST(Run, AWholeRunEndsWithStatusZeroAndTellsWhereTheSheetWentWhereTheHostSays) {
+    for (const bool tells : {false, true}) {
+        SCOPED_TRACE(tells ? "a host that tells" : "a host whose screen showed the notice");
         InMemoryRun r(kFighterKeys, fighter_seed());
         r.sink.outcome.report = kSaved;
         RecordingHost host(r.log);
-        host.display = k.display;
-        host.report_always = k.report_always;
-        EXPECT_EQ(run(r.c, host), 0) << k.what;
-        EXPECT_EQ(r.log.calls.front(), "start") << k.what;
-        std::vector<std::string> want = {"after_steps", "ending", "present", "restore"};
-        if (k.told) want.push_back("line " + kSaved);
-        want.emplace_back("before_exit 0");
-        EXPECT_EQ(r.end(), want) << k.what;
+        host.tells = tells;
+        EXPECT_EQ(run(r.c, host), 0);
+        EXPECT_EQ(r.log.calls.front(), "start");
+        std::vector<std::string> want = {"steps_over", "present", "restore"};
+        if (tells) want.push_back("line " + kSaved);
+        want.emplace_back("finish 0");
+        EXPECT_EQ(r.end(), want);
     }
 }
 
@@ -101,9 +93,9 @@ TEST(Run, AnEarlyEndIsToldOnceThePlatformIsGivenBack) {
     InMemoryRun r("Bo");  // the input ends in the name
     RecordingHost host(r.log);
     EXPECT_EQ(run(r.c, host), 1);
-    EXPECT_EQ(r.end(), (std::vector<std::string>{"ending", "present", "restore early",
+    EXPECT_EQ(r.end(), (std::vector<std::string>{"steps_over early", "present", "restore early",
                                                  "line quorrinth: the input ended before the character was finished",
-                                                 "before_exit 1"}));
+                                                 "finish 1"}));
 }
 
 TEST(Run, ASignalAfterTheStepsOrDuringTheRestoreEndsTheRunByItLast) {
@@ -111,14 +103,13 @@ TEST(Run, ASignalAfterTheStepsOrDuringTheRestoreEndsTheRunByItLast) {
     RecordingHost a(late.log);
     a.late_signal = 15;
     EXPECT_EQ(run(late.c, a), 128 + 15);
-    EXPECT_EQ(late.end(), (std::vector<std::string>{"after_steps", "ending", "present", "restore early",
-                                                    "before_exit 143", "signal 15"}));
+    EXPECT_EQ(late.end(), (std::vector<std::string>{"steps_over", "present", "restore early", "finish 143 signal 15"}));
 
     InMemoryRun restoring("");
     RecordingHost b(restoring.log);
     b.signal_while_restoring = 2;
     EXPECT_EQ(run(restoring.c, b), 1);
-    EXPECT_EQ(restoring.end().back(), "signal 2");
+    EXPECT_EQ(restoring.end().back(), "finish 1 signal 2");
 }
 
 TEST(Run, AProblemWithStandardOutputIsToldAndFailsARunThatWentWell) {
@@ -126,8 +117,8 @@ TEST(Run, AProblemWithStandardOutputIsToldAndFailsARunThatWentWell) {
     RecordingHost host(r.log);
     host.problem = "was closed";
     EXPECT_EQ(run(r.c, host), 1);
-    EXPECT_EQ(r.end(), (std::vector<std::string>{"after_steps", "ending", "present", "restore",
-                                                 "line quorrinth: standard output was closed", "before_exit 1"}));
+    EXPECT_EQ(r.end(), (std::vector<std::string>{"steps_over", "present", "restore",
+                                                 "line quorrinth: standard output was closed", "finish 1"}));
 
     InMemoryRun early("");
     RecordingHost failing(early.log);

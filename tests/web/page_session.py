@@ -131,6 +131,7 @@ class Browser:
         for row in runs:
             for name, width, text in row:
                 parts = dict((p[0], p[1:]) for p in name.split() if p[0] in "fb")
+                parts = {part: HOST_SHOWN[part] if n == "d" else n for part, n in parts.items()}
                 cells = int(width.removesuffix("ch"))
                 each = cells // max(len(text), 1)  # a run of wide characters: two cells each
                 for ch in text if text else " " * cells:
@@ -163,7 +164,7 @@ class Browser:
 
 class ScreenCells:
     """25 rows of text; the colours of each row's cells as the program
-    numbers them, in hexadecimal ('d' for the screen's own), foregrounds
+    numbers them, in hexadecimal ('d' for the terminal's own), foregrounds
     then backgrounds; and the cursor."""
 
     def __init__(self, rows, colours, cursor):
@@ -192,6 +193,10 @@ class PlainColourScreen(pyte_terminal.Screen):
         if any(30 <= a <= 37 for a in attrs):
             self.cursor.attrs = self.cursor.attrs._replace(bold=False)
 
+
+# The host's own colours ("fd", "bd"), which the page shows as a text-mode
+# console has them, light gray on black, as the terminal does.
+HOST_SHOWN = {"f": "7", "b": "0"}
 
 # The foreground of a blank cell, which nothing shows: a terminal may
 # leave a cleared cell in its own colours where the page sets the run's.

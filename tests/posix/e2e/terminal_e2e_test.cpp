@@ -21,7 +21,13 @@ TEST(Terminal, TitleScreenNameAndScoresInTheirCells) {
     ASSERT_TRUE(s.wait_for_cursor(51, 22)) << s.cursor_x() << "," << s.cursor_y();
     EXPECT_EQ(s.row(1), std::string(78, '_') + "  ");
     EXPECT_EQ(s.fg(1, 1), kYellow);
-    EXPECT_EQ(s.bg(1, 1), kHostColour);  // the terminal's own background
+    // The host's own colours as a text-mode console has them, whatever the
+    // terminal's own: every cell on black, the blanks under the border
+    // light gray.
+    for (int y = 1; y <= 25; ++y) {
+        for (int x = 1; x <= 80; ++x) ASSERT_EQ(s.bg(x, y), kBlack) << x << "," << y;
+    }
+    EXPECT_EQ(s.fg(1, 24), kLightGray);
     EXPECT_EQ(s.text_at(1, 12, 1), "|");
     EXPECT_EQ(s.text_at(78, 12, 1), "|");
     EXPECT_EQ(s.text_at(26, 5, 9), "Quorrinth");
@@ -85,6 +91,8 @@ TEST(Terminal, AnEarlyEndSaysWhyBelowTheLastScreen) {
     const std::string line = "quorrinth: the input ended before the character was finished";
     EXPECT_EQ(s.row(23), std::string(78, '_') + "  ");
     EXPECT_EQ(s.row(24), line + std::string(80 - line.size(), ' '));
+    EXPECT_EQ(s.bg(1, 24), kHostColour);  // the terminal's own colours are back
+    EXPECT_EQ(s.fg(1, 24), kHostColour);
     EXPECT_EQ(s.cursor_y(), 25);
     EXPECT_EQ(s.cursor_x(), 1);
     EXPECT_EQ(s.text_at(26, 5, 9), "Quorrinth");
