@@ -4,21 +4,16 @@
 
 namespace quorrinth {
 
-void FileDevice::begin(std::string_view title) {
-    title_ = title;
-    bytes_.clear();
-}
-
 // As for a printed sheet, the screen says nothing more; the line on
 // standard error says where it went.
 PrintOutcome FileDevice::finish() {
     std::string reason;
-    if (files_.replace(path_, bytes_, reason)) {
+    if (files_.replace(path_, bytes(), reason)) {
         PrintOutcome outcome;
         outcome.report = "quorrinth: the sheet was saved in " + visible(files_.full_path(path_));
         return outcome;
     }
-    return keep_unprinted(files_, fallback_, title_, bytes_, reason);
+    return keep_unprinted(files_, fallback_, title(), bytes(), reason);
 }
 
 }  // namespace quorrinth

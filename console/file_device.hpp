@@ -13,23 +13,19 @@
 
 namespace quorrinth {
 
-class FileDevice final : public PrinterDevice {
+class FileDevice final : public WholeSheetDevice {
 public:
     // `path` is used as given; `fallback` is where the sheet goes when it
     // cannot be written there.
     FileDevice(FileMaker& files, std::string path, SheetFolders fallback)
         : files_(files), path_(std::move(path)), fallback_(std::move(fallback)) {}
 
-    void begin(std::string_view title) override;
-    void put(unsigned char byte) override { bytes_ += static_cast<char>(byte); }
     PrintOutcome finish() override;
 
 private:
     FileMaker& files_;
     std::string path_;
     SheetFolders fallback_;
-    std::string title_;
-    std::string bytes_;
 };
 
 }  // namespace quorrinth

@@ -25,4 +25,24 @@ public:
     virtual PrintOutcome finish() = 0;
 };
 
+// A device that hands the whole sheet over at once, in finish(): until
+// then it keeps the job's title and every byte, so that the printer gets
+// the job in one go.
+class WholeSheetDevice : public PrinterDevice {
+public:
+    void begin(std::string_view title) override {
+        title_ = title;
+        bytes_.clear();
+    }
+    void put(unsigned char byte) override { bytes_ += static_cast<char>(byte); }
+
+protected:
+    const std::string& title() const { return title_; }
+    const std::string& bytes() const { return bytes_; }
+
+private:
+    std::string title_;
+    std::string bytes_;
+};
+
 }  // namespace quorrinth

@@ -15,23 +15,18 @@ SpoolDevice::SpoolDevice(std::string destination, SignalWatch signals, int bound
 void SpoolDevice::begin(std::string_view title) {
     (void)std::signal(SIGPIPE, SIG_IGN);  // lp may go away; its pipe then says EPIPE
     (void)std::signal(SIGCHLD, SIG_DFL);  // ignored, lp would be reaped unseen and its status lost
-    title_ = title;
-    bytes_.clear();
+    WholeSheetDevice::begin(title);
     outcome_ = {};
 }
 
-// Nothing goes to the spool until the sheet is complete: it gets the job
-// in one go.
-void SpoolDevice::put(unsigned char byte) { bytes_ += static_cast<char>(byte); }
-
 PrintOutcome SpoolDevice::finish() {
-    const LpResult job = run_lp({destination_, job_title(title_), bound_ms_, grace_ms_}, bytes_, signals_);
+    const LpResult job = run_lp({destination_, job_title(title()), bound_ms_, grace_ms_}, bytes(), signals_);
     outcome_ = {};
     if (job.printed) {
         outcome_.report = sent_report(job.said);
     } else {
         PosixFileMaker files;
-        outcome_ = keep_unprinted(files, sheet_folders(), title_, bytes_, job.reason);
+        outcome_ = keep_unprinted(files, sheet_folders(), title(), bytes(), job.reason);
     }
     outcome_.signal = job.signal;
     return outcome_;

@@ -15,7 +15,7 @@
 
 namespace quorrinth {
 
-class SpoolDevice final : public PrinterDevice {
+class SpoolDevice final : public WholeSheetDevice {
 public:
     // How long lp may take in all, and how much longer it gets once a
     // signal has ended the run, in milliseconds.
@@ -30,7 +30,6 @@ public:
     SpoolDevice& operator=(const SpoolDevice&) = delete;
 
     void begin(std::string_view title) override;
-    void put(unsigned char byte) override;
     PrintOutcome finish() override;
 
     // What the last finish() returned.
@@ -41,8 +40,6 @@ private:
     SignalWatch signals_;
     int bound_ms_;
     int grace_ms_;
-    std::string title_;
-    std::string bytes_;  // the whole sheet
     PrintOutcome outcome_;
 };
 

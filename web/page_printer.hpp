@@ -8,16 +8,10 @@
 
 namespace quorrinth {
 
-class PagePrinter final : public PrinterDevice {
+class PagePrinter final : public WholeSheetDevice {
 public:
-    void begin(std::string_view title) override;
-    void put(unsigned char byte) override;
     // Hands the page the whole sheet at once.
     PrintOutcome finish() override;
-
-private:
-    std::string title_;
-    std::string bytes_;
 };
 
 }  // namespace quorrinth

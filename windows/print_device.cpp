@@ -4,11 +4,6 @@
 
 namespace quorrinth {
 
-void WindowsPrinterDevice::begin(std::string_view title) {
-    title_ = title;
-    bytes_.clear();
-}
-
 bool WindowsPrinterDevice::print(std::string& reason) {
     const std::string printer = printer_.empty() ? spooler_.default_printer(reason) : printer_;
     if (printer.empty()) {
@@ -17,8 +12,8 @@ bool WindowsPrinterDevice::print(std::string& reason) {
     }
     const std::string driver = spooler_.driver(printer, reason);
     if (driver.empty()) return false;
-    if (driver == kTextOnlyDriver) return spooler_.print_raw(printer, title_, bytes_, reason);
-    return spooler_.print_page(printer, title_, page_rows(bytes_, kPageCols), kPageCols, reason);
+    if (driver == kTextOnlyDriver) return spooler_.print_raw(printer, title(), bytes(), reason);
+    return spooler_.print_page(printer, title(), page_rows(bytes(), kPageCols), kPageCols, reason);
 }
 
 PrintOutcome WindowsPrinterDevice::finish() {
@@ -26,7 +21,7 @@ PrintOutcome WindowsPrinterDevice::finish() {
     outcome_ = {};
     if (print(reason)) return outcome_;
     if (reason.empty()) reason = "the printer failed";
-    outcome_ = keep_unprinted(files_, folders_, title_, bytes_, reason);
+    outcome_ = keep_unprinted(files_, folders_, title(), bytes(), reason);
     return outcome_;
 }
 

@@ -34,15 +34,13 @@ public:
                             int cols, std::string& reason) = 0;
 };
 
-class WindowsPrinterDevice final : public PrinterDevice {
+class WindowsPrinterDevice final : public WholeSheetDevice {
 public:
     // `folders` are where a sheet that was not printed is kept; `printer`
     // is the printer's name, or empty for the default one.
     WindowsPrinterDevice(Spooler& spooler, FileMaker& files, SheetFolders folders, std::string printer = {})
         : spooler_(spooler), files_(files), folders_(std::move(folders)), printer_(std::move(printer)) {}
 
-    void begin(std::string_view title) override;
-    void put(unsigned char byte) override { bytes_ += static_cast<char>(byte); }
     PrintOutcome finish() override;
     // What the last finish() said.
     const PrintOutcome& outcome() const { return outcome_; }
@@ -56,8 +54,6 @@ private:
     FileMaker& files_;
     SheetFolders folders_;
     std::string printer_;
-    std::string title_;
-    std::string bytes_;
     PrintOutcome outcome_;
 };
 
