@@ -2,7 +2,7 @@
 // printed, and the one the user named, written whole.
 #pragma once
 
-#include "console/sheet_file.hpp"
+#include "sheet/sheet_file.hpp"
 
 namespace quorrinth {
 

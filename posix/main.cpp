@@ -17,15 +17,15 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/file_device.hpp"
 #include "console/terminate_handler.hpp"
-#include "generator/command_line.hpp"
-#include "generator/run.hpp"
 #include "posix/file_maker.hpp"
 #include "posix/spool_device.hpp"
 #include "posix/system_clock.hpp"
 #include "posix/terminal.hpp"
 #include "posix/usage.hpp"
+#include "run/command_line.hpp"
+#include "run/run.hpp"
+#include "sheet/file_device.hpp"
 
 namespace {
 

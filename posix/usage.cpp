@@ -1,6 +1,6 @@
 #include "posix/usage.hpp"
 
-#include "generator/command_line.hpp"
+#include "run/command_line.hpp"
 
 namespace quorrinth {
 

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <span>
 
-#include "generator/key_input.hpp"
+#include "character/key_input.hpp"
 #include "rules/steps.hpp"
 
 namespace quorrinth {

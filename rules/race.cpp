@@ -1,6 +1,6 @@
 // Race: the menu, the race's score adjustments and the age, drawn from
 // the sequence the accepted score roll began.
-#include "generator/key_input.hpp"
+#include "character/key_input.hpp"
 #include "rules/steps.hpp"
 
 namespace quorrinth {

@@ -2,7 +2,7 @@
 // Each reads what earlier steps left in the record and writes its own.
 #pragma once
 
-#include "generator/context.hpp"
+#include "character/context.hpp"
 
 namespace quorrinth {
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "generator/run.hpp"
+#include "run/run.hpp"
 #include "web/page.hpp"
 #include "web/page_clock.hpp"
 #include "web/page_keys.hpp"

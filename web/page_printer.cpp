@@ -1,6 +1,6 @@
 #include "web/page_printer.hpp"
 
-#include "console/sheet_file.hpp"
+#include "sheet/sheet_file.hpp"
 #include "web/page.hpp"
 
 namespace quorrinth {

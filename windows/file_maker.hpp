@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "console/sheet_file.hpp"
+#include "sheet/sheet_file.hpp"
 
 namespace quorrinth {
 

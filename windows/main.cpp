@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "console/console.hpp"
-#include "console/file_device.hpp"
 #include "console/terminate_handler.hpp"
-#include "generator/command_line.hpp"
-#include "generator/run.hpp"
+#include "run/command_line.hpp"
+#include "run/run.hpp"
+#include "sheet/file_device.hpp"
 #include "windows/console_host.hpp"
 #include "windows/file_maker.hpp"
 #include "windows/print_device.hpp"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "console/printer_device.hpp"
-#include "console/sheet_file.hpp"
+#include "sheet/sheet_file.hpp"
 
 namespace quorrinth {
 

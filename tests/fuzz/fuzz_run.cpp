@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "character/context.hpp"
 #include "console/clock.hpp"
 #include "console/console.hpp"
 #include "console/printer_device.hpp"
-#include "generator/context.hpp"
-#include "generator/driver.hpp"
+#include "run/driver.hpp"
 #include "tests/doubles/byte_sink.hpp"
 #include "tests/doubles/scripted_keys.hpp"
 #include "tests/doubles/string_output.hpp"

@@ -2,16 +2,16 @@
 
     python3 tests/lint/layers.py [--root FOLDER]
 
-Each file is placed in its layer by its folder in the table below;
-generator/ holds two layers, so each of its files is listed under its
-own. A host is a top-level folder with a CMakeLists.txt, tests/ aside, as
-tests/lint/tidy.py finds them. An include fails when it goes up to a
-higher layer, when it names a host's header outside that host (its own
-tests, tests/<host>/, aside), when it names no file of the tree, and a
-source file that no layer holds fails too, a file of generator/ that
-neither of its lists holds among them. Prints each fault as
-`file: includes "header": why` (or `file: why`) and exits 1 when there is
-one.
+A layer is a folder: the core's folders in LAYERS, from the bottom, then
+the hosts, then tests/ and bench/. A host is any other top-level folder
+with a CMakeLists.txt (tests/lint/tidy.py finds them the same way), so a
+core folder has none. An include is written from the root of the tree
+("console/screen.hpp"), and it fails when it goes up to a higher layer,
+when it names a host's header outside that host (its own tests,
+tests/<host>/, aside), when it names no file of the tree or is not written
+from the root. A source file in no layer fails, and so do two folders that
+include each other. Prints each fault as `file: includes "header": why`
+(or `file: why`, `folder: why`) and exits 1 when there is one.
 """
 import argparse
 import os
@@ -20,27 +20,19 @@ import sys
 
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 
-# From the bottom: a file may include files of its own layer and of the
-# layers below it.
-ORDER = ["console", "run data", "rules", "printer", "driver", "host", "tests"]
-FOLDERS = {
-    "console/": "console",  # screen model, keys, clock, device interfaces
-    "rules/": "rules",  # one file per step, with its tables
-    "printer/": "printer",  # the printer library and the sheet
-}
-# generator/ holds two layers, one under the rules and one above the
-# printer; only this list tells them apart, so a new file there is placed
-# on purpose, and one that is not listed fails.
-GENERATOR = "generator/"
-GENERATOR_FILES = {
-    "run data": [  # the run's data and key input, which the steps use
-        "classes.hpp", "context.hpp", "key_input.cpp", "key_input.hpp", "random.hpp", "record.hpp",
-    ],
-    "driver": [  # runs the steps, has the sheet printed, reads the command line
-        "command_line.cpp", "command_line.hpp", "driver.cpp", "driver.hpp", "run.cpp", "run.hpp",
-    ],
-}
-TESTS = ("tests/", "bench/")  # above everything; they include what they test
+# The core from the bottom: a file may include files of its own folder and
+# of the folders before it here.
+LAYERS = [
+    "console",  # screen model, keys, clock, the interfaces a host implements
+    "character",  # the character's record and class rows, the run's context, key input
+    "rules",  # one file per step, with its tables
+    "sheet",  # the printer library, the sheet's layout, sheets kept in files
+    "run",  # the driver, the run's end, the command line
+]
+HOST = "host"
+TESTS = "tests"
+TEST_FOLDERS = ("tests", "bench")  # above everything; they include what they test
+ORDER = LAYERS + [HOST, TESTS]
 # Folders that hold no part of the program (tidy.py reads them here too).
 NOT_PROGRAM = {"tests", "bench", "doc", "packaging"}
 SUFFIXES = (".cpp", ".cc", ".hpp", ".h")
@@ -49,11 +41,15 @@ FIXTURES = "tests/lint/fixtures/"
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
 
 
+def has_build_file(root, folder):
+    return os.path.isfile(os.path.join(root, folder, "CMakeLists.txt"))
+
+
 def host_folders(root):
-    """The hosts (folders with a CMakeLists.txt, NOT_PROGRAM aside), the POSIX one first."""
+    """The hosts (folders with a CMakeLists.txt, the core and NOT_PROGRAM aside), the POSIX one first."""
     hosts = sorted(d for d in os.listdir(root)
-                   if d not in NOT_PROGRAM and not d.startswith(".") and not d.startswith("build")
-                   and os.path.isfile(os.path.join(root, d, "CMakeLists.txt")))
+                   if d not in NOT_PROGRAM and d not in LAYERS and not d.startswith(".")
+                   and not d.startswith("build") and has_build_file(root, d))
     return sorted(hosts, key=lambda h: h != "posix")
 
 
@@ -73,48 +69,49 @@ def layer_of(path, hosts):
     """(layer, host): the layer's name, and the host's folder for a host's file."""
     top = path.split("/")[0]
     if top in hosts:
-        return "host", top
-    if path.startswith(TESTS):
-        return "tests", None
-    if path.startswith(GENERATOR):
-        name = path[len(GENERATOR):]
-        return next((layer for layer, files in GENERATOR_FILES.items() if name in files), None), None
-    return FOLDERS.get(top + "/"), None
+        return HOST, top
+    if top in TEST_FOLDERS:
+        return TESTS, None
+    return (top if top in LAYERS else None), None
 
 
-def unplaced(path):
-    """Why a file is in no layer."""
-    if path.startswith(GENERATOR):
-        return (f"in neither layer of {GENERATOR} (list it under run data or driver in GENERATOR_FILES "
-                "of tests/lint/layers.py)")
-    return "in no layer (add its folder to the table in tests/lint/layers.py)"
+def folder_of(path):
+    return os.path.dirname(path) or "."
 
 
 def faults(root):
     hosts = host_folders(root)
-    out = []
+    out = [f"{folder}/: a core folder with a CMakeLists.txt, which the checks take for a host's"
+           for folder in LAYERS if has_build_file(root, folder)]
+    uses = {}  # folder -> the folders its files include
     for path in tree_files(root):
         layer, host = layer_of(path, hosts)
         if layer is None:
-            out.append(f"{path}: {unplaced(path)}")
+            out.append(f"{path}: in no layer (a folder of LAYERS in tests/lint/layers.py, or a host's)")
             continue
         with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
             included = INCLUDE.findall(f.read())
         for name in included:
-            target = name
-            if not os.path.isfile(os.path.join(root, target)):
+            if not os.path.isfile(os.path.join(root, name)):
                 beside = os.path.normpath(os.path.join(os.path.dirname(path), name)).replace(os.sep, "/")
-                if not os.path.isfile(os.path.join(root, beside)):
+                if os.path.isfile(os.path.join(root, beside)):
+                    out.append(f'{path}: includes "{name}": not written from the root ("{beside}")')
+                else:
                     out.append(f'{path}: includes "{name}": no such file in the tree')
-                    continue
-                target = beside
-            t_layer, t_host = layer_of(target, hosts)
+                continue
+            t_layer, t_host = layer_of(name, hosts)
+            if folder_of(name) != folder_of(path):
+                uses.setdefault(folder_of(path), set()).add(folder_of(name))
             if t_layer is None:
                 out.append(f'{path}: includes "{name}": in no layer')
             elif t_host is not None and t_host != host and not path.startswith(f"tests/{t_host}/"):
                 out.append(f'{path}: includes "{name}": a header of the {t_host} host, outside it')
             elif ORDER.index(t_layer) > ORDER.index(layer):
                 out.append(f'{path}: includes "{name}": goes up from {layer} to {t_layer}')
+    for folder in sorted(uses):
+        for other in sorted(uses[folder]):
+            if folder < other and folder in uses.get(other, ()):
+                out.append(f"{folder}/: includes {other}/, which includes it back")
     return out
 
 
@@ -126,7 +123,7 @@ def main():
     for line in found:
         print(line)
     if found:
-        print(f"layers: {len(found)} include(s) out of place")
+        print(f"layers: {len(found)} fault(s)")
         sys.exit(1)
     print("layers: every include goes down")
 

@@ -20,21 +20,31 @@ class Layers(unittest.TestCase):
     def test_the_bad_tree_fails_on_each_fault_and_only_those(self):
         out = check("--root", FIXTURE)
         self.assertEqual(out.returncode, 1, out.stdout)
-        found = set(re.findall(r'^(\S+/\S+): (?:includes "([^"]+)")?', out.stdout, re.M))
+        found = set(re.findall(r'^(\S+/\S*): (?:includes "([^"]+)")?', out.stdout, re.M))
         self.assertEqual(found, {
-            ("console/screen.hpp", "generator/context.hpp"),  # console up to the run's data
+            ("console/screen.hpp", "character/context.hpp"),  # console up to the character's data
             ("console/clock.hpp", "tests/doubles/settable_clock.hpp"),  # a test double in the program
-            ("generator/context.hpp", "printer/printer.hpp"),  # the run's data up to the printer
-            ("rules/steps.hpp", "generator/driver.hpp"),  # the rules up to the driver
+            ("character/context.hpp", "sheet/printer.hpp"),  # the character's data up to the sheet
+            ("rules/steps.hpp", "run/driver.hpp"),  # the rules up to the run
             ("web/main.cpp", "posix/terminal.hpp"),  # one host's header in another
             ("tests/unit/screen_test.cpp", "posix/terminal.hpp"),  # a host's header in the core's tests
             ("rules/missing.hpp", "rules/gone.hpp"),  # no such file
+            ("posix/main.cpp", "terminal.hpp"),  # not written from the root
             ("extra/stray.cpp", ""),  # a file in no layer
-            ("generator/new_step.hpp", ""),  # a file of generator/ in neither of its layers
+            ("rules/", ""),  # a core folder with a build file, a core folder that includes the run
+            ("character/", ""),  # includes console/, which includes it back
+            ("tests/doubles/", ""),  # two folders of tests that include each other
         }, out.stdout)
         self.assertIn("goes up from console to tests", out.stdout)
         self.assertIn("a header of the posix host, outside it", out.stdout)
-        self.assertIn("generator/new_step.hpp: in neither layer of generator/", out.stdout)
+        self.assertIn('not written from the root ("posix/terminal.hpp")', out.stdout)
+        self.assertIn("rules/: a core folder with a CMakeLists.txt", out.stdout)
+        self.assertIn("rules/: includes run/, which includes it back", out.stdout)
+        self.assertIn("tests/doubles/: includes tests/unit/, which includes it back", out.stdout)
+        # The host beside it is still a host, and the core folder with a
+        # build file is still core: nothing else of theirs is reported.
+        self.assertNotIn("posix/terminal.hpp:", out.stdout)
+        self.assertNotIn("rules/steps.hpp: in no layer", out.stdout)
 
     def test_the_tree_itself_passes(self):
         out = check()

@@ -1,4 +1,4 @@
-#include "generator/key_input.hpp"
+#include "character/key_input.hpp"
 #include "tests/unit/harness.hpp"
 
 namespace quorrinth::test {

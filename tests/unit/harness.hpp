@@ -6,11 +6,11 @@
 
 #include <string>
 
+#include "character/context.hpp"
 #include "console/console.hpp"
-#include "generator/context.hpp"
-#include "generator/driver.hpp"
-#include "printer/sheet.hpp"
 #include "rules/steps.hpp"
+#include "run/driver.hpp"
+#include "sheet/layout.hpp"
 #include "tests/doubles/byte_sink.hpp"
 #include "tests/doubles/scripted_keys.hpp"
 #include "tests/doubles/settable_clock.hpp"

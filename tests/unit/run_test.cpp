@@ -1,4 +1,4 @@
-#include "generator/run.hpp"
+#include "run/run.hpp"
 
 #include <gtest/gtest.h>
 

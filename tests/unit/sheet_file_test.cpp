@@ -1,10 +1,10 @@
-#include "console/sheet_file.hpp"
+#include "sheet/sheet_file.hpp"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "console/file_device.hpp"
+#include "sheet/file_device.hpp"
 
 namespace quorrinth {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "generator/random.hpp"
+#include "character/random.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
 
 namespace quorrinth::e2e {

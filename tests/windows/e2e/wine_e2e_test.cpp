@@ -11,7 +11,7 @@
 #include <memory>
 #include <sstream>
 
-#include "generator/command_line.hpp"
+#include "run/command_line.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
 #include "windows/usage.hpp"
 

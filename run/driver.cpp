@@ -1,10 +1,10 @@
-#include "generator/driver.hpp"
+#include "run/driver.hpp"
 
 #include <string>
 
-#include "generator/key_input.hpp"
-#include "printer/sheet.hpp"
+#include "character/key_input.hpp"
 #include "rules/steps.hpp"
+#include "sheet/layout.hpp"
 
 namespace quorrinth {
 

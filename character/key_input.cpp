@@ -1,4 +1,4 @@
-#include "generator/key_input.hpp"
+#include "character/key_input.hpp"
 
 namespace quorrinth {
 

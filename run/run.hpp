@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "character/context.hpp"
 #include "console/run_end.hpp"
-#include "generator/context.hpp"
 
 namespace quorrinth {
 

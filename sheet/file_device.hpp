@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "console/printer_device.hpp"
-#include "console/sheet_file.hpp"
+#include "sheet/sheet_file.hpp"
 
 namespace quorrinth {
 

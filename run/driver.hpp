@@ -2,7 +2,7 @@
 // the closing notice.
 #pragma once
 
-#include "generator/context.hpp"
+#include "character/context.hpp"
 
 namespace quorrinth {
 

@@ -1,4 +1,4 @@
-#include "console/file_device.hpp"
+#include "sheet/file_device.hpp"
 
 #include "console/visible.hpp"
 

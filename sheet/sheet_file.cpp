@@ -1,4 +1,4 @@
-#include "console/sheet_file.hpp"
+#include "sheet/sheet_file.hpp"
 
 #include <algorithm>
 #include <array>

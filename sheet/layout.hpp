@@ -1,8 +1,8 @@
 // The character sheet, printed once the last step has run.
 #pragma once
 
-#include "generator/context.hpp"
-#include "printer/printer.hpp"
+#include "character/context.hpp"
+#include "sheet/printer.hpp"
 
 namespace quorrinth {
 

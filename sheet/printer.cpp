@@ -1,4 +1,4 @@
-#include "printer/printer.hpp"
+#include "sheet/printer.hpp"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 // The character sheet: a notice on the screen, then the whole character
 // as text rows to the printer. The hit points and the weapons are drawn
 // while it prints and are not kept.
-#include "printer/sheet.hpp"
+#include "sheet/layout.hpp"
 
 #include <algorithm>
 #include <cstdio>
@@ -9,7 +9,7 @@
 #include <string>
 
 #include "console/wrap.hpp"
-#include "printer/printer.hpp"
+#include "sheet/printer.hpp"
 
 namespace quorrinth {
 

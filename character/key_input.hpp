@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "generator/context.hpp"
+#include "character/context.hpp"
 
 namespace quorrinth {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "generator/classes.hpp"
+#include "character/classes.hpp"
 
 namespace quorrinth {
 

@@ -1,6 +1,6 @@
-#include "generator/run.hpp"
+#include "run/run.hpp"
 
-#include "generator/driver.hpp"
+#include "run/driver.hpp"
 
 namespace quorrinth {
 

@@ -1,11 +1,11 @@
 // What every step reaches: the record and the platform of the run.
 #pragma once
 
+#include "character/random.hpp"
+#include "character/record.hpp"
 #include "console/clock.hpp"
 #include "console/console.hpp"
 #include "console/printer_device.hpp"
-#include "generator/random.hpp"
-#include "generator/record.hpp"
 
 namespace quorrinth {
 

@@ -1,4 +1,4 @@
-#include "generator/command_line.hpp"
+#include "run/command_line.hpp"
 
 #include <algorithm>
 #include <optional>
