@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "character/classes.hpp"
+#include "character/races.hpp"
 
 namespace quorrinth {
 
@@ -18,10 +19,10 @@ struct Record {
     std::int16_t charisma = 0;
     std::int16_t comeliness = 0;
 
-    std::int16_t race = 0;            // 1-7
+    RaceCode race = kNoRace;
     const char* race_text = nullptr;  // the race's, the subrace's, or the half-elf's composed text
     std::int16_t age = 0;
-    std::int16_t world = 0;  // 1 Greyhawk, 2 Forgotten Realms; 0 until one is chosen
+    WorldCode world = kNoWorld;
     ClassCode class_code = kNoClass;
     const char* class_text = nullptr;
     std::int16_t hit_die = 0;  // faces of the die rolled for the hit points

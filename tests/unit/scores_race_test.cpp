@@ -93,14 +93,18 @@ TEST(Race, MenuScreen) {
 TEST(Race, AdjustmentsAreAddedUnclamped) {
     struct Case {
         char key;
+        RaceCode race;
         const char* race_text;
         std::vector<int> rolled, adjusted;  // strength, dexterity, constitution, charisma
     };
     const Case cases[] = {
-        {'1', "Dwarf", {10, 10, 18, 3}, {10, 10, 19, 2}},    {'2', "Elf", {10, 18, 3, 10}, {10, 19, 2, 10}},
-        {'3', "Gnome", {3, 18, 3, 18}, {3, 18, 3, 18}},      {'4', "Half-Elf", {3, 18, 3, 18}, {3, 18, 3, 18}},
-        {'5', "Halfling", {3, 18, 10, 10}, {2, 19, 10, 10}}, {'6', "Half-Orc", {18, 10, 18, 3}, {19, 10, 19, 1}},
-        {'7', "Human", {3, 18, 3, 18}, {3, 18, 3, 18}},
+        {'1', kDwarf, "Dwarf", {10, 10, 18, 3}, {10, 10, 19, 2}},
+        {'2', kElf, "Elf", {10, 18, 3, 10}, {10, 19, 2, 10}},
+        {'3', kGnome, "Gnome", {3, 18, 3, 18}, {3, 18, 3, 18}},
+        {'4', kHalfElf, "Half-Elf", {3, 18, 3, 18}, {3, 18, 3, 18}},
+        {'5', kHalfling, "Halfling", {3, 18, 10, 10}, {2, 19, 10, 10}},
+        {'6', kHalfOrc, "Half-Orc", {18, 10, 18, 3}, {19, 10, 19, 1}},
+        {'7', kHuman, "Human", {3, 18, 3, 18}, {3, 18, 3, 18}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.race_text);
@@ -111,7 +115,7 @@ TEST(Race, AdjustmentsAreAddedUnclamped) {
         h.record.charisma = static_cast<std::int16_t>(c.rolled[3]);
         h.record.intelligence = h.record.wisdom = h.record.comeliness = 12;
         choose_race(h.c);
-        EXPECT_EQ(h.record.race, c.key - '0');
+        EXPECT_EQ(h.record.race, c.race);
         EXPECT_STREQ(h.record.race_text, c.race_text);
         EXPECT_EQ((std::vector<int>{h.record.strength, h.record.dexterity, h.record.constitution, h.record.charisma}),
                   c.adjusted);

@@ -8,7 +8,7 @@ namespace {
 struct Character : Harness {
     Character(ClassCode class_code, std::int64_t now) : Harness({}, now) {
         record.class_code = class_code;
-        record.world = 1;
+        record.world = kGreyhawk;
         record.race_text = "Human";
     }
 };
@@ -20,19 +20,19 @@ int alignment_number(std::int64_t seed) { return values_after(static_cast<std::u
 TEST(Traits, WorkedSeeds) {
     struct Case {
         std::uint16_t seed;
-        int world;
+        WorldCode world;
         const char *secondary_skill, *alignment, *language, *appearance, *sex, *homeland, *sanity;
     };
     const Case cases[] = {
-        {1000, 1, "Trader/Barterer", "LG", "Stone Giant", "Ragged", "Male", "Wild Coast", "Normal"},
-        {1000, 2, "Trader/Barterer", "LG", "Stone Giant", "Ragged", "Male", "Calimshan", "Normal"},
-        {0, 1, "Armorer", "CE", "Brownie", "Dirty", "Male", "Kingdom of Keoland", "Very Stable"},
-        {0, 2, "Armorer", "CE", "Brownie", "Dirty", "Male", "Waterdeep", "Very Stable"},
+        {1000, kGreyhawk, "Trader/Barterer", "LG", "Stone Giant", "Ragged", "Male", "Wild Coast", "Normal"},
+        {1000, kForgottenRealms, "Trader/Barterer", "LG", "Stone Giant", "Ragged", "Male", "Calimshan", "Normal"},
+        {0, kGreyhawk, "Armorer", "CE", "Brownie", "Dirty", "Male", "Kingdom of Keoland", "Very Stable"},
+        {0, kForgottenRealms, "Armorer", "CE", "Brownie", "Dirty", "Male", "Waterdeep", "Very Stable"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "seed " << k.seed << ", world " << k.world);
         Character h(kFighter, k.seed);
-        h.record.world = static_cast<std::int16_t>(k.world);
+        h.record.world = k.world;
         draw_secondary_skill(h.c);
         draw_alignment(h.c);
         draw_language(h.c);
@@ -184,7 +184,7 @@ TEST(Traits, SameSecondStepsShareOneValue) {
     draw_homeland(w1.c);
     EXPECT_STREQ(w1.record.homeland, "City of Greyhawk");
     Character w2(kFighter, seed_giving(12, 5));
-    w2.record.world = 2;
+    w2.record.world = kForgottenRealms;
     draw_homeland(w2.c);
     EXPECT_STREQ(w2.record.homeland, "Thay");
 }
