@@ -2,6 +2,7 @@
 // race, and the one place where a race code becomes its row.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <iterator>
@@ -37,11 +38,13 @@ struct WorldMenu {
 };
 
 // A line of a subrace menu: its key, its screen row and the race text it
-// sets.
+// sets; an elf's line also holds the race text of a half-elf of that
+// subrace, "Half-" and the elf's.
 struct SubraceLine {
-    char key;
-    int row;
-    const char* race_text;
+    char key = 0;
+    int row = 0;
+    const char* race_text = "";
+    const char* half_elf_text = nullptr;
 };
 
 // A race's subrace menu in one world; without lines, `fixed` is the race
@@ -81,17 +84,35 @@ inline constexpr SubraceLine kForgottenRealmsDwarves[] = {
     {'3', 14, "Gray Dwarf"},
 };
 inline constexpr SubraceLine kGreyhawkElves[] = {
-    {'1', 10, "Gray/High Elf"},
-    {'2', 12, "Valley Elf"},
-    {'3', 14, "Wild Elf"},
-    {'4', 16, "Wood Elf"},
+    {'1', 10, "Gray/High Elf", "Half-Gray/High Elf"},
+    {'2', 12, "Valley Elf", "Half-Valley Elf"},
+    {'3', 14, "Wild Elf", "Half-Wild Elf"},
+    {'4', 16, "Wood Elf", "Half-Wood Elf"},
 };
 inline constexpr SubraceLine kForgottenRealmsElves[] = {
-    {'1', 10, "Gold Elf"},
-    {'2', 12, "Moon Elf"},
-    {'3', 14, "Wild Elf"},
-    {'4', 16, "Sea Elf"},
+    {'1', 10, "Gold Elf", "Half-Gold Elf"},
+    {'2', 12, "Moon Elf", "Half-Moon Elf"},
+    {'3', 14, "Wild Elf", "Half-Wild Elf"},
+    {'4', 16, "Sea Elf", "Half-Sea Elf"},
 };
+
+constexpr bool is_half_elf_text(const char* half_elf, const char* elf) {
+    for (const char* prefix = "Half-"; *prefix != '\0'; ++prefix, ++half_elf) {
+        if (*half_elf != *prefix) return false;
+    }
+    for (; *elf != '\0'; ++elf, ++half_elf) {
+        if (*half_elf != *elf) return false;
+    }
+    return *half_elf == '\0';
+}
+constexpr bool half_elf_texts_follow(std::span<const SubraceLine> elves) {
+    return std::all_of(elves.begin(), elves.end(), [](const SubraceLine& line) {
+        return line.half_elf_text != nullptr && is_half_elf_text(line.half_elf_text, line.race_text);
+    });
+}
+static_assert(half_elf_texts_follow(kGreyhawkElves) && half_elf_texts_follow(kForgottenRealmsElves),
+              "a half-elf's race text is \"Half-\" and its elf subrace");
+
 inline constexpr SubraceLine kForgottenRealmsGnomes[] = {
     {'1', 10, "Surface Gnome"},
     {'2', 12, "Svirfneblin Gnome"},

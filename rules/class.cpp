@@ -1,6 +1,5 @@
 // World, subrace and class: three menus per race, the first two from
 // the race's row, the class menu from the tables below.
-#include <cstdio>
 #include <span>
 
 #include "character/key_input.hpp"
@@ -111,14 +110,15 @@ void world_menu(Context& c, const WorldMenu& m) {
     }
 }
 
-void subrace_menu(Context& c, const SubraceMenu& m) {
+// The line chosen, or nullptr where there is no menu.
+const SubraceLine* subrace_menu(Context& c, const SubraceMenu& m) {
     Console& con = c.console;
     if (m.lines.empty()) {
         if (m.fixed != nullptr) {
             con.clrscr();
             c.record.race_text = m.fixed;
         }
-        return;
+        return nullptr;
     }
     con.clrscr();
     con.textcolor(kBrown);
@@ -131,7 +131,7 @@ void subrace_menu(Context& c, const SubraceMenu& m) {
         for (const SubraceLine& line : m.lines) {
             if (line.key == select) {
                 c.record.race_text = line.race_text;
-                return;
+                return &line;
             }
         }
     }
@@ -181,14 +181,11 @@ void class_menu(Context& c, std::span<const Offer> offers) {
     }
 }
 
-// A half-elf's race text: "Half-" and the elf subrace chosen, told on
-// standard output after the subrace.
-void compose_half_elf_race(Context& c) {
-    Record& r = c.record;
-    // Every subrace fits.
-    (void)std::snprintf(r.half_elf_race_text, sizeof r.half_elf_race_text, "Half-%s", r.race_text);
-    c.console.printf("%s %s", r.race_text, r.half_elf_race_text);
-    r.race_text = r.half_elf_race_text;
+// A half-elf takes the race text of its elf subrace's line, told on
+// standard output after the class.
+void take_half_elf_race(Context& c, const SubraceLine& elf) {
+    c.console.printf("%s %s", elf.race_text, elf.half_elf_text);
+    c.record.race_text = elf.half_elf_text;
 }
 
 }  // namespace
@@ -197,9 +194,9 @@ void choose_class(Context& c) {
     const RaceRow& race = race_row(c.record.race);
     if (race.code == kNoRace) return;
     world_menu(c, race.world_menu);
-    subrace_menu(c, race.subraces_in(c.record.world));
+    const SubraceLine* subrace = subrace_menu(c, race.subraces_in(c.record.world));
     class_menu(c, class_menu_of(race.code));
-    if (race.code == kHalfElf) compose_half_elf_race(c);
+    if (race.code == kHalfElf && subrace != nullptr) take_half_elf_race(c, *subrace);
 }
 
 }  // namespace quorrinth

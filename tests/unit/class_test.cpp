@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "tests/unit/harness.hpp"
 
 namespace quorrinth::test {
@@ -275,8 +277,24 @@ TEST(Class, TheHalfElfLineFollowsTheClass) {
     choose_class(h.c);
     EXPECT_EQ(h.out.text(), "Gold Elf Half-Gold Elf");
     EXPECT_STREQ(h.record.race_text, "Half-Gold Elf");
-    EXPECT_EQ(h.record.race_text, h.record.half_elf_race_text);
     EXPECT_EQ(h.record.class_code, kFighter);
+}
+
+TEST(Class, AHalfElfsRecordCopiedStandsAlone) {
+    Record copy;
+    {
+        Harness h("111");  // Greyhawk, Gray/High Elf, Cleric
+        h.record.race = kHalfElf;
+        h.record.race_text = "Half-Elf";
+        std::strcpy(h.record.name, "Ilwen");
+        set_scores(h.record, {});
+        choose_class(h.c);
+        copy = h.record;
+        h.record = Record{};  // the original is gone
+    }
+    EXPECT_STREQ(copy.race_text, "Half-Gray/High Elf");
+    EXPECT_STREQ(copy.name, "Ilwen");
+    EXPECT_STREQ(copy.class_text, "Cleric");
 }
 
 TEST(Class, AdjustedScoresDecide) {
