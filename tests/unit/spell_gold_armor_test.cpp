@@ -4,7 +4,7 @@ namespace quorrinth::test {
 
 namespace {
 
-// The steps that follow draw_sanity.
+// The steps that follow the sanity.
 void after_sanity(Context& c) {
     draw_spell(c);
     draw_gold(c);
@@ -33,7 +33,7 @@ TEST(Spell, WorkedSeedsPerClass) {
         SCOPED_TRACE(testing::Message() << class_row(k.class_code).text << ", seed " << k.seed);
         Harness h({}, k.seed);
         h.record.class_code = k.class_code;
-        draw_sanity(h.c);
+        draw_trait(h.c, Trait::sanity);
         after_sanity(h.c);
         EXPECT_STREQ(h.record.spell, k.spell);
     }
@@ -51,10 +51,10 @@ TEST(Spell, OtherClassesGetNoSpellAndNoDraw) {
         Harness h({}, 1000);
         h.record.class_code = k.class_code;
         h.record.dexterity = 10;
-        draw_sanity(h.c);
+        draw_trait(h.c, Trait::sanity);
         after_sanity(h.c);
         EXPECT_EQ(h.record.spell, nullptr);
-        // draw_gold took the value right after draw_sanity's: 14062
+        // draw_gold took the value right after the sanity's: 14062
         EXPECT_EQ(h.record.gold, 14062 % (k.high - k.low) + 1 + k.low);
     }
 }
@@ -80,7 +80,7 @@ TEST(GoldArmor, WorkedExamples) {
         Harness h({}, k.seed);
         h.record.class_code = k.class_code;
         h.record.dexterity = static_cast<std::int16_t>(k.dexterity);
-        draw_sanity(h.c);
+        draw_trait(h.c, Trait::sanity);
         after_sanity(h.c);
         EXPECT_EQ(h.record.gold, k.gold);
         EXPECT_STREQ(h.record.armor, k.armor);

@@ -33,13 +33,13 @@ TEST(Traits, WorkedSeeds) {
         SCOPED_TRACE(testing::Message() << "seed " << k.seed << ", world " << k.world);
         Character h(kFighter, k.seed);
         h.record.world = k.world;
-        draw_secondary_skill(h.c);
+        draw_trait(h.c, Trait::secondary_skill);
         draw_alignment(h.c);
         draw_language(h.c);
-        draw_appearance(h.c);
-        draw_sex(h.c);
+        draw_trait(h.c, Trait::appearance);
+        draw_trait(h.c, Trait::sex);
         draw_homeland(h.c);
-        draw_sanity(h.c);
+        draw_trait(h.c, Trait::sanity);
         const Record& r = h.record;
         EXPECT_STREQ(r.secondary_skill, k.secondary_skill);
         EXPECT_STREQ(r.alignment, k.alignment);
@@ -48,7 +48,7 @@ TEST(Traits, WorkedSeeds) {
         EXPECT_STREQ(r.sex, k.sex);
         EXPECT_STREQ(r.homeland, k.homeland);
         EXPECT_STREQ(r.sanity, k.sanity);
-        // draw_sanity leaves the generator one draw past its reseed.
+        // The sanity leaves the generator one draw past its reseed.
         EXPECT_EQ(h.c.random.next(), values_after(k.seed, 2)[1]);
     }
 }
@@ -168,15 +168,15 @@ TEST(Traits, SameSecondStepsShareOneValue) {
     for (int v = 0; v < 10; ++v) {
         SCOPED_TRACE(testing::Message() << "value " << v);
         Character h(kFighter, seed_giving(10, v));
-        draw_appearance(h.c);
-        draw_sanity(h.c);
+        draw_trait(h.c, Trait::appearance);
+        draw_trait(h.c, Trait::sanity);
         EXPECT_STREQ(h.record.appearance, pairs[v][0]);
         EXPECT_STREQ(h.record.sanity, pairs[v][1]);
     }
     for (int v = 0; v < 12; ++v) {
         SCOPED_TRACE(testing::Message() << "value " << v);
         Character h(kFighter, seed_giving(12, v));
-        draw_sex(h.c);
+        draw_trait(h.c, Trait::sex);
         draw_homeland(h.c);
         EXPECT_STREQ(h.record.sex, (v % 6) < 3 ? "Male" : "Female");
     }
