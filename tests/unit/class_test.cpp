@@ -26,48 +26,70 @@ std::string to_class_menu(RaceCode race) { return race == kDwarf || race == kElf
 }  // namespace
 
 TEST(Class, EachRequirementAtItsBoundary) {
+    // Characters with 18 in every score but one, and the keys of the lines
+    // their class menu opens, in the menu's order: each least score of a
+    // class, and one below it.
     struct Case {
         RaceCode race;
-        char key;
-        int row;
         int Scores::*score;
-        int need;
+        int value;
+        std::string open;
     };
     const Case cases[] = {
-        {kHuman, '1', 4, &Scores::wis, 9},     {kHuman, '2', 6, &Scores::str, 9},
-        {kHuman, '2', 6, &Scores::con, 7},     {kHuman, '3', 8, &Scores::dex, 9},
-        {kHuman, '4', 10, &Scores::str, 12},   {kHuman, '4', 10, &Scores::intel, 11},
-        {kHuman, '4', 10, &Scores::dex, 12},   {kHuman, '5', 12, &Scores::intel, 9},
-        {kHuman, '5', 12, &Scores::dex, 6},    {kHuman, '6', 14, &Scores::intel, 15},
-        {kHuman, '6', 14, &Scores::dex, 16},   {kHuman, '7', 16, &Scores::wis, 12},
-        {kHuman, '7', 16, &Scores::cha, 15},   {kHalfling, '3', 14, &Scores::cha, 15},
-        {kElf, '6', 16, &Scores::cha, 16},     {kHalfElf, '6', 16, &Scores::cha, 16},
-        {kElf, '6', 16, &Scores::wis, 12},     {kHuman, '8', 18, &Scores::str, 13},
-        {kHuman, '8', 18, &Scores::intel, 13}, {kHuman, '8', 18, &Scores::wis, 14},
-        {kHuman, '8', 18, &Scores::con, 14},   {kHuman, '9', 20, &Scores::str, 15},
-        {kHuman, '9', 20, &Scores::wis, 15},   {kHuman, '9', 20, &Scores::dex, 15},
-        {kHuman, '9', 20, &Scores::con, 11},   {kHuman, '0', 22, &Scores::str, 12},
-        {kHuman, '0', 22, &Scores::intel, 9},  {kHuman, '0', 22, &Scores::wis, 13},
-        {kHuman, '0', 22, &Scores::con, 9},    {kGnome, '5', 18, &Scores::dex, 16},
+        {kHuman, &Scores::str, 8, "13567"},         {kHuman, &Scores::str, 9, "123567"},
+        {kHuman, &Scores::str, 11, "123567"},       {kHuman, &Scores::str, 12, "12345670"},
+        {kHuman, &Scores::str, 13, "123456780"},    {kHuman, &Scores::str, 14, "123456780"},
+        {kHuman, &Scores::str, 15, "1234567890"},   {kHuman, &Scores::intel, 8, "12379"},
+        {kHuman, &Scores::intel, 9, "1235790"},     {kHuman, &Scores::intel, 10, "1235790"},
+        {kHuman, &Scores::intel, 11, "12345790"},   {kHuman, &Scores::intel, 12, "12345790"},
+        {kHuman, &Scores::intel, 13, "123457890"},  {kHuman, &Scores::intel, 14, "123457890"},
+        {kHuman, &Scores::intel, 15, "1234567890"}, {kHuman, &Scores::wis, 8, "23456"},
+        {kHuman, &Scores::wis, 9, "123456"},        {kHuman, &Scores::wis, 11, "123456"},
+        {kHuman, &Scores::wis, 12, "1234567"},      {kHuman, &Scores::wis, 13, "12345670"},
+        {kHuman, &Scores::wis, 14, "123456780"},    {kHuman, &Scores::wis, 15, "1234567890"},
+        {kHuman, &Scores::dex, 5, "12780"},         {kHuman, &Scores::dex, 6, "125780"},
+        {kHuman, &Scores::dex, 8, "125780"},        {kHuman, &Scores::dex, 9, "1235780"},
+        {kHuman, &Scores::dex, 11, "1235780"},      {kHuman, &Scores::dex, 12, "12345780"},
+        {kHuman, &Scores::dex, 14, "12345780"},     {kHuman, &Scores::dex, 15, "123457890"},
+        {kHuman, &Scores::dex, 16, "1234567890"},   {kHuman, &Scores::con, 6, "134567"},
+        {kHuman, &Scores::con, 7, "1234567"},       {kHuman, &Scores::con, 8, "1234567"},
+        {kHuman, &Scores::con, 9, "12345670"},      {kHuman, &Scores::con, 10, "12345670"},
+        {kHuman, &Scores::con, 11, "123456790"},    {kHuman, &Scores::con, 13, "123456790"},
+        {kHuman, &Scores::con, 14, "1234567890"},   {kHuman, &Scores::cha, 14, "123456890"},
+        {kHuman, &Scores::cha, 15, "1234567890"},   {kElf, &Scores::cha, 15, "123457"},
+        {kElf, &Scores::cha, 16, "1234567"},        {kElf, &Scores::wis, 11, "12345"},
+        {kElf, &Scores::wis, 12, "123456"},         {kHalfElf, &Scores::cha, 15, "123457"},
+        {kHalfElf, &Scores::cha, 16, "1234567"},    {kHalfling, &Scores::cha, 14, "124"},
+        {kHalfling, &Scores::cha, 15, "1234"},      {kGnome, &Scores::dex, 15, "1234"},
+        {kGnome, &Scores::dex, 16, "12345"},
     };
     for (const Case& k : cases) {
-        for (const bool met : {false, true}) {
-            Scores s;
-            s.*k.score = met ? k.need : k.need - 1;
-            Harness h(to_class_menu(k.race) + k.key);
-            h.record.race = k.race;
-            set_scores(h.record, s);
-            const std::string what = "race " + std::to_string(k.race) + " key " + k.key + " need " +
-                                     std::to_string(k.need) + (met ? " met" : " missed");
-            SCOPED_TRACE(what);
-            try {
-                choose_class(h.c);
-                EXPECT_TRUE(met);
-            } catch (const RunEnd&) {
-                EXPECT_FALSE(met);  // the key was ignored and the input ran out
-            }
-            EXPECT_EQ(h.screen().at(20, k.row).fg, met ? kRed : kDarkGray);
+        SCOPED_TRACE(testing::Message() << "race " << k.race << ", score " << k.value << ", open " << k.open);
+        Scores s;
+        s.*k.score = k.value;
+        // Every closed key first, each ignored, then the last open one.
+        std::string keys = to_class_menu(k.race);
+        for (const char key : std::string("1234567890")) {
+            if (k.open.find(key) == std::string::npos) keys += key;
         }
+        keys += k.open.back();
+        Harness h(keys, 1000, false);  // a half-elf's line goes to standard output alone
+        h.record.race = k.race;
+        set_scores(h.record, s);
+        choose_class(h.c);
+        std::string red;
+        for (int y = 1; y <= 25; ++y) {
+            const char key = h.row(y)[19];
+            if (key < '0' || key > '9') continue;
+            const Colour colour = h.screen().at(20, y).fg;
+            if (colour == kRed) red += key;
+            EXPECT_TRUE(colour == kRed || colour == kDarkGray) << "row " << y;
+            if (key == k.open.back()) {  // the class taken is the one on that line
+                const std::string text = h.text_at(35, y, std::string(h.record.class_text).size() + 1);
+                EXPECT_EQ(text, std::string(h.record.class_text) + " ");
+            }
+        }
+        EXPECT_EQ(red, k.open);
     }
 }
 

@@ -62,15 +62,17 @@ TEST(Scores, ANewSecondGivesANewRoll) {
 }
 
 TEST(Scores, LeavesTheGeneratorSevenDrawsPastTheReseedForTheAge) {
-    for (int key = '1'; key <= '7'; ++key) {
-        SCOPED_TRACE(testing::Message() << "race key " << static_cast<char>(key));
-        Harness h(std::string("y") + static_cast<char>(key), 1000);
+    // The roll reseeds with 1000 and takes seven values; the age takes the
+    // eighth, 11254: mod 100 + 60, mod 130 + 100, mod 100 + 90, mod 40 +
+    // 40, mod 34 + 34, mod 16 + 16, mod 15 + 15.
+    const std::pair<char, int> cases[] = {{'1', 114}, {'2', 174}, {'3', 144}, {'4', 54},
+                                          {'5', 34},  {'6', 22},  {'7', 19}};
+    for (const auto& [key, age] : cases) {
+        SCOPED_TRACE(testing::Message() << "race key " << key);
+        Harness h(std::string("y") + key, 1000);
         roll_scores(h.c);
         choose_race(h.c);
-        const int eighth = values_after(1000, 8)[7];
-        const int draws[] = {100, 130, 100, 40, 34, 16, 15};
-        const int plus[] = {60, 100, 90, 40, 34, 16, 15};
-        EXPECT_EQ(h.record.age, eighth % draws[key - '1'] + plus[key - '1']);
+        EXPECT_EQ(h.record.age, age);
     }
 }
 
