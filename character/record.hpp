@@ -4,11 +4,16 @@
 #include <cstdint>
 
 #include "character/classes.hpp"
+#include "character/races.hpp"
 
 namespace quorrinth {
 
+// The rules fix its limits: every number is a 16-bit integer, and the
+// name holds at most 119 bytes and a zero byte. Every text field refers to
+// one of the rules' constant texts, never into the record, so a copy of
+// the record stands alone.
 struct Record {
-    char name[120] = {};  // the word typed: at most 119 bytes and a zero byte
+    char name[120] = {};  // the word typed, and its zero byte
 
     std::int16_t strength = 0;
     std::int16_t intelligence = 0;
@@ -18,10 +23,10 @@ struct Record {
     std::int16_t charisma = 0;
     std::int16_t comeliness = 0;
 
-    std::int16_t race = 0;            // 1-7
-    const char* race_text = nullptr;  // the race's, the subrace's, or the half-elf's composed text
+    RaceCode race = kNoRace;
+    const char* race_text = nullptr;  // the race's, the subrace's, or a half-elf's
     std::int16_t age = 0;
-    std::int16_t world = 0;  // 1 Greyhawk, 2 Forgotten Realms; 0 until one is chosen
+    WorldCode world = kNoWorld;
     ClassCode class_code = kNoClass;
     const char* class_text = nullptr;
     std::int16_t hit_die = 0;  // faces of the die rolled for the hit points
@@ -38,11 +43,6 @@ struct Record {
     std::int16_t gold = 0;
     const char* armor = nullptr;
     std::int16_t armor_class = 0;
-
-    // Storage for the one text made at run time, a half-elf's race text
-    // ("Half-" and an elf subrace); `race_text` refers to it until the
-    // sheet has been printed.
-    char half_elf_race_text[24] = {};
 };
 
 }  // namespace quorrinth

@@ -1,6 +1,5 @@
-// World, subrace and class: three menus per race, all drawn from the
-// tables below by one routine.
-#include <cstdio>
+// World, subrace and class: three menus per race, the first two from
+// the race's row, the class menu from the tables below.
 #include <span>
 
 #include "character/key_input.hpp"
@@ -74,64 +73,26 @@ constexpr Offer kHumanClasses[] = {
     {kMonk, '9', 20, &kNeedMonk},           {kPalladin, '0', 22, &kNeedPalladin},
 };
 
-struct WorldMenu {
-    const char* question;
-    const char* line1;
-    const char* line2;
+// The class menu of each race; half-elves have the elves'.
+struct ClassMenu {
+    RaceCode race;
+    std::span<const Offer> offers;
+};
+constexpr ClassMenu kClassMenus[] = {
+    {kDwarf, kDwarfClasses},       {kElf, kElfClasses},         {kGnome, kGnomeClasses}, {kHalfElf, kElfClasses},
+    {kHalfling, kHalflingClasses}, {kHalfOrc, kHalfOrcClasses}, {kHuman, kHumanClasses},
 };
 
-struct SubraceLine {
-    char key;
-    int row;
-    const char* race_text;
-};
-
-// A world's subrace menu; without lines, `fixed` is the race text set
-// without a menu (or nothing changes when it is null too).
-struct SubraceMenu {
-    std::span<const SubraceLine> lines;
-    const char* fixed = nullptr;
-};
-
-constexpr SubraceLine kDwarves1[] = {{'1', 10, "Gray Dwarf"}, {'2', 12, "Hill Dwarf"}, {'3', 14, "Mountain Dwarf"}};
-constexpr SubraceLine kDwarves2[] = {{'1', 10, "Shield Dwarf"}, {'2', 12, "Gold Dwarf"}, {'3', 14, "Gray Dwarf"}};
-constexpr SubraceLine kElves1[] = {
-    {'1', 10, "Gray/High Elf"}, {'2', 12, "Valley Elf"}, {'3', 14, "Wild Elf"}, {'4', 16, "Wood Elf"}};
-constexpr SubraceLine kElves2[] = {
-    {'1', 10, "Gold Elf"}, {'2', 12, "Moon Elf"}, {'3', 14, "Wild Elf"}, {'4', 16, "Sea Elf"}};
-constexpr SubraceLine kGnomes2[] = {{'1', 10, "Surface Gnome"}, {'2', 12, "Svirfneblin Gnome"}};
-
-struct RaceMenus {
-    WorldMenu world;
-    SubraceMenu subraces[2];  // by world
-    std::span<const Offer> classes;
-};
-
-constexpr RaceMenus kDwarf{
-    {"What world is the dwarf from?", "1              Greyhawk", "2              Forgotten Realms"},
-    {{kDwarves1}, {kDwarves2}},
-    kDwarfClasses};
-constexpr RaceMenus kElf{{"What world is the elf from?", "1              Greyhawk", "2              Forgotten Realms"},
-                         {{kElves1}, {kElves2}},
-                         kElfClasses};
-constexpr RaceMenus kGnome{
-    {"What world is the Gnome from?", "1              Greyhawk", "2              Forgotten Realms"},
-    {{{}, "Greyhawk Gnome"}, {kGnomes2}},
-    kGnomeClasses};
-constexpr RaceMenus kHalfling{
-    {"What world is the halfling from?", "1               Greyhawk", "2               Forgotten Realms"},
-    {},
-    kHalflingClasses};
-constexpr RaceMenus kHalfOrc{
-    {"What world is the half-orc from?", "1              Greyhawk", "2             Forgotten Realms"},
-    {},
-    kHalfOrcClasses};
-constexpr RaceMenus kHuman{
-    {"What world is the human from?", "1              Greyhawk", "2              Forgotten Realms"}, {}, kHumanClasses};
+std::span<const Offer> class_menu_of(RaceCode race) {
+    for (const ClassMenu& m : kClassMenus) {
+        if (m.race == race) return m.offers;
+    }
+    return {};
+}
 
 void world_menu(Context& c, const WorldMenu& m) {
     Console& con = c.console;
-    c.record.world = 0;
+    c.record.world = kNoWorld;
     con.clrscr();
     con.gotoxy(20, 10);
     con.cprintf("%s", m.question);  // in the colour the race menu left
@@ -143,20 +104,21 @@ void world_menu(Context& c, const WorldMenu& m) {
     for (;;) {
         const std::int16_t select = read_digit_key(c);
         if (select == '1' || select == '2') {
-            c.record.world = static_cast<std::int16_t>(select - '0');
+            c.record.world = select == '1' ? kGreyhawk : kForgottenRealms;
             return;
         }
     }
 }
 
-void subrace_menu(Context& c, const SubraceMenu& m) {
+// The line chosen, or nullptr where there is no menu.
+const SubraceLine* subrace_menu(Context& c, const SubraceMenu& m) {
     Console& con = c.console;
     if (m.lines.empty()) {
         if (m.fixed != nullptr) {
             con.clrscr();
             c.record.race_text = m.fixed;
         }
-        return;
+        return nullptr;
     }
     con.clrscr();
     con.textcolor(kBrown);
@@ -169,7 +131,7 @@ void subrace_menu(Context& c, const SubraceMenu& m) {
         for (const SubraceLine& line : m.lines) {
             if (line.key == select) {
                 c.record.race_text = line.race_text;
-                return;
+                return &line;
             }
         }
     }
@@ -219,36 +181,22 @@ void class_menu(Context& c, std::span<const Offer> offers) {
     }
 }
 
-void show_race_menus(Context& c, const RaceMenus& m) {
-    world_menu(c, m.world);
-    subrace_menu(c, m.subraces[c.record.world - 1]);
-    class_menu(c, m.classes);
+// A half-elf takes the race text of its elf subrace's line, told on
+// standard output after the class.
+void take_half_elf_race(Context& c, const SubraceLine& elf) {
+    c.console.printf("%s %s", elf.race_text, elf.half_elf_text);
+    c.record.race_text = elf.half_elf_text;
 }
-
-// A half-elf's race text: "Half-" and the elf subrace chosen, told on
-// standard output after the subrace.
-void compose_half_elf_race(Context& c) {
-    Record& r = c.record;
-    // Every subrace fits.
-    (void)std::snprintf(r.half_elf_race_text, sizeof r.half_elf_race_text, "Half-%s", r.race_text);
-    c.console.printf("%s %s", r.race_text, r.half_elf_race_text);
-    r.race_text = r.half_elf_race_text;
-}
-
-constexpr std::int16_t kHalfElf = 4;
-
-// The menus of each race (index = race code); half-elves have the elves'.
-constexpr const RaceMenus* kMenusOfRace[] = {
-    nullptr, &kDwarf, &kElf, &kGnome, &kElf, &kHalfling, &kHalfOrc, &kHuman,
-};
 
 }  // namespace
 
 void choose_class(Context& c) {
-    const std::int16_t race = c.record.race;
-    if (race < 1 || race > 7) return;
-    show_race_menus(c, *kMenusOfRace[race]);
-    if (race == kHalfElf) compose_half_elf_race(c);
+    const RaceRow& race = race_row(c.record.race);
+    if (race.code == kNoRace) return;
+    world_menu(c, race.world_menu);
+    const SubraceLine* subrace = subrace_menu(c, race.subraces_in(c.record.world));
+    class_menu(c, class_menu_of(race.code));
+    if (race.code == kHalfElf && subrace != nullptr) take_half_elf_race(c, *subrace);
 }
 
 }  // namespace quorrinth

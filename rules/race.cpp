@@ -7,30 +7,7 @@ namespace quorrinth {
 
 namespace {
 
-struct RaceRow {
-    char key;
-    std::int16_t race;
-    const char* race_text;
-    std::int16_t strength, dexterity, constitution, charisma;  // added, never clamped
-    int age_draw;
-    std::int16_t age_plus;
-};
-
-// clang-format off
-constexpr RaceRow kRaces[] = {
-    {'1', 1, "Dwarf", 0, 0, +1, -1, 100, 60},
-    {'2', 2, "Elf", 0, +1, -1, 0, 130, 100},
-    {'3', 3, "Gnome", 0, 0, 0, 0, 100, 90},
-    {'4', 4, "Half-Elf", 0, 0, 0, 0, 40, 40},
-    {'5', 5, "Halfling", -1, +1, 0, 0, 34, 34},
-    {'6', 6, "Half-Orc", +1, 0, +1, -2, 16, 16},
-    {'7', 7, "Human", 0, 0, 0, 0, 15, 15},
-};
-// clang-format on
-
-constexpr const char* kMenu[] = {"1=Dwarf", "2=Elf", "3=Gnome", "4=Half-Elf", "5=Halfling", "6=Half-Orc", "7=Human"};
-
-const RaceRow* row_of(int key) {
+const RaceRow* row_of_key(int key) {
     for (const RaceRow& r : kRaces) {
         if (r.key == key) return &r;
     }
@@ -47,9 +24,9 @@ void choose_race(Context& c) {
     con.cprintf("RACES");
     con.textcolor(kBrown);
     int line = 10;
-    for (const char* item : kMenu) {
+    for (const RaceRow& race : kRaces) {
         con.gotoxy(25, line++);
-        con.cprintf("%s", item);
+        con.cprintf("%s", race.menu_line);
     }
     con.gotoxy(15, 20);
     con.textcolor(kCyan);
@@ -58,11 +35,11 @@ void choose_race(Context& c) {
     const RaceRow* chosen = nullptr;
     while (chosen == nullptr) {
         const std::int16_t select = read_digit_key(c);
-        chosen = row_of(select);
+        chosen = row_of_key(select);
     }
     Record& r = c.record;
-    r.race = chosen->race;
-    r.race_text = chosen->race_text;
+    r.race = chosen->code;
+    r.race_text = chosen->text;
     r.strength = static_cast<std::int16_t>(r.strength + chosen->strength);
     r.dexterity = static_cast<std::int16_t>(r.dexterity + chosen->dexterity);
     r.constitution = static_cast<std::int16_t>(r.constitution + chosen->constitution);

@@ -2,6 +2,8 @@
 // Each reads what earlier steps left in the record and writes its own.
 #pragma once
 
+#include <cstdint>
+
 #include "character/context.hpp"
 
 namespace quorrinth {
@@ -13,14 +15,13 @@ void choose_race(Context& c);
 void choose_class(Context& c);
 
 // The background, each a draw after a reseed from the clock (the
-// language only for an intelligence above 7).
-void draw_secondary_skill(Context& c);
+// language only for an intelligence above 7). The traits that are one
+// draw from one table into one field share one routine.
+enum class Trait : std::uint8_t { secondary_skill, appearance, sex, sanity };
+void draw_trait(Context& c, Trait trait);
 void draw_alignment(Context& c);
 void draw_language(Context& c);
-void draw_appearance(Context& c);
-void draw_sex(Context& c);
 void draw_homeland(Context& c);
-void draw_sanity(Context& c);
 
 // The draws that go on from the sanity's reseed: the first spell (for
 // the classes that get one; the others take no draw), the gold, the

@@ -77,14 +77,14 @@ void generate(Context& c) {
     roll_scores(c);
     choose_race(c);
     choose_class(c);
-    draw_secondary_skill(c);
+    draw_trait(c, Trait::secondary_skill);
     draw_alignment(c);
     c.record.language = kNone;
     if (c.record.intelligence > 7) draw_language(c);
-    draw_appearance(c);
-    draw_sex(c);
+    draw_trait(c, Trait::appearance);
+    draw_trait(c, Trait::sex);
     draw_homeland(c);
-    draw_sanity(c);
+    draw_trait(c, Trait::sanity);
     draw_spell(c);
     draw_gold(c);
     draw_armor(c);

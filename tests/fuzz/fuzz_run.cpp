@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const std::string bottom = std::string(69, '-') + "\r\n";
         check(s.size() > bottom.size() && s.compare(s.size() - bottom.size(), bottom.size(), bottom) == 0);
         check(record.class_code >= kCleric && record.class_code <= kPalladin);
-        check(record.world == 1 || record.world == 2);
+        check(record.world == kGreyhawk || record.world == kForgottenRealms);
         check(record.gold >= 6 && record.gold <= 200 && record.armor_class >= -2 && record.armor_class <= 14);
         check(std::strlen(record.name) >= 1);
     }

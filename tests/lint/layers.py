@@ -24,7 +24,7 @@ ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)
 # of the folders before it here.
 LAYERS = [
     "console",  # screen model, keys, clock, the interfaces a host implements
-    "character",  # the character's record and class rows, the run's context, key input
+    "character",  # the character's record, its class and race rows, the run's context, key input
     "rules",  # one file per step, with its tables
     "sheet",  # the printer library, the sheet's layout, sheets kept in files
     "run",  # the driver, the run's end, the command line

@@ -1,3 +1,5 @@
+#include <cstring>
+
 #include "tests/unit/harness.hpp"
 
 namespace quorrinth::test {
@@ -17,64 +19,92 @@ void set_scores(Record& r, const Scores& s) {
     r.charisma = static_cast<std::int16_t>(s.cha);
 }
 
-// The keys that reach a race's class menu in world 1.
-std::string to_class_menu(int race) { return race == 1 || race == 2 || race == 4 ? "11" : "1"; }
+// The keys that reach a race's class menu in Greyhawk, where dwarves,
+// elves and half-elves have a subrace menu.
+std::string to_class_menu(RaceCode race) { return race == kDwarf || race == kElf || race == kHalfElf ? "11" : "1"; }
 
 }  // namespace
 
 TEST(Class, EachRequirementAtItsBoundary) {
+    // Characters with 18 in every score but one, and the keys of the lines
+    // their class menu opens, in the menu's order: each least score of a
+    // class, and one below it.
     struct Case {
-        int race;
-        char key;
-        int row;
+        RaceCode race;
         int Scores::*score;
-        int need;
+        int value;
+        std::string open;
     };
     const Case cases[] = {
-        {7, '1', 4, &Scores::wis, 9},     {7, '2', 6, &Scores::str, 9},    {7, '2', 6, &Scores::con, 7},
-        {7, '3', 8, &Scores::dex, 9},     {7, '4', 10, &Scores::str, 12},  {7, '4', 10, &Scores::intel, 11},
-        {7, '4', 10, &Scores::dex, 12},   {7, '5', 12, &Scores::intel, 9}, {7, '5', 12, &Scores::dex, 6},
-        {7, '6', 14, &Scores::intel, 15}, {7, '6', 14, &Scores::dex, 16},  {7, '7', 16, &Scores::wis, 12},
-        {7, '7', 16, &Scores::cha, 15},   {5, '3', 14, &Scores::cha, 15},  {2, '6', 16, &Scores::cha, 16},
-        {4, '6', 16, &Scores::cha, 16},   {2, '6', 16, &Scores::wis, 12},  {7, '8', 18, &Scores::str, 13},
-        {7, '8', 18, &Scores::intel, 13}, {7, '8', 18, &Scores::wis, 14},  {7, '8', 18, &Scores::con, 14},
-        {7, '9', 20, &Scores::str, 15},   {7, '9', 20, &Scores::wis, 15},  {7, '9', 20, &Scores::dex, 15},
-        {7, '9', 20, &Scores::con, 11},   {7, '0', 22, &Scores::str, 12},  {7, '0', 22, &Scores::intel, 9},
-        {7, '0', 22, &Scores::wis, 13},   {7, '0', 22, &Scores::con, 9},   {3, '5', 18, &Scores::dex, 16},
+        {kHuman, &Scores::str, 8, "13567"},         {kHuman, &Scores::str, 9, "123567"},
+        {kHuman, &Scores::str, 11, "123567"},       {kHuman, &Scores::str, 12, "12345670"},
+        {kHuman, &Scores::str, 13, "123456780"},    {kHuman, &Scores::str, 14, "123456780"},
+        {kHuman, &Scores::str, 15, "1234567890"},   {kHuman, &Scores::intel, 8, "12379"},
+        {kHuman, &Scores::intel, 9, "1235790"},     {kHuman, &Scores::intel, 10, "1235790"},
+        {kHuman, &Scores::intel, 11, "12345790"},   {kHuman, &Scores::intel, 12, "12345790"},
+        {kHuman, &Scores::intel, 13, "123457890"},  {kHuman, &Scores::intel, 14, "123457890"},
+        {kHuman, &Scores::intel, 15, "1234567890"}, {kHuman, &Scores::wis, 8, "23456"},
+        {kHuman, &Scores::wis, 9, "123456"},        {kHuman, &Scores::wis, 11, "123456"},
+        {kHuman, &Scores::wis, 12, "1234567"},      {kHuman, &Scores::wis, 13, "12345670"},
+        {kHuman, &Scores::wis, 14, "123456780"},    {kHuman, &Scores::wis, 15, "1234567890"},
+        {kHuman, &Scores::dex, 5, "12780"},         {kHuman, &Scores::dex, 6, "125780"},
+        {kHuman, &Scores::dex, 8, "125780"},        {kHuman, &Scores::dex, 9, "1235780"},
+        {kHuman, &Scores::dex, 11, "1235780"},      {kHuman, &Scores::dex, 12, "12345780"},
+        {kHuman, &Scores::dex, 14, "12345780"},     {kHuman, &Scores::dex, 15, "123457890"},
+        {kHuman, &Scores::dex, 16, "1234567890"},   {kHuman, &Scores::con, 6, "134567"},
+        {kHuman, &Scores::con, 7, "1234567"},       {kHuman, &Scores::con, 8, "1234567"},
+        {kHuman, &Scores::con, 9, "12345670"},      {kHuman, &Scores::con, 10, "12345670"},
+        {kHuman, &Scores::con, 11, "123456790"},    {kHuman, &Scores::con, 13, "123456790"},
+        {kHuman, &Scores::con, 14, "1234567890"},   {kHuman, &Scores::cha, 14, "123456890"},
+        {kHuman, &Scores::cha, 15, "1234567890"},   {kElf, &Scores::cha, 15, "123457"},
+        {kElf, &Scores::cha, 16, "1234567"},        {kElf, &Scores::wis, 11, "12345"},
+        {kElf, &Scores::wis, 12, "123456"},         {kHalfElf, &Scores::cha, 15, "123457"},
+        {kHalfElf, &Scores::cha, 16, "1234567"},    {kHalfling, &Scores::cha, 14, "124"},
+        {kHalfling, &Scores::cha, 15, "1234"},      {kGnome, &Scores::dex, 15, "1234"},
+        {kGnome, &Scores::dex, 16, "12345"},
     };
     for (const Case& k : cases) {
-        for (const bool met : {false, true}) {
-            Scores s;
-            s.*k.score = met ? k.need : k.need - 1;
-            Harness h(to_class_menu(k.race) + k.key);
-            h.record.race = static_cast<std::int16_t>(k.race);
-            set_scores(h.record, s);
-            const std::string what = "race " + std::to_string(k.race) + " key " + k.key + " need " +
-                                     std::to_string(k.need) + (met ? " met" : " missed");
-            SCOPED_TRACE(what);
-            try {
-                choose_class(h.c);
-                EXPECT_TRUE(met);
-            } catch (const RunEnd&) {
-                EXPECT_FALSE(met);  // the key was ignored and the input ran out
-            }
-            EXPECT_EQ(h.screen().at(20, k.row).fg, met ? kRed : kDarkGray);
+        SCOPED_TRACE(testing::Message() << "race " << k.race << ", score " << k.value << ", open " << k.open);
+        Scores s;
+        s.*k.score = k.value;
+        // Every closed key first, each ignored, then the last open one.
+        std::string keys = to_class_menu(k.race);
+        for (const char key : std::string("1234567890")) {
+            if (k.open.find(key) == std::string::npos) keys += key;
         }
+        keys += k.open.back();
+        Harness h(keys, 1000, false);  // a half-elf's line goes to standard output alone
+        h.record.race = k.race;
+        set_scores(h.record, s);
+        choose_class(h.c);
+        std::string red;
+        for (int y = 1; y <= 25; ++y) {
+            const char key = h.row(y)[19];
+            if (key < '0' || key > '9') continue;
+            const Colour colour = h.screen().at(20, y).fg;
+            if (colour == kRed) red += key;
+            EXPECT_TRUE(colour == kRed || colour == kDarkGray) << "row " << y;
+            if (key == k.open.back()) {  // the class taken is the one on that line
+                const std::string text = h.text_at(35, y, std::string(h.record.class_text).size() + 1);
+                EXPECT_EQ(text, std::string(h.record.class_text) + " ");
+            }
+        }
+        EXPECT_EQ(red, k.open);
     }
 }
 
 TEST(Class, ClassMenusOfEveryRace) {
     struct Case {
-        int race;
+        RaceCode race;
         std::vector<std::pair<int, std::string>> lines;  // row, text
     };
     const Case cases[] = {
-        {1,
+        {kDwarf,
          {{10, "1              Cleric"},
           {12, "2              Fighter"},
           {14, "3              Thief"},
           {16, "4              Assassin"}}},
-        {2,
+        {kElf,
          {{6, "1              Cleric"},
           {8, "2              Fighter"},
           {10, "3              Thief"},
@@ -82,23 +112,23 @@ TEST(Class, ClassMenusOfEveryRace) {
           {14, "5              Magic-User"},
           {16, "6              Druid"},
           {18, "7              Ranger"}}},
-        {3,
+        {kGnome,
          {{10, "1              Cleric"},
           {12, "2              Fighter"},
           {14, "3              Thief"},
           {16, "4              Assassin"},
           {18, "5              Illusionist"}}},
-        {5,
+        {kHalfling,
          {{10, "1              Cleric"},
           {12, "2              Fighter"},
           {14, "3              Druid"},
           {16, "4              Thief"}}},
-        {6,
+        {kHalfOrc,
          {{10, "1              Cleric"},
           {12, "2              Fighter"},
           {14, "3              Thief"},
           {16, "4              Assassin"}}},
-        {7,
+        {kHuman,
          {{4, "1              Cleric"},
           {6, "2              Fighter"},
           {8, "3              Thief"},
@@ -113,7 +143,7 @@ TEST(Class, ClassMenusOfEveryRace) {
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "race " << k.race);
         Harness h(to_class_menu(k.race) + "1");
-        h.record.race = static_cast<std::int16_t>(k.race);
+        h.record.race = k.race;
         set_scores(h.record, {});
         choose_class(h.c);
         int drawn = 0;
@@ -131,7 +161,7 @@ TEST(Class, ClassMenusOfEveryRace) {
 
 TEST(Class, KeysOutsideTheMenuAreIgnored) {
     struct Case {
-        int race;
+        RaceCode race;
         std::string ignored;
         char key;
         const char* class_text;
@@ -139,21 +169,21 @@ TEST(Class, KeysOutsideTheMenuAreIgnored) {
         int hit_die;
     };
     const Case cases[] = {
-        {1, "567890", '4', "Assassin", kAssassin, 6},
-        {2, "890", '7', "Ranger", kRanger, 8},
-        {3, "67890", '5', "Illusionist", kIllusionist, 4},
-        {5, "567890", '3', "Druid", kDruid, 8},
-        {5, "", '4', "Thief", kThief, 6},
-        {6, "567890", '2', "Fighter", kFighter, 10},
-        {7, "", '0', "Palladin", kPalladin, 10},
-        {7, "", '9', "Monk", kMonk, 4},
-        {7, "", '5', "Magic-User", kMagicUser, 4},
-        {7, "", '1', "Cleric", kCleric, 8},
+        {kDwarf, "567890", '4', "Assassin", kAssassin, 6},
+        {kElf, "890", '7', "Ranger", kRanger, 8},
+        {kGnome, "67890", '5', "Illusionist", kIllusionist, 4},
+        {kHalfling, "567890", '3', "Druid", kDruid, 8},
+        {kHalfling, "", '4', "Thief", kThief, 6},
+        {kHalfOrc, "567890", '2', "Fighter", kFighter, 10},
+        {kHuman, "", '0', "Palladin", kPalladin, 10},
+        {kHuman, "", '9', "Monk", kMonk, 4},
+        {kHuman, "", '5', "Magic-User", kMagicUser, 4},
+        {kHuman, "", '1', "Cleric", kCleric, 8},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "race " << k.race);
         Harness h(to_class_menu(k.race) + k.ignored + k.key);
-        h.record.race = static_cast<std::int16_t>(k.race);
+        h.record.race = k.race;
         set_scores(h.record, {});
         choose_class(h.c);
         EXPECT_STREQ(h.record.class_text, k.class_text);
@@ -167,7 +197,7 @@ TEST(Class, AGrayClassKeyIsIgnoredWithoutARedraw) {
         "1"
         "1"
         "3");
-    h.record.race = 7;
+    h.record.race = kHuman;
     set_scores(h.record, Scores{.wis = 8});
     choose_class(h.c);  // '1' (Cleric, gray) ignored, '3' Thief taken
     EXPECT_EQ(h.record.class_code, kThief);
@@ -175,27 +205,27 @@ TEST(Class, AGrayClassKeyIsIgnoredWithoutARedraw) {
 
 TEST(Class, WorldMenusWithTheirSpacing) {
     struct Case {
-        int race;
+        RaceCode race;
         const char* question;
         const char* line1;
         const char* line2;
     };
     const Case cases[] = {
-        {1, "What world is the dwarf from?", "1              Greyhawk", "2              Forgotten Realms"},
-        {2, "What world is the elf from?", "1              Greyhawk", "2              Forgotten Realms"},
-        {3, "What world is the Gnome from?", "1              Greyhawk", "2              Forgotten Realms"},
-        {4, "What world is the elf from?", "1              Greyhawk", "2              Forgotten Realms"},
-        {5, "What world is the halfling from?", "1               Greyhawk", "2               Forgotten Realms"},
-        {6, "What world is the half-orc from?", "1              Greyhawk", "2             Forgotten Realms"},
-        {7, "What world is the human from?", "1              Greyhawk", "2              Forgotten Realms"},
+        {kDwarf, "What world is the dwarf from?", "1              Greyhawk", "2              Forgotten Realms"},
+        {kElf, "What world is the elf from?", "1              Greyhawk", "2              Forgotten Realms"},
+        {kGnome, "What world is the Gnome from?", "1              Greyhawk", "2              Forgotten Realms"},
+        {kHalfElf, "What world is the elf from?", "1              Greyhawk", "2              Forgotten Realms"},
+        {kHalfling, "What world is the halfling from?", "1               Greyhawk", "2               Forgotten Realms"},
+        {kHalfOrc, "What world is the half-orc from?", "1              Greyhawk", "2             Forgotten Realms"},
+        {kHuman, "What world is the human from?", "1              Greyhawk", "2              Forgotten Realms"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "race " << k.race);
         Harness h("3");  // not a world key: the menu waits, then the input ends
-        h.record.race = static_cast<std::int16_t>(k.race);
+        h.record.race = k.race;
         h.console.textcolor(kCyan);
         h.run_until_end(choose_class);
-        EXPECT_EQ(h.record.world, 0);
+        EXPECT_EQ(h.record.world, kNoWorld);
         EXPECT_EQ(h.text_at(20, 10, std::string(k.question).size()), k.question);
         EXPECT_EQ(h.screen().at(20, 10).fg, kCyan);
         EXPECT_EQ(h.text_at(20, 14, std::string(k.line1).size() + 1), std::string(k.line1) + " ");
@@ -207,41 +237,40 @@ TEST(Class, WorldMenusWithTheirSpacing) {
 
 TEST(Class, SubracesByWorld) {
     struct Case {
-        int race;
+        RaceCode race;
         std::string keys;  // world, subrace
         const char* race_text;
-        int world;
+        WorldCode world;
     };
     const Case cases[] = {
-        {1, "11", "Gray Dwarf", 1},
-        {1, "12", "Hill Dwarf", 1},
-        {1, "13", "Mountain Dwarf", 1},
-        {1, "21", "Shield Dwarf", 2},
-        {1, "22", "Gold Dwarf", 2},
-        {1, "23", "Gray Dwarf", 2},
-        {2, "11", "Gray/High Elf", 1},
-        {2, "12", "Valley Elf", 1},
-        {2, "13", "Wild Elf", 1},
-        {2, "14", "Wood Elf", 1},
-        {2, "21", "Gold Elf", 2},
-        {2, "22", "Moon Elf", 2},
-        {2, "23", "Wild Elf", 2},
-        {2, "24", "Sea Elf", 2},
-        {3, "1", "Greyhawk Gnome", 1},
-        {3, "21", "Surface Gnome", 2},
-        {3, "22", "Svirfneblin Gnome", 2},
-        {4, "21", "Half-Gold Elf", 2},
-        {4, "11", "Half-Gray/High Elf", 1},
-        {5, "2", "Halfling", 2},
-        {6, "1", "Half-Orc", 1},
-        {7, "2", "Human", 2},
+        {kDwarf, "11", "Gray Dwarf", kGreyhawk},
+        {kDwarf, "12", "Hill Dwarf", kGreyhawk},
+        {kDwarf, "13", "Mountain Dwarf", kGreyhawk},
+        {kDwarf, "21", "Shield Dwarf", kForgottenRealms},
+        {kDwarf, "22", "Gold Dwarf", kForgottenRealms},
+        {kDwarf, "23", "Gray Dwarf", kForgottenRealms},
+        {kElf, "11", "Gray/High Elf", kGreyhawk},
+        {kElf, "12", "Valley Elf", kGreyhawk},
+        {kElf, "13", "Wild Elf", kGreyhawk},
+        {kElf, "14", "Wood Elf", kGreyhawk},
+        {kElf, "21", "Gold Elf", kForgottenRealms},
+        {kElf, "22", "Moon Elf", kForgottenRealms},
+        {kElf, "23", "Wild Elf", kForgottenRealms},
+        {kElf, "24", "Sea Elf", kForgottenRealms},
+        {kGnome, "1", "Greyhawk Gnome", kGreyhawk},
+        {kGnome, "21", "Surface Gnome", kForgottenRealms},
+        {kGnome, "22", "Svirfneblin Gnome", kForgottenRealms},
+        {kHalfElf, "21", "Half-Gold Elf", kForgottenRealms},
+        {kHalfElf, "11", "Half-Gray/High Elf", kGreyhawk},
+        {kHalfling, "2", "Halfling", kForgottenRealms},
+        {kHalfOrc, "1", "Half-Orc", kGreyhawk},
+        {kHuman, "2", "Human", kForgottenRealms},
     };
-    const char* initial[] = {"", "Dwarf", "Elf", "Gnome", "Half-Elf", "Halfling", "Half-Orc", "Human"};
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "race " << k.race << ", keys " << k.keys);
         Harness h(k.keys + "9" + "1");  // '9' is in no subrace menu
-        h.record.race = static_cast<std::int16_t>(k.race);
-        h.record.race_text = initial[k.race];
+        h.record.race = k.race;
+        h.record.race_text = race_row(k.race).text;  // as the race menu left it
         set_scores(h.record, {});
         choose_class(h.c);
         EXPECT_STREQ(h.record.race_text, k.race_text);
@@ -251,7 +280,7 @@ TEST(Class, SubracesByWorld) {
 
 TEST(Class, SubraceMenuScreen) {
     Harness h("2");
-    h.record.race = 2;
+    h.record.race = kElf;
     h.run_until_end(choose_class);
     const char* lines[] = {"1              Gold Elf", "2              Moon Elf", "3              Wild Elf",
                            "4              Sea Elf"};
@@ -264,14 +293,30 @@ TEST(Class, SubraceMenuScreen) {
 
 TEST(Class, TheHalfElfLineFollowsTheClass) {
     Harness h("212", 1000, false);
-    h.record.race = 4;
+    h.record.race = kHalfElf;
     h.record.race_text = "Half-Elf";
     set_scores(h.record, {});
     choose_class(h.c);
     EXPECT_EQ(h.out.text(), "Gold Elf Half-Gold Elf");
     EXPECT_STREQ(h.record.race_text, "Half-Gold Elf");
-    EXPECT_EQ(h.record.race_text, h.record.half_elf_race_text);
     EXPECT_EQ(h.record.class_code, kFighter);
+}
+
+TEST(Class, AHalfElfsRecordCopiedStandsAlone) {
+    Record copy;
+    {
+        Harness h("111");  // Greyhawk, Gray/High Elf, Cleric
+        h.record.race = kHalfElf;
+        h.record.race_text = "Half-Elf";
+        std::strcpy(h.record.name, "Ilwen");
+        set_scores(h.record, {});
+        choose_class(h.c);
+        copy = h.record;
+        h.record = Record{};  // the original is gone
+    }
+    EXPECT_STREQ(copy.race_text, "Half-Gray/High Elf");
+    EXPECT_STREQ(copy.name, "Ilwen");
+    EXPECT_STREQ(copy.class_text, "Cleric");
 }
 
 TEST(Class, AdjustedScoresDecide) {
@@ -305,7 +350,7 @@ TEST(Class, WithNoClassOpenTheRunEndsAfterOneKey) {
     for (const std::string keys : {"11x", "11"}) {  // a key, or the end of the input
         SCOPED_TRACE("keys " + keys);
         Harness h(keys);
-        h.record.race = 1;
+        h.record.race = kDwarf;
         set_scores(h.record, Scores{.str = 8, .wis = 8, .dex = 8, .con = 6});
         const RunEnd end = h.run_until_end(choose_class);
         EXPECT_EQ(end.status, 1);
@@ -320,7 +365,7 @@ TEST(Class, WithNoClassOpenTheRunEndsAfterOneKey) {
 
 TEST(Class, PalladinTestsNoCharisma) {
     Harness h("10");
-    h.record.race = 7;
+    h.record.race = kHuman;
     set_scores(h.record, Scores{.str = 12, .intel = 9, .wis = 13, .dex = 3, .con = 9, .cha = 3});
     choose_class(h.c);
     EXPECT_STREQ(h.record.class_text, "Palladin");

@@ -230,7 +230,7 @@ TEST(Driver, AWholeRunEndsWithTheSheetAndTheClosingNotice) {
     Harness h(kFighterKeys, fighter_seed(), false);
     generate(h.c);
     EXPECT_STREQ(h.record.class_text, "Fighter");
-    EXPECT_EQ(h.record.world, 1);
+    EXPECT_EQ(h.record.world, kGreyhawk);
     const std::string& out = h.out.text();
     EXPECT_EQ(out.substr(0, 3), " \n\n");
     EXPECT_NE(out.find("Do you want to keep this score? \n\n"), std::string::npos);

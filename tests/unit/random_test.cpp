@@ -10,8 +10,8 @@ TEST(Random, WorkedSequences) {
 TEST(Random, DrawIsTheValueModuloN) {
     Random r;
     r.seed(1000);
-    EXPECT_EQ(r.draw(16), 18625 % 16);
-    EXPECT_EQ(r.draw(9), 14062 % 9);
+    EXPECT_EQ(r.draw(16), 1);  // 18625 = 16 * 1164 + 1
+    EXPECT_EQ(r.draw(9), 4);   // 14062 = 9 * 1562 + 4
 }
 
 TEST(Random, ReseedUsesTheLow16BitsOfTheClock) {

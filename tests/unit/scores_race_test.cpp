@@ -62,15 +62,17 @@ TEST(Scores, ANewSecondGivesANewRoll) {
 }
 
 TEST(Scores, LeavesTheGeneratorSevenDrawsPastTheReseedForTheAge) {
-    for (int key = '1'; key <= '7'; ++key) {
-        SCOPED_TRACE(testing::Message() << "race key " << static_cast<char>(key));
-        Harness h(std::string("y") + static_cast<char>(key), 1000);
+    // The roll reseeds with 1000 and takes seven values; the age takes the
+    // eighth, 11254: mod 100 + 60, mod 130 + 100, mod 100 + 90, mod 40 +
+    // 40, mod 34 + 34, mod 16 + 16, mod 15 + 15.
+    const std::pair<char, int> cases[] = {{'1', 114}, {'2', 174}, {'3', 144}, {'4', 54},
+                                          {'5', 34},  {'6', 22},  {'7', 19}};
+    for (const auto& [key, age] : cases) {
+        SCOPED_TRACE(testing::Message() << "race key " << key);
+        Harness h(std::string("y") + key, 1000);
         roll_scores(h.c);
         choose_race(h.c);
-        const int eighth = values_after(1000, 8)[7];
-        const int draws[] = {100, 130, 100, 40, 34, 16, 15};
-        const int plus[] = {60, 100, 90, 40, 34, 16, 15};
-        EXPECT_EQ(h.record.age, eighth % draws[key - '1'] + plus[key - '1']);
+        EXPECT_EQ(h.record.age, age);
     }
 }
 
@@ -93,14 +95,18 @@ TEST(Race, MenuScreen) {
 TEST(Race, AdjustmentsAreAddedUnclamped) {
     struct Case {
         char key;
+        RaceCode race;
         const char* race_text;
         std::vector<int> rolled, adjusted;  // strength, dexterity, constitution, charisma
     };
     const Case cases[] = {
-        {'1', "Dwarf", {10, 10, 18, 3}, {10, 10, 19, 2}},    {'2', "Elf", {10, 18, 3, 10}, {10, 19, 2, 10}},
-        {'3', "Gnome", {3, 18, 3, 18}, {3, 18, 3, 18}},      {'4', "Half-Elf", {3, 18, 3, 18}, {3, 18, 3, 18}},
-        {'5', "Halfling", {3, 18, 10, 10}, {2, 19, 10, 10}}, {'6', "Half-Orc", {18, 10, 18, 3}, {19, 10, 19, 1}},
-        {'7', "Human", {3, 18, 3, 18}, {3, 18, 3, 18}},
+        {'1', kDwarf, "Dwarf", {10, 10, 18, 3}, {10, 10, 19, 2}},
+        {'2', kElf, "Elf", {10, 18, 3, 10}, {10, 19, 2, 10}},
+        {'3', kGnome, "Gnome", {3, 18, 3, 18}, {3, 18, 3, 18}},
+        {'4', kHalfElf, "Half-Elf", {3, 18, 3, 18}, {3, 18, 3, 18}},
+        {'5', kHalfling, "Halfling", {3, 18, 10, 10}, {2, 19, 10, 10}},
+        {'6', kHalfOrc, "Half-Orc", {18, 10, 18, 3}, {19, 10, 19, 1}},
+        {'7', kHuman, "Human", {3, 18, 3, 18}, {3, 18, 3, 18}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.race_text);
@@ -111,7 +117,7 @@ TEST(Race, AdjustmentsAreAddedUnclamped) {
         h.record.charisma = static_cast<std::int16_t>(c.rolled[3]);
         h.record.intelligence = h.record.wisdom = h.record.comeliness = 12;
         choose_race(h.c);
-        EXPECT_EQ(h.record.race, c.key - '0');
+        EXPECT_EQ(h.record.race, c.race);
         EXPECT_STREQ(h.record.race_text, c.race_text);
         EXPECT_EQ((std::vector<int>{h.record.strength, h.record.dexterity, h.record.constitution, h.record.charisma}),
                   c.adjusted);

@@ -40,7 +40,7 @@ void fighter(Record& r) {
 }
 
 std::string sheet_of(Harness& h) {
-    draw_sanity(h.c);
+    draw_trait(h.c, Trait::sanity);
     draw_gold(h.c);
     draw_armor(h.c);
     print_sheet(h.c);
@@ -70,7 +70,7 @@ TEST(Sheet, AClericWithItsSpellsBox) {
     h.record.hit_die = 8;
     h.record.constitution = 10;
     h.record.dexterity = 10;
-    draw_sanity(h.c);
+    draw_trait(h.c, Trait::sanity);
     draw_spell(h.c);
     draw_gold(h.c);
     draw_armor(h.c);

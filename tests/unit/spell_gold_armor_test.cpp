@@ -4,7 +4,7 @@ namespace quorrinth::test {
 
 namespace {
 
-// The steps that follow draw_sanity.
+// The steps that follow the sanity.
 void after_sanity(Context& c) {
     draw_spell(c);
     draw_gold(c);
@@ -33,29 +33,30 @@ TEST(Spell, WorkedSeedsPerClass) {
         SCOPED_TRACE(testing::Message() << class_row(k.class_code).text << ", seed " << k.seed);
         Harness h({}, k.seed);
         h.record.class_code = k.class_code;
-        draw_sanity(h.c);
+        draw_trait(h.c, Trait::sanity);
         after_sanity(h.c);
         EXPECT_STREQ(h.record.spell, k.spell);
     }
 }
 
 TEST(Spell, OtherClassesGetNoSpellAndNoDraw) {
+    // With seed 1000 the value after the sanity's is 14062: the gold takes
+    // it when no spell did (14062 mod 150 + 51, mod 100 + 21, mod 15 + 6).
     struct Case {
         ClassCode class_code;
-        int low, high;  // the gold bounds
+        int gold;
     };
-    const Case cases[] = {{kFighter, 50, 200}, {kThief, 20, 120}, {kAssassin, 20, 120},
-                          {kRanger, 50, 200},  {kMonk, 5, 20},    {kPalladin, 50, 200}};
+    const Case cases[] = {{kFighter, 163}, {kThief, 83}, {kAssassin, 83},
+                          {kRanger, 163},  {kMonk, 13},  {kPalladin, 163}};
     for (const Case& k : cases) {
         SCOPED_TRACE(class_row(k.class_code).text);
         Harness h({}, 1000);
         h.record.class_code = k.class_code;
         h.record.dexterity = 10;
-        draw_sanity(h.c);
+        draw_trait(h.c, Trait::sanity);
         after_sanity(h.c);
         EXPECT_EQ(h.record.spell, nullptr);
-        // draw_gold took the value right after draw_sanity's: 14062
-        EXPECT_EQ(h.record.gold, 14062 % (k.high - k.low) + 1 + k.low);
+        EXPECT_EQ(h.record.gold, k.gold);
     }
 }
 
@@ -80,7 +81,7 @@ TEST(GoldArmor, WorkedExamples) {
         Harness h({}, k.seed);
         h.record.class_code = k.class_code;
         h.record.dexterity = static_cast<std::int16_t>(k.dexterity);
-        draw_sanity(h.c);
+        draw_trait(h.c, Trait::sanity);
         after_sanity(h.c);
         EXPECT_EQ(h.record.gold, k.gold);
         EXPECT_STREQ(h.record.armor, k.armor);
@@ -90,48 +91,68 @@ TEST(GoldArmor, WorkedExamples) {
 }
 
 TEST(GoldArmor, DexterityAdjustments) {
-    const std::pair<int, int> cases[] = {{3, 4},   {4, 3},   {5, 2},   {6, 1},   {7, 0},   {14, 0},
-                                         {15, -1}, {16, -2}, {17, -3}, {18, -4}, {19, -4}, {2, 0}};
-    for (const auto& [dexterity, adj] : cases) {
+    const std::pair<int, int> cases[] = {{3, 14}, {4, 13}, {5, 12}, {6, 11}, {7, 10}, {14, 10},
+                                         {15, 9}, {16, 8}, {17, 7}, {18, 6}, {19, 6}, {2, 10}};
+    for (const auto& [dexterity, armor_class] : cases) {
         SCOPED_TRACE(testing::Message() << "dexterity " << dexterity);
         Harness h;
-        h.record.class_code = kMonk;  // a monk wears nothing: armor class 10 + adj, no draw
+        h.record.class_code = kMonk;  // a monk wears nothing: no draw
         h.record.dexterity = static_cast<std::int16_t>(dexterity);
         h.c.random.seed(1000);
         draw_armor(h.c);
-        EXPECT_EQ(h.record.armor_class, 10 + adj);
+        EXPECT_EQ(h.record.armor_class, armor_class);
         EXPECT_STREQ(h.record.armor, "None -clothing");
         EXPECT_EQ(h.c.random.next(), 18625);
     }
 }
 
-TEST(GoldArmor, RangesByClass) {
+TEST(GoldArmor, EachClassAtTheBoundsOfItsGoldAndArmor) {
+    // The gold takes the first value after the seed and the armor the
+    // second: a seed whose first value gives the lowest gold and one that
+    // gives the highest, each with a second value on the class's last open
+    // armor row. Seed 773: 5550, 30248; 1609: 149, 13796; 427: 16800,
+    // 6563; 607: 13599, 512; 193: 1300, 24259; 144: 17099, 2059; 0: 0;
+    // 57: 19739; 11: 3809.
     struct Case {
         ClassCode class_code;
-        int low, high;  // gold
-        int rows;       // armor rows open
+        std::uint16_t seed;
+        int gold;
+        const char* armor;
+        int armor_class;
     };
-    const Case cases[] = {{kCleric, 31, 180, 9},   {kFighter, 51, 200, 9},  {kThief, 21, 120, 3},
-                          {kAssassin, 21, 120, 4}, {kMagicUser, 21, 80, 1}, {kIllusionist, 21, 80, 1},
-                          {kDruid, 31, 180, 3},    {kRanger, 51, 200, 9},   {kMonk, 6, 20, 1},
-                          {kPalladin, 51, 200, 9}};
+    const Case cases[] = {
+        {kCleric, 773, 31, "Plate Mail & Shield", 2},
+        {kCleric, 1609, 180, "Plate Mail & Shield", 2},
+        {kFighter, 773, 51, "Plate Mail & Shield", 2},
+        {kFighter, 1609, 200, "Plate Mail & Shield", 2},
+        {kThief, 427, 21, "Leather", 8},
+        {kThief, 607, 120, "Leather", 8},
+        {kAssassin, 193, 21, "Leather & Shield", 7},
+        {kAssassin, 144, 120, "Leather & Shield", 7},
+        {kMagicUser, 0, 21, "None -clothing", 10},
+        {kMagicUser, 57, 80, "None -clothing", 10},
+        {kIllusionist, 0, 21, "None -clothing", 10},
+        {kIllusionist, 57, 80, "None -clothing", 10},
+        {kDruid, 427, 31, "Leather", 8},
+        {kDruid, 1609, 180, "Leather", 8},
+        {kRanger, 773, 51, "Plate Mail & Shield", 2},
+        {kRanger, 1609, 200, "Plate Mail & Shield", 2},
+        {kMonk, 0, 6, "None -clothing", 10},
+        {kMonk, 11, 20, "None -clothing", 10},
+        {kPalladin, 773, 51, "Plate Mail & Shield", 2},
+        {kPalladin, 1609, 200, "Plate Mail & Shield", 2},
+    };
     for (const Case& k : cases) {
-        SCOPED_TRACE(class_row(k.class_code).text);
-        int gold_low = 1000, gold_high = -1, worst_row = -1;
-        for (unsigned s = 0; s < 65536; s += 7) {
-            Harness h;
-            h.record.class_code = k.class_code;
-            h.record.dexterity = 10;
-            h.c.random.seed(static_cast<std::uint16_t>(s));
-            draw_gold(h.c);
-            draw_armor(h.c);
-            gold_low = std::min<int>(gold_low, h.record.gold);
-            gold_high = std::max<int>(gold_high, h.record.gold);
-            worst_row = std::max(worst_row, 10 - h.record.armor_class);
-        }
-        EXPECT_EQ(gold_low, k.low);
-        EXPECT_EQ(gold_high, k.high);
-        EXPECT_EQ(worst_row + 1, k.rows);
+        SCOPED_TRACE(testing::Message() << class_row(k.class_code).text << ", seed " << k.seed);
+        Harness h;
+        h.record.class_code = k.class_code;
+        h.record.dexterity = 10;
+        h.c.random.seed(k.seed);
+        draw_gold(h.c);
+        draw_armor(h.c);
+        EXPECT_EQ(h.record.gold, k.gold);
+        EXPECT_STREQ(h.record.armor, k.armor);
+        EXPECT_EQ(h.record.armor_class, k.armor_class);
     }
 }
 

@@ -8,7 +8,7 @@ namespace {
 struct Character : Harness {
     Character(ClassCode class_code, std::int64_t now) : Harness({}, now) {
         record.class_code = class_code;
-        record.world = 1;
+        record.world = kGreyhawk;
         record.race_text = "Human";
     }
 };
@@ -20,26 +20,26 @@ int alignment_number(std::int64_t seed) { return values_after(static_cast<std::u
 TEST(Traits, WorkedSeeds) {
     struct Case {
         std::uint16_t seed;
-        int world;
+        WorldCode world;
         const char *secondary_skill, *alignment, *language, *appearance, *sex, *homeland, *sanity;
     };
     const Case cases[] = {
-        {1000, 1, "Trader/Barterer", "LG", "Stone Giant", "Ragged", "Male", "Wild Coast", "Normal"},
-        {1000, 2, "Trader/Barterer", "LG", "Stone Giant", "Ragged", "Male", "Calimshan", "Normal"},
-        {0, 1, "Armorer", "CE", "Brownie", "Dirty", "Male", "Kingdom of Keoland", "Very Stable"},
-        {0, 2, "Armorer", "CE", "Brownie", "Dirty", "Male", "Waterdeep", "Very Stable"},
+        {1000, kGreyhawk, "Trader/Barterer", "LG", "Stone Giant", "Ragged", "Male", "Wild Coast", "Normal"},
+        {1000, kForgottenRealms, "Trader/Barterer", "LG", "Stone Giant", "Ragged", "Male", "Calimshan", "Normal"},
+        {0, kGreyhawk, "Armorer", "CE", "Brownie", "Dirty", "Male", "Kingdom of Keoland", "Very Stable"},
+        {0, kForgottenRealms, "Armorer", "CE", "Brownie", "Dirty", "Male", "Waterdeep", "Very Stable"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(testing::Message() << "seed " << k.seed << ", world " << k.world);
         Character h(kFighter, k.seed);
-        h.record.world = static_cast<std::int16_t>(k.world);
-        draw_secondary_skill(h.c);
+        h.record.world = k.world;
+        draw_trait(h.c, Trait::secondary_skill);
         draw_alignment(h.c);
         draw_language(h.c);
-        draw_appearance(h.c);
-        draw_sex(h.c);
+        draw_trait(h.c, Trait::appearance);
+        draw_trait(h.c, Trait::sex);
         draw_homeland(h.c);
-        draw_sanity(h.c);
+        draw_trait(h.c, Trait::sanity);
         const Record& r = h.record;
         EXPECT_STREQ(r.secondary_skill, k.secondary_skill);
         EXPECT_STREQ(r.alignment, k.alignment);
@@ -48,8 +48,9 @@ TEST(Traits, WorkedSeeds) {
         EXPECT_STREQ(r.sex, k.sex);
         EXPECT_STREQ(r.homeland, k.homeland);
         EXPECT_STREQ(r.sanity, k.sanity);
-        // draw_sanity leaves the generator one draw past its reseed.
-        EXPECT_EQ(h.c.random.next(), values_after(k.seed, 2)[1]);
+        // The sanity leaves the generator one draw past its reseed: the
+        // second value after seed 1000 is 14062, after seed 0 346.
+        EXPECT_EQ(h.c.random.next(), k.seed == 1000 ? 14062 : 346);
     }
 }
 
@@ -88,17 +89,22 @@ TEST(Traits, TheDruidAndPalladinDrawIsStillTaken) {
 }
 
 TEST(Traits, TheRangerRedrawsInTheNextSecondsUntilGood) {
-    // Seed 0 gives alignment number 1, rejected; find how many seconds
-    // on the first good one lies, and that the loop stops exactly there.
-    std::int64_t good = 0;
-    while (alignment_number(good) != 2 && alignment_number(good) != 5 && alignment_number(good) != 8) ++good;
-    ASSERT_GT(good, 0);
-    Character h(kRanger, 0);
-    draw_alignment(h.c);
-    EXPECT_EQ(h.clock.now(), good);
-    EXPECT_EQ(h.clock.sleeps(), good);
-    const char* by_number[] = {"", "CE", "CG", "CN", "LE", "LG", "LN", "NE", "NG", "True Neutral"};
-    EXPECT_STREQ(h.record.alignment, by_number[alignment_number(good)]);
+    // Second 0 gives alignment number 1, rejected, and second 1 gives 5
+    // (346 mod 9 + 1). Seconds 9743 to 9750 are eight rejected ones in a
+    // row; 9751 gives 2 (1720 mod 9 + 1).
+    struct Case {
+        std::int64_t start, end;
+        const char* alignment;
+    };
+    const Case cases[] = {{0, 1, "LG"}, {9743, 9751, "CG"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(testing::Message() << "from second " << k.start);
+        Character h(kRanger, k.start);
+        draw_alignment(h.c);
+        EXPECT_EQ(h.clock.now(), k.end);
+        EXPECT_EQ(h.clock.sleeps(), k.end - k.start);
+        EXPECT_STREQ(h.record.alignment, k.alignment);
+    }
 }
 
 TEST(Traits, RangerRunsOfRejectedSeedsAreShort) {
@@ -168,23 +174,25 @@ TEST(Traits, SameSecondStepsShareOneValue) {
     for (int v = 0; v < 10; ++v) {
         SCOPED_TRACE(testing::Message() << "value " << v);
         Character h(kFighter, seed_giving(10, v));
-        draw_appearance(h.c);
-        draw_sanity(h.c);
+        draw_trait(h.c, Trait::appearance);
+        draw_trait(h.c, Trait::sanity);
         EXPECT_STREQ(h.record.appearance, pairs[v][0]);
         EXPECT_STREQ(h.record.sanity, pairs[v][1]);
     }
+    const char* sexes[] = {"Male", "Male", "Male", "Female", "Female", "Female",
+                           "Male", "Male", "Male", "Female", "Female", "Female"};
     for (int v = 0; v < 12; ++v) {
         SCOPED_TRACE(testing::Message() << "value " << v);
         Character h(kFighter, seed_giving(12, v));
-        draw_sex(h.c);
+        draw_trait(h.c, Trait::sex);
         draw_homeland(h.c);
-        EXPECT_STREQ(h.record.sex, (v % 6) < 3 ? "Male" : "Female");
+        EXPECT_STREQ(h.record.sex, sexes[v]);
     }
     Character w1(kFighter, seed_giving(12, 5));
     draw_homeland(w1.c);
     EXPECT_STREQ(w1.record.homeland, "City of Greyhawk");
     Character w2(kFighter, seed_giving(12, 5));
-    w2.record.world = 2;
+    w2.record.world = kForgottenRealms;
     draw_homeland(w2.c);
     EXPECT_STREQ(w2.record.homeland, "Thay");
 }
