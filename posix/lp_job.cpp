@@ -123,7 +123,7 @@ std::vector<std::string> lp_arguments(const LpRequest& request) {
 // The pipes to and from lp, how much of the sheet it has taken, and what
 // it has said.
 struct LpPipes {
-    explicit LpPipes(const std::string& sheet) : bytes(sheet) {}
+    explicit LpPipes(std::string_view sheet) : bytes(sheet) {}
     ~LpPipes() {
         close_fd(to_lp);
         close_fd(from_lp);
@@ -234,7 +234,7 @@ struct LpPipes {
 
     bool took_all() const { return sent == bytes.size() && !broken; }
 
-    const std::string& bytes;
+    std::string_view bytes;
     int to_lp = -1;
     int from_lp = -1;
     std::size_t sent = 0;
@@ -244,7 +244,7 @@ struct LpPipes {
 
 }  // namespace
 
-LpResult run_lp(const LpRequest& request, const std::string& sheet, const SignalWatch& signals) {
+LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWatch& signals) {
     LpResult job;
     LpPipes lp(sheet);
     const pid_t pid = lp.start(request, job.reason);

@@ -187,10 +187,12 @@ int run(const quorrinth::Invocation& invocation) {
                             return 0;
                         }};
     // The sheet goes to the printer named, or the spool's default, or
-    // into the file named instead.
-    SpoolDevice spool(invocation.printer, std::move(signals));
+    // into the file named instead; where neither takes it, into the
+    // folders that keep sheets.
     PosixFileMaker files;
-    FileDevice file(files, invocation.output, sheet_folders());
+    const SheetFolders folders = sheet_folders();
+    SpoolDevice spool(files, folders, invocation.printer, std::move(signals));
+    FileDevice file(files, invocation.output, folders);
     PrinterDevice& device = invocation.output.empty() ? static_cast<PrinterDevice&>(spool) : file;
     Record record;
     Context context{record, console, clock, device};

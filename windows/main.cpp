@@ -109,11 +109,13 @@ int run(const quorrinth::Invocation& invocation) {
     Console console(host, host.has_display() ? &host : nullptr, host.stdout_is_console() ? nullptr : &out);
     WindowsClock clock([](long ns) { WindowsConsole::pause(ns); });
     // The sheet goes to the printer named, or the default one, or into
-    // the file named instead.
+    // the file named instead; where neither takes it, into the folders
+    // that keep sheets.
     SystemSpooler spooler;
     WindowsFileMaker files;
-    WindowsPrinterDevice printer(spooler, files, sheet_folders(), invocation.printer);
-    FileDevice file(files, invocation.output, sheet_folders());
+    const SheetFolders folders = sheet_folders();
+    WindowsPrinterDevice printer(spooler, files, folders, invocation.printer);
+    FileDevice file(files, invocation.output, folders);
     PrinterDevice& device = invocation.output.empty() ? static_cast<PrinterDevice&>(printer) : file;
     Record record;
     Context context{record, console, clock, device};
