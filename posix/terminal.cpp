@@ -66,7 +66,7 @@ Terminal::~Terminal() {
 void Terminal::start_keeping() {
     if (phase_ != Phase::Running || tty_ < 0) return;
     phase_ = Phase::Ending;
-    held_.reserve(2048);  // the last screen, the restore and a few lines, grown in one place
+    kept_.reserve(2048);  // the last screen, the restore and a few lines, grown in one place
 }
 
 // This terminal is the controlling one (/dev/tty): so is `fd` when it is a
@@ -79,9 +79,9 @@ void Terminal::flush() {
 }
 
 void Terminal::write_kept() {
-    if (held_.empty()) return;
-    (void)writer_.send(held_, held_waits_ && ending_ == 0);
-    held_.clear();
+    if (kept_.empty()) return;
+    (void)writer_.send(kept_, kept_waits_ && ending_ == 0);
+    kept_.clear();
 }
 
 std::optional<std::string> Terminal::refusal() const {
@@ -158,8 +158,8 @@ std::optional<RunEnd> Terminal::restore(bool early) {
 // bytes kept count as gone.
 bool Terminal::send(std::string_view bytes, bool wait) {
     if (keeping()) {
-        held_ += bytes;
-        held_waits_ = held_waits_ && wait;
+        kept_ += bytes;
+        kept_waits_ = kept_waits_ && wait;
         return true;
     }
     return writer_.send(bytes, wait && ending_ == 0);

@@ -54,7 +54,7 @@ public:
     bool is_this_terminal(int fd) const;
     // A line that would have gone to `fd`, this terminal, added to what is
     // kept; it goes after the terminal is given back, as it would have.
-    void keep_line(std::string_view line) { held_ += line; }
+    void keep_line(std::string_view line) { kept_ += line; }
     // Writes what is kept; once the terminal is given back, nothing more
     // is kept.
     void flush();
@@ -163,11 +163,11 @@ private:
     // A signal that ends the run, once it has come, in whatever phase:
     // from then on nothing more is shown or waited for.
     int ending_ = 0;
-    // What is kept while holding, and whether it waits for a terminal that
-    // does not take it at once: not when a part of it would not have (the
-    // restore after an early end).
-    std::string held_;
-    bool held_waits_ = true;
+    // What is kept from start_keeping() on, and whether it waits for a
+    // terminal that does not take it at once: not when a part of it would
+    // not have (the restore after an early end).
+    std::string kept_;
+    bool kept_waits_ = true;
     KeyDecoder decoder_;
     KeyQueue queue_;
 };

@@ -42,7 +42,7 @@ public:
     // The console's input mode, colours and cursor as they were found,
     // the cursor under the last screen, whether or not the run ended
     // `early`. Returns how the run ends when Ctrl-C, Ctrl-Break or the
-    // closing of the window came too late to end it.
+    // closing of the window came (too late to be acted on, or before).
     std::optional<RunEnd> restore(bool early);
 
     // True when standard output is this console's screen.
