@@ -3,9 +3,8 @@
 // (rules/steps.hpp) where their rows are printed, and are not kept.
 #include "sheet/layout.hpp"
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdio>
-#include <iterator>
 #include <string>
 
 #include "console/wrap.hpp"
