@@ -36,7 +36,7 @@ RunEnd input_ended() { return RunEnd{1, "quorrinth: the input ended before the c
 
 Console::Console(KeySource& keys, Display* display, Output* output) : keys_(keys), display_(display), output_(output) {}
 
-void Console::textmode(int) { screen_.normvideo(); }
+void Console::textmode() { screen_.normvideo(); }
 
 void Console::cprintf(const char* format, ...) {
     va_list args;
@@ -92,15 +92,6 @@ Key Console::read_key() {
 int Console::getch() {
     const Key k = read_key();
     return k.kind == Key::Kind::Char ? k.code : 0;
-}
-
-bool Console::kbhit() {
-    if (have_peeked_) return peeked_.kind != Key::Kind::End;
-    Key k;
-    if (!keys_.next(k, false)) return false;
-    peeked_ = k;
-    have_peeked_ = true;
-    return k.kind != Key::Kind::End;
 }
 
 void Console::wait_key() {

@@ -1,5 +1,7 @@
 // The colour text console: one screen, one cursor, one key queue, and
-// standard output, which lands at the cursor when it is the console.
+// standard output, which lands at the cursor when it is the console. Its
+// calls keep the names of the classic text console that the steps are
+// written in (textmode, textcolor, gotoxy, cprintf, cscanf, getch).
 #pragma once
 
 #include <cstddef>
@@ -24,7 +26,8 @@ public:
     // output when it is not the console, null when it is.
     Console(KeySource& keys, Display* display, Output* output);
 
-    void textmode(int mode);
+    // The colour text mode, in the host's own colours.
+    void textmode();
     void normvideo() { screen_.normvideo(); }
     void textcolor(Colour colour) { screen_.textcolor(colour); }
     void textbackground(Colour colour) { screen_.textbackground(colour); }
@@ -45,7 +48,6 @@ public:
     // What the next keys are for (a word and wait_key say it themselves).
     void expect(KeyWait wait) { keys_.expect(wait); }
     int getch();      // next key's code, without echo; 0 for a key without one
-    bool kbhit();     // a key is waiting (it stays queued)
     void wait_key();  // blocks until a key is waiting, without reading it
 
     const Screen& screen() const { return screen_; }

@@ -24,7 +24,7 @@ void FrontBuffer::show(const Screen& back, int y, int x0, int x1) {
     std::copy(b + x0 - 1, b + x1, &cells_[index(x0, y)]);
     for (int x = x0; x <= x1; ++x) {
         if (!b[x - 1].marked) continue;
-        if (!marks_) marks_ = std::make_unique<MarkPlane>();
+        if (!marks_) marks_ = std::make_unique<Screen::MarkPlane>();
         (*marks_)[index(x, y)] = back.marks(x, y);
     }
 }
@@ -36,7 +36,7 @@ bool FrontBuffer::follow_cursor(const Screen& back) {
     return moved;
 }
 
-Changes FrontBuffer::take(const Screen& back, int rows) {
+Changes FrontBuffer::update(const Screen& back, int rows) {
     rows = std::clamp(rows, 0, Screen::kRows);
     Changes changes;
     for (int y = 1; y <= rows; ++y) {
@@ -64,10 +64,10 @@ Changes FrontBuffer::take(const Screen& back, int rows) {
     return changes;
 }
 
-Changes FrontBuffer::take_all(const Screen& back, int rows) {
+Changes FrontBuffer::update_whole(const Screen& back, int rows) {
     rows = std::clamp(rows, 0, Screen::kRows);
     clear();
-    (void)take(back, rows);  // it holds what the host is about to show
+    (void)update(back, rows);  // it holds what the host is about to show
     Changes changes;
     changes.spans.reserve(static_cast<std::size_t>(rows));
     for (int y = 1; y <= rows; ++y) changes.spans.push_back(Span{y, 1, Screen::kCols});

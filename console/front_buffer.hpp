@@ -33,14 +33,14 @@ public:
     // top left: at start, and after it cleared its content because it was
     // unknown (a resize, a resume).
     void clear();
-    // Where the model differs from what is shown, on its first `rows` rows
-    // (a host may have fewer than 25); afterwards those cells and the
-    // cursor count as shown.
-    Changes take(const Screen& back, int rows = Screen::kRows);
+    // Brings what is shown up to the model on its first `rows` rows (a
+    // host may have fewer than 25), and returns where they differed: the
+    // cells and the cursor that the host now sends.
+    Changes update(const Screen& back, int rows = Screen::kRows);
     // The same for a host that shows none of the model's cells, whatever
     // this buffer held (it cleared itself in colours of its own, which no
     // cell is shown in): every cell of the first `rows` rows, and the cursor.
-    Changes take_all(const Screen& back, int rows = Screen::kRows);
+    Changes update_whole(const Screen& back, int rows = Screen::kRows);
 
     const Cell& at(int x, int y) const { return cells_[index(x, y)]; }
     const Marks& marks(int x, int y) const;
@@ -55,7 +55,7 @@ private:
     bool follow_cursor(const Screen& back);
 
     std::array<Cell, Screen::kCols * Screen::kRows> cells_{};
-    std::unique_ptr<MarkPlane> marks_;  // made when the first marked cell is shown
+    std::unique_ptr<Screen::MarkPlane> marks_;  // made when the first marked cell is shown
     int cursor_x_ = 1;
     int cursor_y_ = 1;
 };

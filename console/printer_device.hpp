@@ -1,4 +1,4 @@
-// The printer device: takes one byte at a time.
+// The printer device: takes a whole sheet, as one job, in one go.
 #pragma once
 
 #include <string>
@@ -19,30 +19,9 @@ struct PrintOutcome {
 class PrinterDevice {
 public:
     virtual ~PrinterDevice() = default;
-    // A new job, titled with the character's name.
-    virtual void begin(std::string_view title) = 0;
-    virtual void put(unsigned char byte) = 0;
-    virtual PrintOutcome finish() = 0;
-};
-
-// A device that hands the whole sheet over at once, in finish(): until
-// then it keeps the job's title and every byte, so that the printer gets
-// the job in one go.
-class WholeSheetDevice : public PrinterDevice {
-public:
-    void begin(std::string_view title) override {
-        title_ = title;
-        bytes_.clear();
-    }
-    void put(unsigned char byte) override { bytes_ += static_cast<char>(byte); }
-
-protected:
-    const std::string& title() const { return title_; }
-    const std::string& bytes() const { return bytes_; }
-
-private:
-    std::string title_;
-    std::string bytes_;
+    // Prints `sheet`, every byte of one sheet, as one job titled `title`
+    // (the character's name), and says where it went.
+    virtual PrintOutcome print(std::string_view title, std::string_view sheet) = 0;
 };
 
 }  // namespace quorrinth

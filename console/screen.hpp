@@ -30,12 +30,18 @@ struct Cell {
 // character; 0 where there is none. More are not shown. Few cells ever
 // have any, so they live apart and the cells stay small.
 using Marks = std::array<char32_t, 3>;
-using MarkPlane = std::array<Marks, 80 * 25>;
 
 class Screen {
 public:
     static constexpr int kCols = 80;
     static constexpr int kRows = 25;
+    // The smallest window that a host shows the screen in: all of its
+    // columns, and all of its rows but the last.
+    static constexpr int kLeastCols = kCols;
+    static constexpr int kLeastRows = kRows - 1;
+
+    // The marks of every cell, row by row.
+    using MarkPlane = std::array<Marks, kCols * kRows>;
 
     Screen() = default;
 

@@ -1,17 +1,30 @@
-// Files on a Unix machine, for sheets: new ones for sheets kept instead of
-// printed, and the one the user named, written whole.
+// Files on a Unix machine, for sheets: the system calls under the way
+// every host makes a new file and replaces one whole.
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include "sheet/sheet_file.hpp"
+#include "sheet/system_file_maker.hpp"
 
 namespace quorrinth {
 
-class PosixFileMaker final : public FileMaker {
+class PosixFileMaker final : public SystemFileMaker {
 public:
-    Made make(const std::string& path, std::string_view bytes, std::string& reason) override;
-    bool replace(const std::string& path, std::string_view bytes, std::string& reason) override;
+    PosixFileMaker() : SystemFileMaker("/") {}
     // Relative to the current folder, which is read.
     std::string full_path(const std::string& path) const override;
+
+private:
+    Wrote write_new(const std::string& path, std::string_view bytes, bool sync, const std::string& like,
+                    std::string& error) override;
+    void remove(const std::string& path) override;
+    // A link is followed (the file it names is replaced, not the link);
+    // anything but a plain file (a device, a pipe, a folder) is left alone.
+    bool replaced_file(const std::string& path, std::string& file, std::string& error) override;
+    bool move_over(const std::string& from, const std::string& to, std::string& error) override;
+    unsigned long process_id() const override;
 };
 
 // Where a sheet that no printer took is kept, in this order: the current

@@ -17,6 +17,7 @@
 
 #include "posix/lp_replies.hpp"
 #include "posix/pipe.hpp"
+#include "posix/write_all.hpp"
 
 // POSIX has the program declare it: not every system's unistd.h does.
 extern char** environ;  // NOLINT(readability-redundant-declaration)
@@ -123,7 +124,7 @@ std::vector<std::string> lp_arguments(const LpRequest& request) {
 // The pipes to and from lp, how much of the sheet it has taken, and what
 // it has said.
 struct LpPipes {
-    explicit LpPipes(const std::string& sheet) : bytes(sheet) {}
+    explicit LpPipes(std::string_view sheet) : bytes(sheet) {}
     ~LpPipes() {
         close_fd(to_lp);
         close_fd(from_lp);
@@ -199,24 +200,15 @@ struct LpPipes {
     // Hands lp as much of the sheet as its pipe takes now, and closes the
     // pipe once the whole sheet is in (the end of the job).
     void send() {
-        while (sent < bytes.size()) {
-            const ssize_t n = ::write(to_lp, bytes.data() + sent, bytes.size() - sent);
-            if (n > 0) {
-                sent += static_cast<std::size_t>(n);
-            } else if (n < 0 && errno == EINTR) {
-                continue;
-            } else if (n < 0 && errno == EAGAIN) {
-                return;  // the rest when lp has read some
-            } else {
-                broken = true;  // lp went away
-                break;
-            }
+        if (!write_all(to_lp, bytes, sent)) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return;  // the rest when lp has read some
+            broken = true;                                        // lp went away
         }
         close_fd(to_lp);
     }
 
     // Reads what lp has said so far, without waiting for more.
-    void hear() {
+    void read_replies() {
         char buf[512];
         for (;;) {
             const ssize_t n = ::read(from_lp, buf, sizeof buf);
@@ -234,7 +226,7 @@ struct LpPipes {
 
     bool took_all() const { return sent == bytes.size() && !broken; }
 
-    const std::string& bytes;
+    std::string_view bytes;
     int to_lp = -1;
     int from_lp = -1;
     std::size_t sent = 0;
@@ -244,7 +236,7 @@ struct LpPipes {
 
 }  // namespace
 
-LpResult run_lp(const LpRequest& request, const std::string& sheet, const SignalWatch& signals) {
+LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWatch& signals) {
     LpResult job;
     LpPipes lp(sheet);
     const pid_t pid = lp.start(request, job.reason);
@@ -274,7 +266,7 @@ LpResult run_lp(const LpRequest& request, const std::string& sheet, const Signal
         poll(fds, n, slice);
         remaining -= slice;
         if (w >= 0 && fds[w].revents != 0) lp.send();
-        if (r >= 0 && fds[r].revents != 0) lp.hear();
+        if (r >= 0 && fds[r].revents != 0) lp.read_replies();
         if (s >= 0 && (fds[s].revents & POLLIN) != 0 && signals.take) {
             // A signal that ends the run: lp gets a short grace to finish.
             job.signal = signals.take();
@@ -290,7 +282,7 @@ LpResult run_lp(const LpRequest& request, const std::string& sheet, const Signal
     }
     close_fd(exit_watch);
     if (!exited) return job;
-    if (lp.from_lp >= 0) lp.hear();  // what lp said before it ended, without waiting for more
+    if (lp.from_lp >= 0) lp.read_replies();  // what lp said before it ended, without waiting for more
     job.said = lp.said;
     if (status == kStatusLost) {
         job.reason = "how lp ended is not known";

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 namespace quorrinth {
 
@@ -34,6 +35,6 @@ struct LpRequest {
 
 // Hands `sheet` to lp as one job and waits for lp to end; lp and what it
 // started are ended when it takes longer than the request allows.
-LpResult run_lp(const LpRequest& request, const std::string& sheet, const SignalWatch& signals);
+LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWatch& signals);
 
 }  // namespace quorrinth

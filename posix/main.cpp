@@ -23,28 +23,17 @@
 #include "posix/system_clock.hpp"
 #include "posix/terminal.hpp"
 #include "posix/usage.hpp"
+#include "posix/write_all.hpp"
 #include "run/command_line.hpp"
 #include "run/run.hpp"
 #include "sheet/file_device.hpp"
 
 namespace {
 
-// Writes all of `text` to `fd`; false when it could not.
-bool write_all(int fd, std::string_view text) {
-    std::size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) return false;
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 // Standard output when it is not the terminal. A reader that does not
 // keep up holds the run, but a signal still ends it: the wait for room is
-// beside the signals, and each write is at most what a pipe with room
-// takes without blocking.
+// beside the signals, and each write after it is at most what a pipe with
+// room takes without blocking.
 class StandardOutput final : public quorrinth::Output {
 public:
     explicit StandardOutput(quorrinth::Terminal& terminal) : terminal_(terminal) {}
@@ -58,17 +47,14 @@ public:
                 return;
             }
             if (r < 0 || (fds[1].revents & POLLIN) != 0) {
-                terminal_.answer_signals();  // throws when a signal ends the run
+                terminal_.end_if_interrupted_in_wait();  // throws when a signal ends the run
                 continue;
             }
             const std::size_t most = std::min<std::size_t>(text.size() - done, PIPE_BUF);
-            const ssize_t n = ::write(STDOUT_FILENO, text.data() + done, most);
-            if (n < 0 && errno == EINTR) continue;
-            if (n <= 0) {
+            if (!quorrinth::write_all(STDOUT_FILENO, text.substr(0, done + most), done)) {
                 failed_ = true;
                 return;
             }
-            done += static_cast<std::size_t>(n);
         }
     }
     bool failed() const { return failed_; }
@@ -117,17 +103,17 @@ public:
     // From here on the last screen, the terminal given back and the
     // closing lines that go to it are kept, to go in one write by finish();
     // a signal that came while a whole run's sheet printed ends it here.
-    void steps_over(bool early) override {
-        terminal_.hold();
-        if (!early) terminal_.handle_signals();
+    void start_ending(bool early) override {
+        terminal_.start_keeping();
+        if (!early) terminal_.end_if_interrupted();
     }
     void restore(quorrinth::RunEnd& end, bool early) override {
-        const int late = terminal_.restore(early);
-        if (end.signal == 0) end.signal = late;
+        const auto late = terminal_.restore(early);
+        if (late && end.signal == 0) end.signal = late->signal;
     }
     // Where the sheet went, the queue and job or the file, stays in the
     // scrollback once the terminal is given back.
-    bool tells_where_sheet_went() const override { return true; }
+    bool reports_where_sheet_went() const override { return true; }
     const char* output_problem() const override {
         if (stdout_closed_) return "was closed";
         return out_.failed() ? "could not be written" : nullptr;
@@ -144,12 +130,12 @@ private:
     // to the same terminal.
     void error_line(std::string line) {
         if (line.empty() || line.back() != '\n') line += '\n';
-        if (terminal_.holding() && terminal_.is_this_terminal(STDERR_FILENO)) {
-            terminal_.hold_line(line);
+        if (terminal_.keeping() && terminal_.is_this_terminal(STDERR_FILENO)) {
+            terminal_.keep_line(line);
             return;
         }
         terminal_.flush();  // the terminal first: another program may show this line on it
-        (void)write_all(STDERR_FILENO, line);
+        (void)quorrinth::write_all(STDERR_FILENO, line);
     }
 
     quorrinth::Terminal& terminal_;
@@ -167,7 +153,7 @@ int run(const quorrinth::Invocation& invocation) {
     }
     StandardOutput out(terminal);
     Console console(terminal, terminal.has_display() ? &terminal : nullptr,
-                    terminal.stdout_is_terminal() ? nullptr : &out);
+                    terminal.stdout_is_display() ? nullptr : &out);
     SystemClock clock([&terminal](long ns) { terminal.pause(ns); });
     // The wait for the spool hears of signals as the wait for a key does,
     // and paints the screen again after a resume or a resize; not while
@@ -177,9 +163,9 @@ int run(const quorrinth::Invocation& invocation) {
                         [&terminal] {
                             try {
                                 if (terminal.stdout_to_program()) {
-                                    terminal.handle_signals();
+                                    terminal.end_if_interrupted();
                                 } else {
-                                    terminal.answer_signals();
+                                    terminal.end_if_interrupted_in_wait();
                                 }
                             } catch (const RunEnd& end) {
                                 return end.signal;
@@ -187,10 +173,12 @@ int run(const quorrinth::Invocation& invocation) {
                             return 0;
                         }};
     // The sheet goes to the printer named, or the spool's default, or
-    // into the file named instead.
-    SpoolDevice spool(invocation.printer, std::move(signals));
+    // into the file named instead; where neither takes it, into the
+    // folders that keep sheets.
     PosixFileMaker files;
-    FileDevice file(files, invocation.output, sheet_folders());
+    const SheetFolders folders = sheet_folders();
+    SpoolDevice spool(files, folders, invocation.printer, std::move(signals));
+    FileDevice file(files, invocation.output, folders);
     PrinterDevice& device = invocation.output.empty() ? static_cast<PrinterDevice&>(spool) : file;
     Record record;
     Context context{record, console, clock, device};
@@ -207,6 +195,6 @@ int main(int argc, char** argv) {
     // --help, --version and a wrong command line: answered without a
     // terminal, a file or a run.
     return quorrinth::answer_command_line(
-        invocation, quorrinth::usage(), [](std::string_view text) { return write_all(STDOUT_FILENO, text); },
-        [](std::string_view line) { (void)write_all(STDERR_FILENO, std::string(line) + "\n"); });
+        invocation, quorrinth::usage(), [](std::string_view text) { return quorrinth::write_all(STDOUT_FILENO, text); },
+        [](std::string_view line) { (void)quorrinth::write_all(STDERR_FILENO, std::string(line) + "\n"); });
 }

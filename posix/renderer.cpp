@@ -63,7 +63,7 @@ bool plain_ascii(const Cell& c) { return c.ch >= 0x20 && c.ch < 0x7F && !c.marke
 // What the terminal is known to show while the bytes are made.
 class Painter {
 public:
-    Painter(const Screen& screen, std::string& out, PaintFrom from)
+    Painter(const Screen& screen, std::string& out, KnownTerminal from)
         : screen_(screen), out_(out), newline_(from.lf_returns ? kNextLine : "\r\n") {
         if (from.cleared) {  // the cursor at the top left, the terminal's own colours
             x_ = 1;
@@ -210,8 +210,9 @@ std::string below_screen(const Screen& screen, int rows) {
 }
 
 std::string small_terminal_notice(int cols, int rows) {
-    const std::string text = "Please enlarge the terminal to at least 80 by 24; it is " + std::to_string(cols) +
-                             " by " + std::to_string(rows) + ".";
+    const std::string text = "Please enlarge the terminal to at least " + std::to_string(Screen::kLeastCols) + " by " +
+                             std::to_string(Screen::kLeastRows) + "; it is " + std::to_string(cols) + " by " +
+                             std::to_string(rows) + ".";
     std::string out = kClearTerminal;
     int y = 1;
     for (const std::string& line : wrap_words(text, cols)) {
@@ -221,7 +222,7 @@ std::string small_terminal_notice(int cols, int rows) {
     return out;
 }
 
-std::string render(const Screen& screen, const Changes& changes, int rows, PaintFrom from) {
+std::string render(const Screen& screen, const Changes& changes, int rows, KnownTerminal from) {
     std::string out;
     if (changes.empty()) return out;
     std::size_t cells = 0;

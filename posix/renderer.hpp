@@ -9,7 +9,7 @@
 namespace quorrinth {
 
 // What is known of the terminal before a render's bytes.
-struct PaintFrom {
+struct KnownTerminal {
     bool cleared = false;  // they follow kClearTerminal: the cursor at the top left, its own colours
     // The terminal processes its output, turning a line feed into a return
     // and a line feed, which it writes apart, one write for each: the next
@@ -24,7 +24,7 @@ struct PaintFrom {
 // colours. A cell in the host's own colours is shown as a text-mode
 // console shows them, light gray on black, whatever the terminal's own
 // are. Empty when nothing changed.
-std::string render(const Screen& screen, const Changes& changes, int rows = Screen::kRows, PaintFrom from = {});
+std::string render(const Screen& screen, const Changes& changes, int rows = Screen::kRows, KnownTerminal from = {});
 
 // The bytes that clear the terminal in its own colours, the cursor at the
 // top left. No cell is shown in those: after them every cell is painted.

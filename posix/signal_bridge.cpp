@@ -144,7 +144,7 @@ void SignalBridge::set_fault_bytes(std::string_view bytes) {
 
 void SignalBridge::disarm_faults() { g_restore_armed = 0; }
 
-int SignalBridge::stop() {
+int SignalBridge::stop_catching() {
     if (!started_) return 0;
     started_ = false;
     disarm_faults();
@@ -156,7 +156,7 @@ int SignalBridge::stop() {
     int ending = 0;
     unsigned char sigs[16];
     ssize_t n = 0;
-    while ((n = take(sigs, sizeof sigs)) > 0) {
+    while ((n = read(sigs, sizeof sigs)) > 0) {
         for (ssize_t i = 0; i < n; ++i) {
             if (!answered(sigs[i]) && ending == 0) ending = sigs[i];
         }
@@ -176,7 +176,7 @@ bool SignalBridge::came() {
     return true;
 }
 
-ssize_t SignalBridge::take(unsigned char* sigs, std::size_t n) {
+ssize_t SignalBridge::read(unsigned char* sigs, std::size_t n) {
     if (g_signal_pipe[0] < 0) {
         const int sig = g_unpiped;
         g_unpiped = 0;
@@ -190,7 +190,7 @@ ssize_t SignalBridge::take(unsigned char* sigs, std::size_t n) {
 
 bool SignalBridge::answered(int sig) { return sig == SIGTSTP || sig == SIGCONT || sig == SIGWINCH; }
 
-void SignalBridge::stop_here() {
+void SignalBridge::stop_until_continued() {
     set_handler(SIGTSTP, SIG_DFL);
     (void)raise(SIGTSTP);  // stops here until the shell continues us
     set_handler(SIGTSTP, on_signal);

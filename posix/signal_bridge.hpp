@@ -17,7 +17,7 @@ namespace quorrinth {
 class SignalBridge {
 public:
     SignalBridge() = default;
-    ~SignalBridge() { stop(); }
+    ~SignalBridge() { stop_catching(); }
     SignalBridge(const SignalBridge&) = delete;
     SignalBridge& operator=(const SignalBridge&) = delete;
 
@@ -31,10 +31,10 @@ public:
     void catch_faults(int fd, const termios* found);
     // What the fault path writes, kept up to date as the screen changes.
     static void set_fault_bytes(std::string_view bytes);
-    // Holds back every signal caught (one call for all), takes those that
-    // came meanwhile and closes the pipe; the fault path is disarmed
-    // first. Returns the first of them that ends a run, or 0.
-    int stop();
+    // Stops catching: holds back every signal caught (one call for all),
+    // reads those that came meanwhile and closes the pipe; the fault path
+    // is disarmed first. Returns the first of them that ends a run, or 0.
+    int stop_catching();
     // The fault path does nothing from here on.
     static void disarm_faults();
 
@@ -44,13 +44,13 @@ public:
     static bool came();
     // Reads up to `n` signals that came, each a byte; 0 when none is left.
     // Without the pipe, the one that a handler kept instead.
-    static ssize_t take(unsigned char* sigs, std::size_t n);
+    static ssize_t read(unsigned char* sigs, std::size_t n);
 
     // The signals that the run answers and goes on after: a stop, a
     // resume, a resize. Every other one that is caught ends the run.
     static bool answered(int sig);
     // Stops the program here as Ctrl-Z would have, until it is continued.
-    static void stop_here();
+    static void stop_until_continued();
 
 private:
     sigset_t caught_{};  // signals whose handlers are ours

@@ -3,33 +3,32 @@
 #include <csignal>
 #include <utility>
 
-#include "posix/file_maker.hpp"
 #include "posix/job_title.hpp"
 #include "posix/lp_replies.hpp"
 
 namespace quorrinth {
 
-SpoolDevice::SpoolDevice(std::string destination, SignalWatch signals, int bound_ms, int grace_ms)
-    : destination_(std::move(destination)), signals_(std::move(signals)), bound_ms_(bound_ms), grace_ms_(grace_ms) {}
+SpoolDevice::SpoolDevice(FileMaker& files, SheetFolders folders, std::string destination, SignalWatch signals,
+                         int bound_ms, int grace_ms)
+    : files_(files),
+      folders_(std::move(folders)),
+      destination_(std::move(destination)),
+      signals_(std::move(signals)),
+      bound_ms_(bound_ms),
+      grace_ms_(grace_ms) {}
 
-void SpoolDevice::begin(std::string_view title) {
+PrintOutcome SpoolDevice::print(std::string_view title, std::string_view sheet) {
     (void)std::signal(SIGPIPE, SIG_IGN);  // lp may go away; its pipe then says EPIPE
     (void)std::signal(SIGCHLD, SIG_DFL);  // ignored, lp would be reaped unseen and its status lost
-    WholeSheetDevice::begin(title);
-    outcome_ = {};
-}
-
-PrintOutcome SpoolDevice::finish() {
-    const LpResult job = run_lp({destination_, job_title(title()), bound_ms_, grace_ms_}, bytes(), signals_);
-    outcome_ = {};
+    const LpResult job = run_lp({destination_, job_title(title), bound_ms_, grace_ms_}, sheet, signals_);
+    PrintOutcome outcome;
     if (job.printed) {
-        outcome_.report = sent_report(job.said);
+        outcome.report = sent_report(job.said);
     } else {
-        PosixFileMaker files;
-        outcome_ = keep_unprinted(files, sheet_folders(), title(), bytes(), job.reason);
+        outcome = keep_unprinted(files_, folders_, title, sheet, job.reason);
     }
-    outcome_.signal = job.signal;
-    return outcome_;
+    outcome.signal = job.signal;
+    return outcome;
 }
 
 }  // namespace quorrinth

@@ -1,46 +1,43 @@
 // The printer on a Unix machine: each sheet is one plain-text job to the
 // print spool through `lp`, on its default destination or on the queue
-// the user named, handed over in one write once the sheet is complete.
-// The spool passes it unchanged to line printers and converts it for
-// printers with a driver.
+// the user named, handed over in one write. The spool passes it
+// unchanged to line printers and converts it for printers with a driver.
 // When the job fails, the same bytes go to a new file named after the
-// character in the first folder that takes it: the current one, the home
-// folder, the temporary folder; when none does, to standard error.
+// character in the first of the folders given that takes it; when none
+// does, to standard error.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "console/printer_device.hpp"
 #include "posix/lp_job.hpp"
+#include "sheet/sheet_file.hpp"
 
 namespace quorrinth {
 
-class SpoolDevice final : public WholeSheetDevice {
+class SpoolDevice final : public PrinterDevice {
 public:
     // How long lp may take in all, and how much longer it gets once a
     // signal has ended the run, in milliseconds.
     static constexpr int kBoundMs = 30000;
     static constexpr int kGraceMs = 2000;
 
-    // `destination` is the queue, or empty for the spool's default.
-    explicit SpoolDevice(std::string destination = {}, SignalWatch signals = {}, int bound_ms = kBoundMs,
-                         int grace_ms = kGraceMs);
-    ~SpoolDevice() override = default;
-    SpoolDevice(const SpoolDevice&) = delete;
-    SpoolDevice& operator=(const SpoolDevice&) = delete;
+    // `folders` are where a sheet that was not printed is kept, through
+    // `files`; `destination` is the queue, or empty for the spool's
+    // default.
+    SpoolDevice(FileMaker& files, SheetFolders folders, std::string destination = {}, SignalWatch signals = {},
+                int bound_ms = kBoundMs, int grace_ms = kGraceMs);
 
-    void begin(std::string_view title) override;
-    PrintOutcome finish() override;
-
-    // What the last finish() returned.
-    const PrintOutcome& outcome() const { return outcome_; }
+    PrintOutcome print(std::string_view title, std::string_view sheet) override;
 
 private:
+    FileMaker& files_;
+    SheetFolders folders_;
     std::string destination_;
     SignalWatch signals_;
     int bound_ms_;
     int grace_ms_;
-    PrintOutcome outcome_;
 };
 
 }  // namespace quorrinth

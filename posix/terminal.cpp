@@ -53,8 +53,8 @@ Terminal::Terminal()
     : tty_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK)),
       session_(getsid(0)),
       keys_raw_(is_this_terminal(STDIN_FILENO)),
-      stdout_is_terminal_(is_this_terminal(STDOUT_FILENO)),
-      stdout_to_program_(!stdout_is_terminal_ && is_pipe_or_socket(STDOUT_FILENO)),
+      stdout_is_display_(is_this_terminal(STDOUT_FILENO)),
+      stdout_to_program_(!stdout_is_display_ && is_pipe_or_socket(STDOUT_FILENO)),
       writer_(tty_, &SignalBridge::fd) {}
 
 Terminal::~Terminal() {
@@ -63,10 +63,10 @@ Terminal::~Terminal() {
     if (tty_ >= 0) ::close(tty_);
 }
 
-void Terminal::hold() {
+void Terminal::start_keeping() {
     if (phase_ != Phase::Running || tty_ < 0) return;
     phase_ = Phase::Ending;
-    held_.reserve(2048);  // the last screen, the restore and a few lines, grown in one place
+    kept_.reserve(2048);  // the last screen, the restore and a few lines, grown in one place
 }
 
 // This terminal is the controlling one (/dev/tty): so is `fd` when it is a
@@ -79,9 +79,9 @@ void Terminal::flush() {
 }
 
 void Terminal::write_kept() {
-    if (held_.empty()) return;
-    (void)writer_.send(held_, held_waits_ && ending_ == 0);
-    held_.clear();
+    if (kept_.empty()) return;
+    (void)writer_.send(kept_, kept_waits_ && ending_ == 0);
+    kept_.clear();
 }
 
 std::optional<std::string> Terminal::refusal() const {
@@ -91,9 +91,9 @@ std::optional<std::string> Terminal::refusal() const {
     if (term == nullptr || *term == '\0') return std::string(needs) + "TERM is not set to say that this one can";
     if (std::strcmp(term, "dumb") == 0) return std::string(needs) + "TERM=dumb says that this one cannot";
     const auto size = size_of(tty_);
-    if (!size || (size->first >= kNeedCols && size->second >= kNeedRows)) return std::nullopt;
-    return "quorrinth: the terminal must be at least " + std::to_string(kNeedCols) + " columns by " +
-           std::to_string(kNeedRows) + " rows; this one is " + std::to_string(size->first) + " by " +
+    if (!size || (size->first >= Screen::kLeastCols && size->second >= Screen::kLeastRows)) return std::nullopt;
+    return "quorrinth: the terminal must be at least " + std::to_string(Screen::kLeastCols) + " columns by " +
+           std::to_string(Screen::kLeastRows) + " rows; this one is " + std::to_string(size->first) + " by " +
            std::to_string(size->second);
 }
 
@@ -120,11 +120,11 @@ void Terminal::read_size() {
     cols_ = size->first;
     term_rows_ = size->second;
     rows_ = std::min(term_rows_, Screen::kRows);
-    small_ = cols_ < kNeedCols || term_rows_ < kNeedRows;
+    small_ = cols_ < Screen::kLeastCols || term_rows_ < Screen::kLeastRows;
 }
 
-int Terminal::restore(bool early) {
-    if (phase_ != Phase::Running && phase_ != Phase::Ending) return 0;
+std::optional<RunEnd> Terminal::restore(bool early) {
+    if (phase_ != Phase::Running && phase_ != Phase::Ending) return std::nullopt;
     phase_ = phase_ == Phase::Ending ? Phase::GivenBack : Phase::Done;  // what is kept stays kept
     SignalBridge::disarm_faults();
     if (tty_ >= 0) {
@@ -148,16 +148,18 @@ int Terminal::restore(bool early) {
     raw_.leave();
     // A signal that ends the run and came too late to be acted on is
     // raised by the caller.
-    const int late = signals_.stop();
-    return ending_ != 0 ? ending_ : late;
+    const int late = signals_.stop_catching();
+    const int sig = ending_ != 0 ? ending_ : late;
+    if (sig == 0) return std::nullopt;
+    return RunEnd{128 + sig, {}, sig};
 }
 
 // The terminal's content counts as unknown when not all of the bytes went;
 // bytes kept count as gone.
 bool Terminal::send(std::string_view bytes, bool wait) {
-    if (holding()) {
-        held_ += bytes;
-        held_waits_ = held_waits_ && wait;
+    if (keeping()) {
+        kept_ += bytes;
+        kept_waits_ = kept_waits_ && wait;
         return true;
     }
     return writer_.send(bytes, wait && ending_ == 0);
@@ -165,7 +167,7 @@ bool Terminal::send(std::string_view bytes, bool wait) {
 
 void Terminal::present(const Screen& screen) {
     last_ = &screen;
-    take_signals();
+    read_signals();
     show();
 }
 
@@ -181,7 +183,7 @@ void Terminal::show() {
         return;
     }
     if (shows_ == Shows::Screen) {
-        paint(front_.take(*last_, rows_));
+        paint(front_.update(*last_, rows_));
     } else if (untouched(*last_, rows_)) {
         shows_ = Shows::Deferred;
     } else {
@@ -191,10 +193,10 @@ void Terminal::show() {
 
 // The terminal cleared and every cell painted: a cleared terminal shows
 // its own colours, which no cell is shown in.
-void Terminal::paint_whole() { paint(front_.take_all(*last_, rows_), true); }
+void Terminal::paint_whole() { paint(front_.update_whole(*last_, rows_), true); }
 
 void Terminal::paint(const Changes& changes, bool cleared) {
-    std::string bytes = render(*last_, changes, rows_, PaintFrom{cleared, lf_returns_});
+    std::string bytes = render(*last_, changes, rows_, KnownTerminal{cleared, lf_returns_});
     if (bytes.empty()) return;
     if (cleared) bytes.insert(0, kClearTerminal);
     // Before the screen can be seen, since a fault may come at any time.
@@ -216,24 +218,24 @@ void Terminal::suspend() {
     // The stop is not held up by a stalled terminal.
     (void)writer_.send(std::string(kReset) + "\r\n", false);
     raw_.leave();
-    SignalBridge::stop_here();
+    SignalBridge::stop_until_continued();
     raw_.enter();
     read_size();
     lose_content();
 }
 
-void Terminal::take_signals() {
+void Terminal::read_signals() {
     // The pipe is read only when a signal has come: most calls come when
     // none has, and each read would be a system call for nothing.
     if (!SignalBridge::came()) return;
     unsigned char sigs[16];
     ssize_t n = 0;
-    while ((n = SignalBridge::take(sigs, sizeof sigs)) > 0) {
-        for (ssize_t i = 0; i < n; ++i) take_signal(sigs[i]);
+    while ((n = SignalBridge::read(sigs, sizeof sigs)) > 0) {
+        for (ssize_t i = 0; i < n; ++i) act_on_signal(sigs[i]);
     }
 }
 
-void Terminal::take_signal(int sig) {
+void Terminal::act_on_signal(int sig) {
     if (!SignalBridge::answered(sig)) {
         if (ending_ == 0) ending_ = sig;
     } else if (ending_ != 0) {
@@ -251,33 +253,31 @@ void Terminal::take_signal(int sig) {
 
 int Terminal::signal_fd() { return SignalBridge::fd(); }
 
-void Terminal::handle_signals() {
-    take_signals();
+void Terminal::end_if_interrupted() {
+    read_signals();
     if (ending_ != 0) throw RunEnd{128 + ending_, {}, ending_};
 }
 
-// In a wait: signals are acted on, and a screen whose content was lost is
-// painted again at once.
-void Terminal::answer_signals() {
-    handle_signals();
+void Terminal::end_if_interrupted_in_wait() {
+    end_if_interrupted();
     if (shows_ == Shows::Unknown) show();
 }
 
 int Terminal::keys_fd() const { return keys_raw_ ? tty_ : STDIN_FILENO; }
 
-void Terminal::fill(int timeout_ms) {
+void Terminal::wait_for_keys(int timeout_ms) {
     const int signals = SignalBridge::fd();
     pollfd fds[2] = {{keys_fd(), POLLIN, 0}, {signals, POLLIN, 0}};
     const int r = poll(fds, signals >= 0 ? 2 : 1, timeout_ms);
     if (r < 0) {
         if (errno == EINTR) {
-            answer_signals();
+            end_if_interrupted_in_wait();
             return;
         }
         queue_.end();
         return;
     }
-    if (fds[1].revents & POLLIN) answer_signals();
+    if (fds[1].revents & POLLIN) end_if_interrupted_in_wait();
     if (r == 0) {
         decoder_.flush(queue_.incoming());  // a lone Escape
         return;
@@ -295,7 +295,7 @@ void Terminal::fill(int timeout_ms) {
 }
 
 bool Terminal::next(Key& key, bool block) {
-    answer_signals();
+    end_if_interrupted_in_wait();
     for (;;) {
         if (small_ && SignalBridge::fd() >= 0) {
             // Keys stay queued while the screen cannot be seen: they are
@@ -303,19 +303,19 @@ bool Terminal::next(Key& key, bool block) {
             if (!block) return false;
             pollfd p{SignalBridge::fd(), POLLIN, 0};
             poll(&p, 1, -1);
-            answer_signals();
+            end_if_interrupted_in_wait();
             continue;
         }
         if (queue_.take(key)) return true;
         if (!block) {
             pollfd p{keys_fd(), POLLIN, 0};
             if (poll(&p, 1, 0) <= 0) return false;
-            fill(0);
+            wait_for_keys(0);
             if (queue_.empty() && !queue_.ended()) return false;
             continue;
         }
         paint_if_deferred();
-        fill(decoder_.pending() ? KeyDecoder::kEscapeTimeoutMs : -1);
+        wait_for_keys(decoder_.pending() ? KeyDecoder::kEscapeTimeoutMs : -1);
     }
 }
 
@@ -328,7 +328,7 @@ void Terminal::pause(long ns) {
         return;
     }
     poll(&p, 1, ms);
-    answer_signals();
+    end_if_interrupted_in_wait();
 }
 
 }  // namespace quorrinth

@@ -25,9 +25,6 @@ namespace quorrinth {
 
 class Terminal final : public Display, public KeySource {
 public:
-    static constexpr int kNeedCols = 80;
-    static constexpr int kNeedRows = 24;
-
     Terminal();
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
@@ -43,27 +40,27 @@ public:
     // The terminal as it was found; the last screen stays visible. After a
     // run that ended `early` the cursor goes below the last screen, so that
     // what is said next (our message, the shell's) stands on a line of its
-    // own. Returns a signal that ends the run and arrived too late to be
-    // acted on, or 0.
-    int restore(bool early);
+    // own. Returns how the run ends when a signal that ends it came (too
+    // late to be acted on, or before): by that signal.
+    std::optional<RunEnd> restore(bool early);
 
     // From here on the screen's bytes and the restore's are kept, to go
     // with the run's closing lines in one write by flush(): the end of the
     // run reaches the terminal at once.
-    void hold();
-    bool holding() const { return phase_ == Phase::Ending || phase_ == Phase::GivenBack; }
+    void start_keeping();
+    bool keeping() const { return phase_ == Phase::Ending || phase_ == Phase::GivenBack; }
     // Whether `fd` is this terminal, so that its lines may join what is
     // kept.
     bool is_this_terminal(int fd) const;
     // A line that would have gone to `fd`, this terminal, added to what is
     // kept; it goes after the terminal is given back, as it would have.
-    void hold_line(std::string_view line) { held_ += line; }
+    void keep_line(std::string_view line) { kept_ += line; }
     // Writes what is kept; once the terminal is given back, nothing more
     // is kept.
     void flush();
 
     // True when standard output is this terminal.
-    bool stdout_is_terminal() const { return stdout_is_terminal_; }
+    bool stdout_is_display() const { return stdout_is_display_; }
     bool has_display() const { return tty_ >= 0; }
     // True when standard output goes to another program, which may write
     // on this terminal itself (quorrinth | cat).
@@ -73,27 +70,27 @@ public:
     bool next(Key& key, bool block) override;
     // Waits about `ns` nanoseconds, answering signals meanwhile.
     void pause(long ns);
-    // Takes the signals that have arrived and throws RunEnd when one of
-    // them ends the run. A resize or a resume is only noted: the screen is
-    // painted again at the next showing or wait.
-    void handle_signals();
+    // Acts on the signals that have arrived and ends the run (throws
+    // RunEnd) when one of them ends it. A resize or a resume is only noted:
+    // the screen is painted again at the next showing or wait.
+    void end_if_interrupted();
     // The same in a wait: a screen whose content was lost (a resume, a
     // resize) is also painted again at once.
-    void answer_signals();
+    void end_if_interrupted_in_wait();
     // Turns readable when a signal has arrived; -1 before start().
     static int signal_fd();
 
 private:
     // Where the run is, as the terminal sees it:
     //
-    //   Ready --start()--> Running --hold()--> Ending --restore()--> GivenBack --flush()--> Done
-    //                         |                                                              ^
-    //                         +-------------------------restore()----------------------------+
+    //   Ready --start()--> Running --start_keeping()--> Ending --restore()--> GivenBack --flush()--> Done
+    //                         |                                                                      ^
+    //                         +-----------------------------restore()--------------------------------+
     //
     // Running: raw keys and the signals caught, the screen painted as it
     // changes. Ending and GivenBack keep every byte for the terminal (and
     // the lines that go to it) until flush(); a stop meanwhile writes them
-    // first. Without a terminal, hold() keeps nothing.
+    // first. Without a terminal, start_keeping() keeps nothing.
     enum class Phase { Ready, Running, Ending, GivenBack, Done };
 
     // What the terminal shows, as far as the run knows; every move below
@@ -118,8 +115,8 @@ private:
     };
 
     void read_size();
-    void take_signals();
-    void take_signal(int sig);
+    void read_signals();
+    void act_on_signal(int sig);
     void lose_content();
     void show();
     void paint(const Changes& changes, bool cleared = false);
@@ -128,7 +125,9 @@ private:
     bool send(std::string_view bytes, bool wait);
     void write_kept();
     void suspend();
-    void fill(int timeout_ms);
+    // Waits up to `timeout_ms` (-1: for as long as it takes) for keys or a
+    // signal, acts on the signals and queues the keys.
+    void wait_for_keys(int timeout_ms);
     // Where keys are read: the terminal's own descriptor when standard
     // input is this terminal. It never blocks, so keys that Ctrl-C flushed
     // between the wait and the read leave the read empty instead of
@@ -137,10 +136,10 @@ private:
     int keys_fd() const;
 
     // Found at the start, fixed for the run.
-    const int tty_ = -1;             // where the screen is drawn, -1 without a terminal
-    const pid_t session_ = -1;       // the session that it is the controlling terminal of
-    const bool keys_raw_;            // standard input is the terminal
-    const bool stdout_is_terminal_;  // standard output is the terminal
+    const int tty_ = -1;            // where the screen is drawn, -1 without a terminal
+    const pid_t session_ = -1;      // the session that it is the controlling terminal of
+    const bool keys_raw_;           // standard input is the terminal
+    const bool stdout_is_display_;  // standard output is the terminal
     // Standard output goes to another program, which may write on this
     // terminal itself (quorrinth | cat).
     const bool stdout_to_program_;
@@ -164,11 +163,11 @@ private:
     // A signal that ends the run, once it has come, in whatever phase:
     // from then on nothing more is shown or waited for.
     int ending_ = 0;
-    // What is kept while holding, and whether it waits for a terminal that
-    // does not take it at once: not when a part of it would not have (the
-    // restore after an early end).
-    std::string held_;
-    bool held_waits_ = true;
+    // What is kept from start_keeping() on, and whether it waits for a
+    // terminal that does not take it at once: not when a part of it would
+    // not have (the restore after an early end).
+    std::string kept_;
+    bool kept_waits_ = true;
     KeyDecoder decoder_;
     KeyQueue queue_;
 };

@@ -30,4 +30,12 @@ void draw_spell(Context& c);
 void draw_gold(Context& c);
 void draw_armor(Context& c);
 
+// The draws made while the sheet prints, shown on it and kept nowhere:
+// the hit points, which go on from the armor's draw; the number of
+// weapons (1 or 2), after a reseed; and each weapon, after a reseed of
+// its own.
+std::int16_t draw_hit_points(Context& c);
+int draw_weapon_count(Context& c);
+const char* draw_weapon(Context& c);
+
 }  // namespace quorrinth

@@ -71,7 +71,7 @@ void generate(Context& c) {
     Console& con = c.console;
     con.clrscr();
     con.normvideo();
-    con.textmode(3);
+    con.textmode();
     show_title(c);
     read_name(c);
     roll_scores(c);

@@ -15,7 +15,7 @@ int run(Context& c, RunHost& host) {
         early = true;
     }
     try {
-        host.steps_over(early);
+        host.start_ending(early);
     } catch (const RunEnd& e) {  // a whole run, ended by a signal that came while the sheet printed
         end = e;
         early = true;
@@ -25,7 +25,7 @@ int run(Context& c, RunHost& host) {
     std::vector<std::string> lines;
     if (!end.message.empty()) lines.push_back(end.message);
     const std::string& report = c.print_outcome.report;
-    if (!report.empty() && host.tells_where_sheet_went()) lines.push_back(report);
+    if (!report.empty() && host.reports_where_sheet_went()) lines.push_back(report);
     if (const char* problem = host.output_problem()) {
         lines.push_back(std::string("quorrinth: standard output ") + problem);
         if (end.status == 0) end.status = 1;

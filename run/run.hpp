@@ -17,20 +17,21 @@ public:
     virtual ~RunHost() = default;
     // 1. Before the title screen: the platform set up for the run.
     virtual void start() {}
-    // 2. The steps are over: all of them, or `early`, a RunEnd stopped
-    //    them. After a whole run, a signal (or Ctrl-C) that came while the
-    //    sheet printed ends it here, now that the sheet is safe: the host
-    //    throws RunEnd. The last screen is shown next; a host may keep what
-    //    goes to its console from here on, to send it at once in finish().
-    virtual void steps_over(bool /*early*/) {}
+    // 2. The steps are over, all of them or `early` (a RunEnd stopped
+    //    them), and the end of the run starts. After a whole run, a signal
+    //    (or Ctrl-C) that came while the sheet printed ends it here, now
+    //    that the sheet is safe: the host throws RunEnd. The last screen is
+    //    shown next; a host may keep what goes to its console from here on,
+    //    to send it at once in finish().
+    virtual void start_ending(bool /*early*/) {}
     // 3. The last screen has been shown: the platform given back as it was
     //    found; `early` when the run did not reach its end. May change how
     //    the run ends (a signal or Ctrl-C that came meanwhile).
     virtual void restore(RunEnd& /*end*/, bool /*early*/) {}
-    // 4. Whether standard error is told where the sheet went: where no
-    //    screen showed the notice, or where the screen is given back with
-    //    the platform.
-    virtual bool tells_where_sheet_went() const = 0;
+    // 4. Whether standard error gets the line that says where the sheet
+    //    went (PrintOutcome::report): where no screen showed the notice, or
+    //    where the screen is given back with the platform.
+    virtual bool reports_where_sheet_went() const = 0;
     // 5. What went wrong with standard output ("was closed", "could not be
     //    written"), or nullptr when nothing did.
     virtual const char* output_problem() const { return nullptr; }

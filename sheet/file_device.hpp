@@ -13,14 +13,14 @@
 
 namespace quorrinth {
 
-class FileDevice final : public WholeSheetDevice {
+class FileDevice final : public PrinterDevice {
 public:
     // `path` is used as given; `fallback` is where the sheet goes when it
     // cannot be written there.
     FileDevice(FileMaker& files, std::string path, SheetFolders fallback)
         : files_(files), path_(std::move(path)), fallback_(std::move(fallback)) {}
 
-    PrintOutcome finish() override;
+    PrintOutcome print(std::string_view title, std::string_view sheet) override;
 
 private:
     FileMaker& files_;

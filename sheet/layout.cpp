@@ -1,24 +1,24 @@
 // The character sheet: a notice on the screen, then the whole character
 // as text rows to the printer. The hit points and the weapons are drawn
-// while it prints and are not kept.
+// (rules/steps.hpp) where their rows are printed, and are not kept.
 #include "sheet/layout.hpp"
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdio>
-#include <iterator>
 #include <string>
 
 #include "console/wrap.hpp"
+#include "rules/steps.hpp"
 #include "sheet/printer.hpp"
 
 namespace quorrinth {
 
 namespace {
 
-// One item of a row: a constant text, a text of the record, or a number
-// of the record (or the hit points) as decimal text.
+// One item of a row: a constant text, a text of the record, a number of
+// the record as decimal text, or what is drawn while the sheet prints.
 struct Item {
-    enum Kind { Text, Field, Number, Name, HitPoints } kind;
+    enum Kind { Text, Field, Number, Name, HitPoints, Weapon } kind;
     const char* text = nullptr;
     const char* Record::*field = nullptr;
     std::int16_t Record::*number = nullptr;
@@ -28,6 +28,13 @@ constexpr Item field(const char* Record::*f) { return {Item::Field, nullptr, f};
 constexpr Item number(std::int16_t Record::*n) { return {Item::Number, nullptr, nullptr, n}; }
 constexpr Item kName{Item::Name};
 constexpr Item kHitPoints{Item::HitPoints};
+constexpr Item kWeapon{Item::Weapon};
+
+// What is drawn while the sheet prints, for the rows that show it.
+struct Drawn {
+    std::int16_t hit_points = 0;
+    const char* weapon = "";
+};
 
 struct Row {
     Item items[4];
@@ -72,6 +79,8 @@ constexpr Row kBody[] = {
     {{text("Armor:        "), field(&Record::armor)}, 2, 1},
 };
 
+constexpr Row kWeaponRow[] = {{{text("Weapon:       "), kWeapon}, 2, 1}};
+
 constexpr Row kAfterWeapons[] = {{{text(" ")}, 1, 1}};
 
 constexpr Row kSpells[] = {
@@ -85,46 +94,13 @@ constexpr Row kFoot[] = {
     {{text("---------------------------------------------------------------------")}, 1, 1},
 };
 
-// Hit points: a draw of the hit die, plus 1, plus the constitution
-// adjustment, each test on its own.
-struct HitPointRule {
-    std::int16_t class_code;  // 0 for every class
-    std::int16_t least, most;
-    std::int16_t add;
-};
-constexpr HitPointRule kConstitution[] = {
-    {0, 15, 15, 1},
-    {0, 16, 32767, 2},
-    {kFighter, 17, 17, 3},
-    {kFighter, 18, 18, 4},
-};
-
-// The three weapons of each class's weapon group (index = group; no class
-// has group 0).
-constexpr const char* kWeapons[][3] = {
-    {"", "", ""},
-    {"Hammer", "Mace", "Staff"},
-    {"Sword", "Battle Axe", "War Hammer"},
-    {"Hammer", "Sling", "Staff"},
-    {"Dagger", "Dart", "Staff"},
-    {"Sword", "Dagger", "Crossbow"},
-    {"No Weapons, just hands", "No Weapons, just hands", "No Weapons, just hands"},
-};
-static_assert(std::size(kWeapons[0]) == 3, "a draw of 3");
-
-static_assert(std::all_of(std::begin(kClasses), std::end(kClasses),
-                          [](const ClassRow& row) {
-                              return row.weapon_group >= 1 && row.weapon_group < static_cast<int>(std::size(kWeapons));
-                          }),
-              "each class's weapon group is a row of the weapons");
-
 void print_decimal(Printer& p, int value, std::int16_t line_ends) {
     char digits[7];  // a sign, five digits, the terminator
     (void)std::snprintf(digits, sizeof digits, "%d", static_cast<int>(static_cast<std::int16_t>(value)));
     p.print(digits, line_ends);
 }
 
-void print_rows(Context& c, Printer& p, const Row* rows, std::size_t n, std::int16_t hit_points = 0) {
+void print_rows(Context& c, Printer& p, const Row* rows, std::size_t n, const Drawn& drawn) {
     for (std::size_t r = 0; r < n; ++r) {
         for (int i = 0; i < rows[r].count; ++i) {
             const Item& item = rows[r].items[i];
@@ -138,37 +114,19 @@ void print_rows(Context& c, Printer& p, const Row* rows, std::size_t n, std::int
                 break;
             }
             case Item::Number: print_decimal(p, c.record.*item.number, ends); break;
-            case Item::HitPoints: print_decimal(p, hit_points, ends); break;
+            case Item::HitPoints: print_decimal(p, drawn.hit_points, ends); break;
+            case Item::Weapon: p.print(drawn.weapon, ends); break;
             }
         }
     }
 }
 
 template <std::size_t N>
-void print_rows(Context& c, Printer& p, const Row (&rows)[N], std::int16_t hit_points = 0) {
-    print_rows(c, p, rows, N, hit_points);
-}
-
-std::int16_t draw_hit_points(Context& c) {
-    const Record& r = c.record;
-    int hp = c.draw(r.hit_die > 0 ? r.hit_die : 1) + 1;
-    for (const HitPointRule& rule : kConstitution) {
-        if ((rule.class_code == 0 || rule.class_code == r.class_code) && r.constitution >= rule.least &&
-            r.constitution <= rule.most)
-            hp += rule.add;
-    }
-    return static_cast<std::int16_t>(hp);
+void print_rows(Context& c, Printer& p, const Row (&rows)[N], const Drawn& drawn = {}) {
+    print_rows(c, p, rows, N, drawn);
 }
 
 }  // namespace
-
-void print_weapon(Context& c, Printer& p) {
-    c.reseed();
-    const int group = class_row(c.record.class_code).weapon_group;
-    const int column = c.draw(3);
-    p.print("Weapon:       ", 0);
-    p.print(kWeapons[group][column], 1);
-}
 
 void print_sheet(Context& c) {
     Console& con = c.console;
@@ -180,18 +138,15 @@ void print_sheet(Context& c) {
     con.present();  // the notice stands while the sheet prints
 
     Printer p(c.printer);
-    c.printer.begin(c.record.name);
     print_rows(c, p, kHead);
-    const std::int16_t hit_points = draw_hit_points(c);
-    print_rows(c, p, kBody, hit_points);
-    c.reseed();
-    const int weapons = c.draw(2) + 1;
-    for (int i = 0; i < weapons; ++i) print_weapon(c, p);
+    print_rows(c, p, kBody, Drawn{.hit_points = draw_hit_points(c)});
+    const int weapons = draw_weapon_count(c);
+    for (int i = 0; i < weapons; ++i) print_rows(c, p, kWeaponRow, Drawn{.weapon = draw_weapon(c)});
     print_rows(c, p, kAfterWeapons);
     if (class_row(c.record.class_code).spells_box) print_rows(c, p, kSpells);
     print_rows(c, p, kFoot);
 
-    c.print_outcome = c.printer.finish();
+    c.print_outcome = p.finish(c.record.name);
     const PrintOutcome& outcome = c.print_outcome;
     if (!outcome.notice.empty()) {
         // Broken between words; a line that fills the row has moved on to

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "character/context.hpp"
-#include "sheet/printer.hpp"
 
 namespace quorrinth {
 
@@ -10,7 +9,5 @@ namespace quorrinth {
 // printer device and tells on the screen where it went; ends the run
 // (RunEnd) when it was neither printed nor kept.
 void print_sheet(Context& c);
-// One weapon line of the sheet, drawn from the character's class.
-void print_weapon(Context& c, Printer& p);
 
 }  // namespace quorrinth

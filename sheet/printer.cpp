@@ -1,6 +1,7 @@
 #include "sheet/printer.hpp"
 
 #include <cstring>
+#include <utility>
 
 namespace quorrinth {
 
@@ -10,7 +11,13 @@ constexpr std::size_t kSpaceBuffer = 256;  // a run of at most 255 spaces
 
 void Printer::print_byte(unsigned char byte) {
     if (silenced) return;
-    device_.put(byte);
+    sheet_ += static_cast<char>(byte);
+}
+
+PrintOutcome Printer::finish(std::string_view title) {
+    const std::string sheet = std::move(sheet_);
+    sheet_.clear();
+    return device_.print(title, sheet);
 }
 
 void Printer::print(const char* text, std::int16_t line_ends) {

@@ -1,9 +1,12 @@
-// The printer library: plain text to the line printer, one byte at a
-// time, with line ends (carriage return, line feed) and columns.
+// The printer library: plain text for the line printer, one byte at a
+// time, with line ends (carriage return, line feed) and columns. The
+// bytes make one sheet, which finish() hands to the printer device whole.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 #include "console/printer_device.hpp"
 
@@ -15,13 +18,16 @@ public:
 
     // `text` and then `line_ends` line ends (none for zero or less).
     void print(const char* text, std::int16_t line_ends);
-    // One byte to the device, unless printing is silenced.
+    // One byte of the sheet, unless printing is silenced.
     void print_byte(unsigned char byte);
     // `text` at `column` of the current line, reached with spaces (or a
     // carriage return first when the head is already past it), then
     // `line_ends` line ends. Below column 1: a carriage return and the
     // line ends only.
     void print_at(std::int16_t column, std::int16_t line_ends, const char* text);
+    // Hands the sheet to the device in one go, as one job titled `title`,
+    // and says where it went; what is printed next is a new sheet.
+    PrintOutcome finish(std::string_view title);
 
     // While set, nothing is sent; print_at still counts its columns.
     bool silenced = false;
@@ -30,6 +36,7 @@ public:
 
 private:
     PrinterDevice& device_;
+    std::string sheet_;  // the bytes sent so far
 };
 
 // Fills `buffer` with `text` repeated `count` times and a terminator, and

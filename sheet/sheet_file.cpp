@@ -108,14 +108,15 @@ KeptSheet keep_sheet(FileMaker& files, const SheetFolders& where, std::string_vi
     return kept;
 }
 
+std::string saved_report(std::string_view path) { return "quorrinth: the sheet was saved in " + visible(path); }
+
 PrintOutcome unprinted(const KeptSheet& kept, std::string_view reason, std::string_view sheet,
                        std::string_view full_path) {
     PrintOutcome outcome;
     const std::string why = " (" + visible(reason) + ")";
     if (kept.kept()) {
         outcome.notice = "Sheet saved in " + visible(kept.path) + why;
-        outcome.report = "quorrinth: the sheet was saved in " + visible(full_path.empty() ? kept.path : full_path) +
-                         why;
+        outcome.report = saved_report(full_path.empty() ? kept.path : full_path) + why;
     } else {
         // The sheet itself, where the user can still copy it from.
         outcome.ok = false;

@@ -61,6 +61,10 @@ struct KeptSheet {
 // 1 on.
 KeptSheet keep_sheet(FileMaker& files, const SheetFolders& where, std::string_view name, std::string_view bytes);
 
+// The line for standard error that says the sheet is in the file `path`,
+// made visible.
+std::string saved_report(std::string_view path);
+
 // What a host says of a sheet that no printer took, `reason` being why:
 // where it was kept, or, when no folder took it, the sheet itself for
 // standard error. The line for standard error names the file by

@@ -21,7 +21,7 @@ namespace {
 // sheet went, and it has no standard error for the lines.
 class PageRun final : public quorrinth::RunHost {
 public:
-    bool tells_where_sheet_went() const override { return false; }
+    bool reports_where_sheet_went() const override { return false; }
     void finish(const quorrinth::RunEnd& end, const std::vector<std::string>&) override {
         quorrinth_run_over(end.status == 0 ? 1 : 0);
     }

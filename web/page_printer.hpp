@@ -2,16 +2,16 @@
 // in the page, for its print dialog and as a file to download.
 #pragma once
 
-#include <string>
+#include <string_view>
 
 #include "console/printer_device.hpp"
 
 namespace quorrinth {
 
-class PagePrinter final : public WholeSheetDevice {
+class PagePrinter final : public PrinterDevice {
 public:
     // Hands the page the whole sheet at once.
-    PrintOutcome finish() override;
+    PrintOutcome print(std::string_view title, std::string_view sheet) override;
 };
 
 }  // namespace quorrinth

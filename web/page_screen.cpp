@@ -7,7 +7,7 @@
 namespace quorrinth {
 
 void PageScreen::present(const Screen& screen) {
-    const Changes changes = front_.take(screen);
+    const Changes changes = front_.update(screen);
     if (changes.empty()) return;
     words_.clear();
     for (const Span& span : changes.spans) {

@@ -32,33 +32,49 @@ BOOL WINAPI on_control(DWORD type) {
 
 constexpr DWORD kKeyMode = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
 
+// The console's screen, or INVALID_HANDLE_VALUE when there is none.
+HANDLE open_screen() {
+    const HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   nullptr, OPEN_EXISTING, 0, nullptr);
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (out != INVALID_HANDLE_VALUE && !GetConsoleScreenBufferInfo(out, &info)) {
+        CloseHandle(out);
+        return INVALID_HANDLE_VALUE;
+    }
+    return out;
+}
+
+// The colours that the screen `out` shows text in (light gray on black
+// where there is none).
+WORD colours_of(HANDLE out) {
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (out == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(out, &info)) return 0x07;
+    return info.wAttributes & 0xFF;
+}
+
+bool is_console(HANDLE handle) {
+    DWORD mode = 0;
+    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
+}
+
 std::string too_small_text() {
-    return "the console window must be at least " + std::to_string(WindowsConsole::kNeedCols) + " columns by " +
-           std::to_string(WindowsConsole::kNeedRows) + " rows";
+    return "the console window must be at least " + std::to_string(Screen::kLeastCols) + " columns by " +
+           std::to_string(Screen::kLeastRows) + " rows";
 }
 
 }  // namespace
 
-WindowsConsole::WindowsConsole() {
-    out_ = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
-                       OPEN_EXISTING, 0, nullptr);
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (out_ != INVALID_HANDLE_VALUE && !GetConsoleScreenBufferInfo(out_, &info)) {
-        CloseHandle(out_);
-        out_ = INVALID_HANDLE_VALUE;
-    }
-    if (out_ != INVALID_HANDLE_VALUE) start_attributes_ = info.wAttributes & 0xFF;
-    in_ = GetStdHandle(STD_INPUT_HANDLE);
-    DWORD mode = 0;
-    console_input_ = in_ != nullptr && in_ != INVALID_HANDLE_VALUE && GetConsoleMode(in_, &mode) != 0;
-    if (console_input_) saved_mode_ = mode;
-    const HANDLE std_out = GetStdHandle(STD_OUTPUT_HANDLE);
-    stdout_is_console_ = has_display() && std_out != nullptr && GetConsoleMode(std_out, &mode) != 0;
+WindowsConsole::WindowsConsole()
+    : out_(open_screen()),
+      in_(GetStdHandle(STD_INPUT_HANDLE)),
+      start_attributes_(colours_of(out_)),
+      console_input_(is_console(in_)),
+      stdout_is_display_(has_display() && is_console(GetStdHandle(STD_OUTPUT_HANDLE))) {
     if (g_wake == nullptr) g_wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
 }
 
 WindowsConsole::~WindowsConsole() {
-    restore();
+    restore(true);
     if (out_ != INVALID_HANDLE_VALUE) CloseHandle(out_);
 }
 
@@ -69,40 +85,41 @@ std::optional<WindowsConsole::Window> WindowsConsole::window() const {
                   info.srWindow.Bottom - info.srWindow.Top + 1};
 }
 
-std::optional<std::string> WindowsConsole::size_problem() const {
+std::optional<std::string> WindowsConsole::refusal() const {
     const auto w = window();
-    if (!w || (w->cols >= kNeedCols && w->rows >= kNeedRows)) return std::nullopt;
+    if (!w || (w->cols >= Screen::kLeastCols && w->rows >= Screen::kLeastRows)) return std::nullopt;
     return "quorrinth: " + too_small_text() + "; this one is " + std::to_string(w->cols) + " by " +
            std::to_string(w->rows);
 }
 
 void WindowsConsole::start() {
-    if (started_) return;
-    started_ = true;
+    if (phase_ != Phase::Ready) return;
+    phase_ = Phase::Running;
     SetConsoleCtrlHandler(on_control, TRUE);
-    if (console_input_ && SetConsoleMode(in_, kKeyMode)) mode_set_ = true;
+    DWORD mode = 0;
+    if (console_input_ && GetConsoleMode(in_, &mode) && SetConsoleMode(in_, kKeyMode)) found_mode_ = mode;
     if (!console_input_ && in_ != nullptr && in_ != INVALID_HANDLE_VALUE) {
         bytes_ = std::make_unique<ByteReader>(in_);
     } else if (!console_input_) {
         queue_.end();  // no standard input at all
     }
-    if (has_display()) {
-        cursor_saved_ = GetConsoleCursorInfo(out_, &saved_cursor_) != 0;
-        if (cursor_saved_ && !saved_cursor_.bVisible) {
-            CONSOLE_CURSOR_INFO visible = saved_cursor_;
-            visible.bVisible = TRUE;
-            SetConsoleCursorInfo(out_, &visible);
+    CONSOLE_CURSOR_INFO cursor{};
+    if (has_display() && GetConsoleCursorInfo(out_, &cursor)) {
+        found_cursor_ = cursor;
+        if (!cursor.bVisible) {
+            cursor.bVisible = TRUE;
+            SetConsoleCursorInfo(out_, &cursor);
         }
     }
-    unknown_ = true;
+    shows_ = Shows::Unknown;
 }
 
-bool WindowsConsole::restore() {
-    if (!started_) return false;
-    started_ = false;
+std::optional<RunEnd> WindowsConsole::restore(bool) {
+    if (phase_ != Phase::Running) return std::nullopt;
+    phase_ = Phase::Done;
     if (has_display()) {
         SetConsoleTextAttribute(out_, start_attributes_);
-        if (cursor_saved_) SetConsoleCursorInfo(out_, &saved_cursor_);
+        if (found_cursor_) SetConsoleCursorInfo(out_, &*found_cursor_);
         if (last_ != nullptr) {
             // The prompt that follows goes under the last screen's cursor row.
             const int y = std::min(last_->y(), rows_);
@@ -112,11 +129,12 @@ bool WindowsConsole::restore() {
             if (last_->x() > 1) WriteConsoleW(out_, L"\r\n", 2, &written, nullptr);
         }
     }
-    if (mode_set_) {
-        SetConsoleMode(in_, saved_mode_);
-        mode_set_ = false;
+    if (found_mode_) {
+        SetConsoleMode(in_, *found_mode_);
+        found_mode_.reset();
     }
-    return g_control.load() != kNoEvent;
+    if (g_control.load() == kNoEvent) return std::nullopt;
+    return RunEnd{kControlExitStatus, {}, 0};
 }
 
 void WindowsConsole::write_cells(const std::vector<CHAR_INFO>& cells, int left, int top, int cols, int rows) {
@@ -143,25 +161,25 @@ void WindowsConsole::show_too_small(const Window& w) {
     }
     write_cells(cells, w.left, w.top, w.cols, w.rows);
     SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(w.left), static_cast<SHORT>(w.top)});
-    unknown_ = true;
+    shows_ = Shows::Notice;
 }
 
 void WindowsConsole::present(const Screen& screen) {
     last_ = &screen;
     const auto w = window();
     if (!w) return;
-    if (w->cols < kNeedCols || w->rows < kNeedRows) {
+    if (w->cols < Screen::kLeastCols || w->rows < Screen::kLeastRows) {
         show_too_small(*w);
         return;
     }
     const int rows = std::min(w->rows, Screen::kRows);
-    if (w->left != shown_.left || w->top != shown_.top || rows != rows_) unknown_ = true;
+    if (w->left != shown_.left || w->top != shown_.top || rows != rows_) shows_ = Shows::Unknown;
     shown_ = *w;
     rows_ = rows;
-    if (unknown_) {
+    if (shows_ != Shows::Screen) {
         // The whole window: the screen at its top left, blank around it.
         front_.clear();
-        front_.take(screen, rows_);
+        front_.update(screen, rows_);
         std::vector<CHAR_INFO> cells(static_cast<std::size_t>(w->cols * w->rows));
         for (CHAR_INFO& c : cells) {
             c.Char.UnicodeChar = L' ';
@@ -173,27 +191,27 @@ void WindowsConsole::present(const Screen& screen) {
         }
         write_cells(cells, w->left, w->top, w->cols, w->rows);
     } else {
-        const Changes changes = front_.take(screen, rows_);
+        const Changes changes = front_.update(screen, rows_);
         const Block b = bounds(changes.spans);
         if (!b.empty())
             write_cells(cell_block(screen, b, start_attributes_), w->left + b.x0 - 1, w->top + b.y0 - 1, b.width(),
                         b.height());
         if (!changes.cursor_moved) return;
     }
-    unknown_ = false;
+    shows_ = Shows::Screen;
     const int y = std::min(screen.y(), rows_);
     SetConsoleCursorPosition(out_,
                              COORD{static_cast<SHORT>(w->left + screen.x() - 1), static_cast<SHORT>(w->top + y - 1)});
 }
 
-void WindowsConsole::handle_control() {
+void WindowsConsole::end_if_interrupted() {
     if (g_control.load() != kNoEvent) throw RunEnd{kControlExitStatus, {}, 0};
 }
 
 void WindowsConsole::pause(long ns) {
     const auto ms = static_cast<DWORD>((ns + 999'999) / 1'000'000);  // never shorter than asked
     WaitForSingleObject(g_wake, ms);
-    handle_control();
+    end_if_interrupted();
 }
 
 bool WindowsConsole::closes_at_exit() {
@@ -270,12 +288,13 @@ void WindowsConsole::read_bytes() {
     }
 }
 
-// Waits for input or a control event; false when the time ran out.
-bool WindowsConsole::fill(DWORD timeout_ms) {
+// Waits for input or a control event and queues the keys that came;
+// false when the time ran out.
+bool WindowsConsole::wait_for_keys(DWORD timeout_ms) {
     HANDLE handles[2] = {g_wake, console_input_ ? in_ : bytes_->ready()};
     const DWORD r = WaitForMultipleObjects(2, handles, FALSE, timeout_ms);
     if (r == WAIT_OBJECT_0) {
-        handle_control();
+        end_if_interrupted();
         return true;
     }
     if (r == WAIT_OBJECT_0 + 1) {
@@ -292,16 +311,16 @@ bool WindowsConsole::fill(DWORD timeout_ms) {
 }
 
 bool WindowsConsole::next(Key& key, bool block) {
-    handle_control();
+    end_if_interrupted();
     for (;;) {
         if (queue_.take(key)) return true;
         if (!block) {
-            fill(0);
+            wait_for_keys(0);
             if (queue_.empty() && !queue_.ended()) return false;
             continue;
         }
         const bool escape_pending = !console_input_ && decoder_.pending();
-        if (!fill(escape_pending ? KeyDecoder::kEscapeTimeoutMs : INFINITE))
+        if (!wait_for_keys(escape_pending ? KeyDecoder::kEscapeTimeoutMs : INFINITE))
             decoder_.flush(queue_.incoming());  // a lone Escape
     }
 }

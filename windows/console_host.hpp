@@ -17,6 +17,7 @@
 #include "console/key_decoder.hpp"
 #include "console/key_queue.hpp"
 #include "console/keys.hpp"
+#include "console/run_end.hpp"
 #include "windows/byte_reader.hpp"
 #include "windows/key_events.hpp"
 
@@ -28,25 +29,24 @@ inline const int kControlExitStatus = static_cast<int>(STATUS_CONTROL_C_EXIT);
 
 class WindowsConsole final : public Display, public KeySource {
 public:
-    static constexpr int kNeedCols = 80;
-    static constexpr int kNeedRows = 24;
-
     WindowsConsole();
     ~WindowsConsole() override;
     WindowsConsole(const WindowsConsole&) = delete;
     WindowsConsole& operator=(const WindowsConsole&) = delete;
 
-    // A line for standard error when the window is too small, before
-    // anything is drawn.
-    std::optional<std::string> size_problem() const;
+    // A line for standard error when the run cannot be drawn in this
+    // console's window (too small), to be said before anything is drawn.
+    std::optional<std::string> refusal() const;
     // Console input as keys, Ctrl-C answered by the program.
     void start();
     // The console's input mode, colours and cursor as they were found,
-    // the cursor under the last screen. True when Ctrl-C, Ctrl-Break or
-    // the closing of the window came too late to end the run.
-    bool restore();
+    // the cursor under the last screen, whether or not the run ended
+    // `early`. Returns how the run ends when Ctrl-C, Ctrl-Break or the
+    // closing of the window came (too late to be acted on, or before).
+    std::optional<RunEnd> restore(bool early);
 
-    bool stdout_is_console() const { return stdout_is_console_; }
+    // True when standard output is this console's screen.
+    bool stdout_is_display() const { return stdout_is_display_; }
     bool has_display() const { return out_ != INVALID_HANDLE_VALUE; }
 
     void present(const Screen& screen) override;
@@ -55,7 +55,7 @@ public:
     static void pause(long ns);
     // Ends the run (throws RunEnd) when Ctrl-C, Ctrl-Break or the closing
     // of the window has come.
-    static void handle_control();
+    static void end_if_interrupted();
 
     // True when the console closes as the program ends: a window made for
     // the program alone (as Explorer makes for a double-click), its input
@@ -68,6 +68,26 @@ public:
     static void wait_for_key_to_close();
 
 private:
+    // Where the run is, as the console sees it:
+    //
+    //   Ready --start()--> Running --restore()--> Done
+    //
+    // Running: the console's keys as the run's, Ctrl-C answered by the
+    // program, the cursor shown.
+    enum class Phase { Ready, Running, Done };
+
+    // What the console's window shows, as far as the run knows:
+    //
+    //   any --start(), the window moved or resized--> Unknown
+    //   any --present() while the window is too small--> Notice (written again each time)
+    //   Unknown, Notice --present()--> Screen (the whole window written)
+    //   Screen --present()--> Screen (what changed)
+    enum class Shows {
+        Unknown,  // not known: all is written again
+        Screen,   // the screen, as `front_` holds it, at `shown_`
+        Notice,   // the notice that the window is too small
+    };
+
     struct Window {
         int left = 0;
         int top = 0;
@@ -77,25 +97,26 @@ private:
     std::optional<Window> window() const;
     void write_cells(const std::vector<CHAR_INFO>& cells, int left, int top, int cols, int rows);
     void show_too_small(const Window& w);
-    bool fill(DWORD timeout_ms);
+    bool wait_for_keys(DWORD timeout_ms);
     void read_console_input();
     void read_bytes();
 
-    HANDLE out_ = INVALID_HANDLE_VALUE;  // the console's screen, when there is one
-    HANDLE in_ = INVALID_HANDLE_VALUE;   // standard input
-    bool console_input_ = false;         // standard input is the console
-    bool stdout_is_console_ = false;
-    bool started_ = false;
-    bool mode_set_ = false;
-    DWORD saved_mode_ = 0;
-    WORD start_attributes_ = 0x07;
-    CONSOLE_CURSOR_INFO saved_cursor_{};
-    bool cursor_saved_ = false;
+    // Found at the start, fixed for the run.
+    const HANDLE out_;             // the console's screen, INVALID_HANDLE_VALUE when there is none
+    const HANDLE in_;              // standard input
+    const WORD start_attributes_;  // the console's own colours
+    const bool console_input_;     // standard input is the console
+    const bool stdout_is_display_;
+
+    Phase phase_ = Phase::Ready;
+    Shows shows_ = Shows::Unknown;
+    // What start() changed, as it was found, to give back.
+    std::optional<DWORD> found_mode_;
+    std::optional<CONSOLE_CURSOR_INFO> found_cursor_;
 
     const Screen* last_ = nullptr;
-    FrontBuffer front_;    // what the console shows
-    bool unknown_ = true;  // what the console shows is not known: all is written again
-    Window shown_{};       // where the screen was drawn
+    FrontBuffer front_;  // what the console shows when it shows the screen
+    Window shown_{};     // where the screen was drawn
     int rows_ = Screen::kRows;
 
     KeyEvents key_events_;

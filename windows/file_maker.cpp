@@ -3,84 +3,47 @@
 #include <windows.h>
 
 #include "windows/wide_text.hpp"
+#include "windows/write_all.hpp"
 
 namespace quorrinth {
 
-namespace {
-
-// Writes all of `bytes` to the open file `file`, onto the disk as well
-// with `flush`, and closes it; ERROR_SUCCESS, or the first error.
-DWORD write_and_close(HANDLE file, std::string_view bytes, bool flush) {
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        DWORD written = 0;
-        ok = WriteFile(file, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &written, nullptr) != 0 &&
-             written > 0;
-        done += written;
-    }
-    ok = ok && (!flush || FlushFileBuffers(file) != 0);
-    DWORD error = ok ? ERROR_SUCCESS : GetLastError();
-    if (!CloseHandle(file) && ok) error = GetLastError();
-    if (!ok && error == ERROR_SUCCESS) error = ERROR_DISK_FULL;  // a write that took nothing and said nothing
-    return error;
-}
-
-}  // namespace
-
-FileMaker::Made WindowsFileMaker::make(const std::string& path, std::string_view bytes, std::string& reason) {
-    const std::wstring wide = widen(path);
-    // CREATE_NEW never opens what is there already, a link included.
-    HANDLE file = CreateFileW(wide.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+// CREATE_NEW never opens what is there already, a link included. Windows
+// files have no permissions of their own to keep: `like` plays no part.
+SystemFileMaker::Wrote WindowsFileMaker::write_new(const std::string& path, std::string_view bytes, bool sync,
+                                                   const std::string&, std::string& error) {
+    HANDLE file = CreateFileW(widen(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                               FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (file == INVALID_HANDLE_VALUE) {
-        const DWORD error = GetLastError();
-        if (error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS) return Made::Taken;
-        reason = "cannot create " + path + ": " + system_message(error);
-        return Made::Failed;
+        const DWORD failure = GetLastError();
+        error = system_message(failure);
+        return failure == ERROR_FILE_EXISTS || failure == ERROR_ALREADY_EXISTS ? Wrote::Exists : Wrote::NotCreated;
     }
-    if (const DWORD error = write_and_close(file, bytes, false); error != ERROR_SUCCESS) {
-        reason = "cannot write " + path + ": " + system_message(error);
-        DeleteFileW(wide.c_str());  // a half sheet is no sheet
-        return Made::Failed;
+    bool ok = write_all(file, bytes) && (!sync || FlushFileBuffers(file) != 0);
+    DWORD failure = ok ? ERROR_SUCCESS : GetLastError();
+    if (!CloseHandle(file) && ok) {
+        ok = false;
+        failure = GetLastError();
     }
-    return Made::Yes;
+    if (ok) return Wrote::Yes;
+    error = system_message(failure == ERROR_SUCCESS ? ERROR_DISK_FULL : failure);
+    return Wrote::NotWritten;
 }
 
-// The new bytes go to a new file in the same folder, which then takes the
-// place of the old one in one move: the old file stays whole until the
-// new one is.
-bool WindowsFileMaker::replace(const std::string& path, std::string_view bytes, std::string& reason) {
-    const std::size_t cut = path.find_last_of("\\/:");
-    const std::string folder = cut == std::string::npos ? std::string() : path.substr(0, cut + 1);
-    const std::string name = path.substr(folder.size());
-    HANDLE file = INVALID_HANDLE_VALUE;
-    std::wstring part;
-    DWORD error = ERROR_SUCCESS;
-    for (int n = 0; file == INVALID_HANDLE_VALUE && n < 100; ++n) {
-        std::string named = folder;
-        named += "." + name + "." + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(n) + ".part";
-        part = widen(named);
-        file = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-        error = file == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
-        if (error != ERROR_FILE_EXISTS && error != ERROR_ALREADY_EXISTS) break;
-    }
-    if (file == INVALID_HANDLE_VALUE) {
-        reason = "cannot write " + path + ": " + system_message(error);
-        return false;
-    }
-    error = write_and_close(file, bytes, true);
-    if (error == ERROR_SUCCESS &&
-        MoveFileExW(part.c_str(), widen(path).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) == 0) {
-        error = GetLastError();
-    }
-    if (error != ERROR_SUCCESS) {
-        reason = "cannot write " + path + ": " + system_message(error);
-        DeleteFileW(part.c_str());
-        return false;
-    }
+void WindowsFileMaker::remove(const std::string& path) { DeleteFileW(widen(path).c_str()); }
+
+bool WindowsFileMaker::replaced_file(const std::string& path, std::string& file, std::string&) {
+    file = path;
     return true;
 }
+
+bool WindowsFileMaker::move_over(const std::string& from, const std::string& to, std::string& error) {
+    if (MoveFileExW(widen(from).c_str(), widen(to).c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0)
+        return true;
+    error = system_message(GetLastError());
+    return false;
+}
+
+unsigned long WindowsFileMaker::process_id() const { return GetCurrentProcessId(); }
 
 std::string WindowsFileMaker::full_path(const std::string& path) const {
     const std::wstring wide = widen(path);

@@ -1,18 +1,27 @@
-// Files on Windows, for sheets: new ones for sheets kept instead of
-// printed, and the one the user named, written whole.
+// Files on Windows, for sheets: the system calls under the way every host
+// makes a new file and replaces one whole.
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "sheet/sheet_file.hpp"
+#include "sheet/system_file_maker.hpp"
 
 namespace quorrinth {
 
-class WindowsFileMaker final : public FileMaker {
+class WindowsFileMaker final : public SystemFileMaker {
 public:
-    Made make(const std::string& path, std::string_view bytes, std::string& reason) override;
-    bool replace(const std::string& path, std::string_view bytes, std::string& reason) override;
+    WindowsFileMaker() : SystemFileMaker("\\/:") {}
     std::string full_path(const std::string& path) const override;
+
+private:
+    Wrote write_new(const std::string& path, std::string_view bytes, bool sync, const std::string& like,
+                    std::string& error) override;
+    void remove(const std::string& path) override;
+    bool replaced_file(const std::string& path, std::string& file, std::string& error) override;
+    bool move_over(const std::string& from, const std::string& to, std::string& error) override;
+    unsigned long process_id() const override;
 };
 
 // Where sheets are kept, in order: the current folder, the user's own

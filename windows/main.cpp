@@ -19,21 +19,9 @@
 #include "windows/system_spooler.hpp"
 #include "windows/usage.hpp"
 #include "windows/wide_text.hpp"
+#include "windows/write_all.hpp"
 
 namespace {
-
-// Writes all of `bytes` to `handle`; false when it could not.
-bool write_all(HANDLE handle, std::string_view bytes) {
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        DWORD n = 0;
-        if (!WriteFile(handle, bytes.data() + done, static_cast<DWORD>(bytes.size() - done), &n, nullptr) || n == 0) {
-            return false;
-        }
-        done += n;
-    }
-    return true;
-}
 
 // Standard output when it is not the console: the same bytes as on any
 // other system.
@@ -41,7 +29,7 @@ class StandardOutput final : public quorrinth::Output {
 public:
     void write(std::string_view text) override {
         const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
-        if (out == nullptr || out == INVALID_HANDLE_VALUE || !write_all(out, text)) failed_ = true;
+        if (out == nullptr || out == INVALID_HANDLE_VALUE || !quorrinth::write_all(out, text)) failed_ = true;
     }
     bool failed() const { return failed_; }
 
@@ -60,7 +48,7 @@ void error_line(const std::string& text) {
         DWORD n = 0;
         WriteConsoleW(err, wide.c_str(), static_cast<DWORD>(wide.size()), &n, nullptr);
     } else {
-        write_all(err, text + "\n");
+        quorrinth::write_all(err, text + "\n");
     }
 }
 
@@ -78,14 +66,14 @@ class ConsoleRun final : public quorrinth::RunHost {
 public:
     ConsoleRun(quorrinth::WindowsConsole& host, const StandardOutput& out) : host_(host), out_(out) {}
     void start() override { host_.start(); }
-    void steps_over(bool early) override {
-        if (!early) quorrinth::WindowsConsole::handle_control();
+    void start_ending(bool early) override {
+        if (!early) quorrinth::WindowsConsole::end_if_interrupted();
     }
-    void restore(quorrinth::RunEnd& end, bool) override {
-        if (host_.restore()) end.status = quorrinth::kControlExitStatus;
+    void restore(quorrinth::RunEnd& end, bool early) override {
+        if (const auto late = host_.restore(early)) end.status = late->status;
     }
     // The console keeps the notice on its screen; without it, the line says.
-    bool tells_where_sheet_went() const override { return !host_.has_display(); }
+    bool reports_where_sheet_went() const override { return !host_.has_display(); }
     const char* output_problem() const override { return out_.failed() ? "could not be written" : nullptr; }
     void finish(const quorrinth::RunEnd& end, const std::vector<std::string>& lines) override {
         for (const std::string& line : lines) error_line(line);
@@ -100,20 +88,22 @@ private:
 int run(const quorrinth::Invocation& invocation) {
     using namespace quorrinth;
     WindowsConsole host;
-    if (auto problem = host.size_problem()) {
+    if (auto problem = host.refusal()) {
         error_line(*problem);
         keep_window_open(1);
         return 1;
     }
     StandardOutput out;
-    Console console(host, host.has_display() ? &host : nullptr, host.stdout_is_console() ? nullptr : &out);
+    Console console(host, host.has_display() ? &host : nullptr, host.stdout_is_display() ? nullptr : &out);
     WindowsClock clock([](long ns) { WindowsConsole::pause(ns); });
     // The sheet goes to the printer named, or the default one, or into
-    // the file named instead.
+    // the file named instead; where neither takes it, into the folders
+    // that keep sheets.
     SystemSpooler spooler;
     WindowsFileMaker files;
-    WindowsPrinterDevice printer(spooler, files, sheet_folders(), invocation.printer);
-    FileDevice file(files, invocation.output, sheet_folders());
+    const SheetFolders folders = sheet_folders();
+    WindowsPrinterDevice printer(spooler, files, folders, invocation.printer);
+    FileDevice file(files, invocation.output, folders);
     PrinterDevice& device = invocation.output.empty() ? static_cast<PrinterDevice&>(printer) : file;
     Record record;
     Context context{record, console, clock, device};

@@ -4,7 +4,7 @@
 
 namespace quorrinth {
 
-bool WindowsPrinterDevice::print(std::string& reason) {
+bool WindowsPrinterDevice::spool(const std::string& title, const std::string& sheet, std::string& reason) {
     const std::string printer = printer_.empty() ? spooler_.default_printer(reason) : printer_;
     if (printer.empty()) {
         if (reason.empty()) reason = "there is no default printer";
@@ -12,17 +12,15 @@ bool WindowsPrinterDevice::print(std::string& reason) {
     }
     const std::string driver = spooler_.driver(printer, reason);
     if (driver.empty()) return false;
-    if (driver == kTextOnlyDriver) return spooler_.print_raw(printer, title(), bytes(), reason);
-    return spooler_.print_page(printer, title(), page_rows(bytes(), kPageCols), kPageCols, reason);
+    if (driver == kTextOnlyDriver) return spooler_.print_raw(printer, title, sheet, reason);
+    return spooler_.print_page(printer, title, page_rows(sheet, kPageCols), kPageCols, reason);
 }
 
-PrintOutcome WindowsPrinterDevice::finish() {
+PrintOutcome WindowsPrinterDevice::print(std::string_view title, std::string_view sheet) {
     std::string reason;
-    outcome_ = {};
-    if (print(reason)) return outcome_;
+    if (spool(std::string(title), std::string(sheet), reason)) return {};
     if (reason.empty()) reason = "the printer failed";
-    outcome_ = keep_unprinted(files_, folders_, title(), bytes(), reason);
-    return outcome_;
+    return keep_unprinted(files_, folders_, title, sheet, reason);
 }
 
 }  // namespace quorrinth

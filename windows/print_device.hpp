@@ -7,6 +7,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -34,27 +35,25 @@ public:
                             int cols, std::string& reason) = 0;
 };
 
-class WindowsPrinterDevice final : public WholeSheetDevice {
+class WindowsPrinterDevice final : public PrinterDevice {
 public:
-    // `folders` are where a sheet that was not printed is kept; `printer`
-    // is the printer's name, or empty for the default one.
+    // `folders` are where a sheet that was not printed is kept, through
+    // `files`; `printer` is the printer's name, or empty for the default
+    // one.
     WindowsPrinterDevice(Spooler& spooler, FileMaker& files, SheetFolders folders, std::string printer = {})
         : spooler_(spooler), files_(files), folders_(std::move(folders)), printer_(std::move(printer)) {}
 
-    PrintOutcome finish() override;
-    // What the last finish() said.
-    const PrintOutcome& outcome() const { return outcome_; }
+    PrintOutcome print(std::string_view title, std::string_view sheet) override;
 
     static constexpr int kPageCols = 80;
 
 private:
-    bool print(std::string& reason);
+    bool spool(const std::string& title, const std::string& sheet, std::string& reason);
 
     Spooler& spooler_;
     FileMaker& files_;
     SheetFolders folders_;
     std::string printer_;
-    PrintOutcome outcome_;
 };
 
 }  // namespace quorrinth

@@ -134,19 +134,19 @@ TEST(Renderer, AnEchoedLetterIsOneMoveOneColourAndTheLetter) {
     s.textcolor(kRed);
     s.textbackground(kBlack);
     s.gotoxy(29, 12);
-    f.take(s);
+    f.update(s);
     s.write("A");
-    EXPECT_EQ(render(s, f.take(s)), "\x1b[12;29H\x1b[0;31;40mA\x1b[0m");
-    EXPECT_EQ(render(s, f.take(s)), "");  // nothing changed, nothing sent
+    EXPECT_EQ(render(s, f.update(s)), "\x1b[12;29H\x1b[0;31;40mA\x1b[0m");
+    EXPECT_EQ(render(s, f.update(s)), "");  // nothing changed, nothing sent
     s.gotoxy(1, 1);
-    EXPECT_EQ(render(s, f.take(s)), "\x1b[1H");
+    EXPECT_EQ(render(s, f.update(s)), "\x1b[1H");
 }
 
 TEST(Renderer, CrossesShortGapsAndJumpsLongOnes) {
     Screen s;
     FrontBuffer f;
     s.write("abcdefghij");
-    f.take(s);
+    f.update(s);
     s.gotoxy(1, 1);
     s.write("X");
     s.gotoxy(4, 1);
@@ -154,7 +154,7 @@ TEST(Renderer, CrossesShortGapsAndJumpsLongOnes) {
     s.gotoxy(10, 1);
     s.write("Z");
     s.gotoxy(11, 1);
-    EXPECT_EQ(render(s, f.take(s)), "\x1b[?25l\x1b[1H\x1b[0;37;40mXbcY\x1b[5CZ\x1b[0m\x1b[?25h");
+    EXPECT_EQ(render(s, f.update(s)), "\x1b[?25l\x1b[1H\x1b[0;37;40mXbcY\x1b[5CZ\x1b[0m\x1b[?25h");
 }
 
 // A cleared terminal shows its own colours, which no cell is shown in:
@@ -173,7 +173,7 @@ TEST(Renderer, OnAClearedTerminalTheHostsColoursShowAsLightGrayOnBlack) {
     FrontBuffer f;
     Emulator e(25);
     e.feed(kClearTerminal);
-    const std::string bytes = render(s, f.take_all(s), Screen::kRows, {true, false});
+    const std::string bytes = render(s, f.update_whole(s), Screen::kRows, {true, false});
     // From the top left in the terminal's own colours: both are set, then
     // only the one that changes.
     const std::string two_rows = "\x1b[?25l\x1b[37;40m" + std::string(80, ' ') + "\x1b[2H\x1b[93m|" +
@@ -196,7 +196,7 @@ TEST(Renderer, OnAClearedTerminalTheHostsColoursShowAsLightGrayOnBlack) {
 TEST(Renderer, ReachesTheNextRowAsTheTerminalPassesItOn) {
     Screen s;
     FrontBuffer f;
-    f.take(s);
+    f.update(s);
     s.textcolor(kYellow);
     s.textbackground(kBlack);
     s.gotoxy(1, 2);
@@ -204,7 +204,7 @@ TEST(Renderer, ReachesTheNextRowAsTheTerminalPassesItOn) {
     s.gotoxy(1, 3);
     s.write("a");
     s.gotoxy(1, 4);
-    const Changes changes = f.take(s);
+    const Changes changes = f.update(s);
     for (const bool lf_returns : {false, true}) {
         const std::string next = lf_returns ? "\033E" : "\r\n";
         EXPECT_EQ(render(s, changes, Screen::kRows, {false, lf_returns}),
@@ -257,7 +257,7 @@ TEST(Renderer, AnEmulatorFedTheChangesShowsTheModel) {
             } else {
                 s.gotoxy(pick(1, 80), pick(1, 25));  // the cursor alone
             }
-            const Changes changes = cleared ? f.take_all(s, e.rows()) : f.take(s, e.rows());
+            const Changes changes = cleared ? f.update_whole(s, e.rows()) : f.update(s, e.rows());
             // Half the seeds reach the next row as a terminal that processes
             // its output is sent to.
             e.feed(render(s, changes, e.rows(), {cleared, seed % 2 == 0}));
@@ -296,7 +296,7 @@ TEST(Renderer, BelowTheScreenIsTheRowUnderItsLastText) {
         }
         FrontBuffer f;
         Emulator e(c.terminal_rows);
-        e.feed(kClearTerminal + render(s, f.take(s, c.terminal_rows), c.terminal_rows));
+        e.feed(kClearTerminal + render(s, f.update(s, c.terminal_rows), c.terminal_rows));
         e.feed(below_screen(s, c.terminal_rows));
         EXPECT_EQ(e.cursor_x(), 1) << c.what;
         EXPECT_EQ(e.cursor_y(), c.cursor_row) << c.what;

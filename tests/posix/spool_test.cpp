@@ -12,6 +12,9 @@
 #include <fstream>
 #include <optional>
 #include <sstream>
+#include <utility>
+
+#include "posix/file_maker.hpp"
 
 namespace quorrinth {
 
@@ -72,15 +75,13 @@ protected:
         std::ofstream(lp) << text;
         fs::permissions(lp, perms);
     }
-    static PrintOutcome print(SpoolDevice& device, const std::string& title, const std::string& bytes) {
-        device.begin(title);
-        for (unsigned char b : bytes) device.put(b);
-        return device.finish();
+    // The device as the program makes it, keeping sheets in the folders
+    // that this test's environment gives.
+    SpoolDevice spool(std::string queue = {}, SignalWatch signals = {}, int bound_ms = SpoolDevice::kBoundMs,
+                      int grace_ms = SpoolDevice::kGraceMs) {
+        return SpoolDevice(files_, sheet_folders(), std::move(queue), std::move(signals), bound_ms, grace_ms);
     }
-    static PrintOutcome print(const std::string& title, const std::string& bytes) {
-        SpoolDevice device;
-        return print(device, title, bytes);
-    }
+    PrintOutcome print(const std::string& title, const std::string& bytes) { return spool().print(title, bytes); }
     // The current folder deleted: no file can be made there.
     void lose_current_folder() {
         fs::create_directory(dir_ / "gone");
@@ -88,6 +89,7 @@ protected:
         fs::remove(dir_ / "gone");
     }
 
+    PosixFileMaker files_;
     fs::path dir_;
     fs::path old_cwd_;
     SavedVariable path_{"PATH"};
@@ -126,8 +128,7 @@ TEST_F(SpoolTest, TheNamedQueueIsTheJobsDestination) {
     stand_in_lp("printf '%s\\n' \"$@\" > args; exec /bin/cat > job");
     for (const std::string queue : {"office", "-o", "--help", "$(touch pwned)", "a b"}) {
         SCOPED_TRACE(queue);
-        SpoolDevice device(queue);
-        const PrintOutcome out = print(device, "Bob", kSheet);
+        const PrintOutcome out = spool(queue).print("Bob", kSheet);
         EXPECT_EQ(out.notice, "");
         EXPECT_EQ(read_file("args"), "-d" + queue + "\n-t\nBob\n" + kOptions);
         EXPECT_EQ(read_file("job"), kSheet);
@@ -265,8 +266,7 @@ TEST_F(SpoolTest, AnLpThatGoesAwayEarlyLosesNothing) {
 
 TEST_F(SpoolTest, TheWaitIsForLpNotForAChildHoldingItsOutput) {
     stand_in_lp("/bin/sleep 30 & echo $! > child; exec /bin/cat > job");
-    SpoolDevice device({}, {}, 5000);
-    const PrintOutcome out = print(device, "Bob", kSheet);
+    const PrintOutcome out = spool({}, {}, 5000).print("Bob", kSheet);
     EXPECT_EQ(out.notice, "") << "the spool took it";
     EXPECT_EQ(read_file("job"), kSheet);
     kill(static_cast<pid_t>(std::stol(read_file("child"))), SIGKILL);
@@ -277,8 +277,7 @@ TEST_F(SpoolTest, ASpoolThatDoesNotAnswerIsEndedAtTheBound) {
          {"echo $$ > pid; exec /bin/sleep 30", "trap '' TERM; echo $$ > pid; /bin/sleep 30; /bin/sleep 30"}) {
         stand_in_lp(lp);
         fs::remove("Bob.txt");
-        SpoolDevice device({}, {}, 300);
-        const PrintOutcome out = print(device, "Bob", kSheet);
+        const PrintOutcome out = spool({}, {}, 300).print("Bob", kSheet);
         EXPECT_EQ(out.notice, "Sheet saved in Bob.txt (the print spool did not answer)") << lp;
         EXPECT_EQ(read_file("Bob.txt"), kSheet) << lp;
         EXPECT_TRUE(process_gone(read_file("pid"))) << lp;
@@ -312,8 +311,7 @@ TEST_F(SpoolTest, ASignalWhileLpWorksGivesItAGrace) {
                               ++taken;
                               return read(p[0], &sig, 1) == 1 ? static_cast<int>(sig) : 0;
                           }};
-        SpoolDevice device({}, watch, 30000, 1500);
-        const PrintOutcome out = print(device, "Bob", kSheet);
+        const PrintOutcome out = spool({}, watch, 30000, 1500).print("Bob", kSheet);
         close(p[0]);
         close(p[1]);
         EXPECT_EQ(taken, 1);

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <functional>
+#include <string>
 
 #include "tests/doubles/byte_sink.hpp"
 
@@ -13,6 +14,11 @@ namespace {
 struct Lib {
     ByteSink sink;
     Printer p{sink};
+    // What the device is given once the sheet is finished.
+    std::string sent() {
+        (void)p.finish("Bob");
+        return sink.bytes();
+    }
 };
 }  // namespace
 
@@ -46,7 +52,7 @@ TEST(PrinterLibrary, BytesSent) {
     for (const Case& c : cases) {
         Lib lib;
         c.calls(lib.p);
-        EXPECT_EQ(lib.sink.bytes(), c.bytes) << c.what;
+        EXPECT_EQ(lib.sent(), c.bytes) << c.what;
         EXPECT_EQ(lib.p.next_column, c.next_column) << c.what;
     }
 }
@@ -57,8 +63,26 @@ TEST(PrinterLibrary, SilencedSendsNothingButStillCountsColumns) {
     lib.p.print("abc", 2);
     lib.p.print_byte('x');
     lib.p.print_at(10, 0, "ab");
-    EXPECT_EQ(lib.sink.bytes(), "");
+    EXPECT_EQ(lib.sent(), "");
     EXPECT_EQ(lib.p.next_column, 12);
+}
+
+// The device gets each sheet whole, once, with its title; what is printed
+// after it is the next sheet.
+TEST(PrinterLibrary, TheDeviceGetsTheWholeSheetOnce) {
+    Lib lib;
+    lib.sink.outcome.report = "kept";
+    lib.p.print("ab", 1);
+    lib.p.print_byte('c');
+    EXPECT_EQ(lib.sink.jobs(), 0);
+    EXPECT_EQ(lib.p.finish("Bob").report, "kept");
+    EXPECT_EQ(lib.sink.jobs(), 1);
+    EXPECT_EQ(lib.sink.title(), "Bob");
+    EXPECT_EQ(lib.sink.bytes(), "ab\r\nc");
+    lib.p.print("d", 0);
+    (void)lib.p.finish("Ael");
+    EXPECT_EQ(lib.sink.jobs(), 2);
+    EXPECT_EQ(lib.sink.bytes(), "ab\r\ncd");
 }
 
 TEST(PrinterLibrary, RepeatStaysWithinItsStorage) {

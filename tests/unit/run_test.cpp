@@ -22,15 +22,15 @@ struct Log final : Display {
 struct RecordingHost final : RunHost {
     explicit RecordingHost(Log& log) : log(log) {}
     void start() override { log.calls.emplace_back("start"); }
-    void steps_over(bool early) override {
-        log.calls.emplace_back(early ? "steps_over early" : "steps_over");
+    void start_ending(bool early) override {
+        log.calls.emplace_back(early ? "start_ending early" : "start_ending");
         if (late_signal != 0) throw RunEnd{128 + late_signal, "", late_signal};
     }
     void restore(RunEnd& end, bool early) override {
         log.calls.emplace_back(early ? "restore early" : "restore");
         if (signal_while_restoring != 0 && end.signal == 0) end.signal = signal_while_restoring;
     }
-    bool tells_where_sheet_went() const override { return tells; }
+    bool reports_where_sheet_went() const override { return tells; }
     const char* output_problem() const override { return problem; }
     void finish(const RunEnd& end, const std::vector<std::string>& lines) override {
         for (const std::string& line : lines) log.calls.push_back("line " + line);
@@ -57,7 +57,7 @@ struct InMemoryRun {
         const std::vector<std::string>& v = log.calls;
         auto from = std::find_if(v.begin(), v.end(), [](const std::string& s) { return s.rfind("restore", 0) == 0; });
         if (from != v.begin() && *(from - 1) == "present") --from;
-        if (from != v.begin() && (from - 1)->rfind("steps_over", 0) == 0) --from;
+        if (from != v.begin() && (from - 1)->rfind("start_ending", 0) == 0) --from;
         return {from, v.end()};
     }
     Log log;
@@ -82,7 +82,7 @@ TEST(Run, AWholeRunEndsWithStatusZeroAndTellsWhereTheSheetWentWhereTheHostSays) 
         host.tells = tells;
         EXPECT_EQ(run(r.c, host), 0);
         EXPECT_EQ(r.log.calls.front(), "start");
-        std::vector<std::string> want = {"steps_over", "present", "restore"};
+        std::vector<std::string> want = {"start_ending", "present", "restore"};
         if (tells) want.push_back("line " + kSaved);
         want.emplace_back("finish 0");
         EXPECT_EQ(r.end(), want);
@@ -93,7 +93,7 @@ TEST(Run, AnEarlyEndIsToldOnceThePlatformIsGivenBack) {
     InMemoryRun r("Bo");  // the input ends in the name
     RecordingHost host(r.log);
     EXPECT_EQ(run(r.c, host), 1);
-    EXPECT_EQ(r.end(), (std::vector<std::string>{"steps_over early", "present", "restore early",
+    EXPECT_EQ(r.end(), (std::vector<std::string>{"start_ending early", "present", "restore early",
                                                  "line quorrinth: the input ended before the character was finished",
                                                  "finish 1"}));
 }
@@ -103,7 +103,8 @@ TEST(Run, ASignalAfterTheStepsOrDuringTheRestoreEndsTheRunByItLast) {
     RecordingHost a(late.log);
     a.late_signal = 15;
     EXPECT_EQ(run(late.c, a), 128 + 15);
-    EXPECT_EQ(late.end(), (std::vector<std::string>{"steps_over", "present", "restore early", "finish 143 signal 15"}));
+    EXPECT_EQ(late.end(),
+              (std::vector<std::string>{"start_ending", "present", "restore early", "finish 143 signal 15"}));
 
     InMemoryRun restoring("");
     RecordingHost b(restoring.log);
@@ -117,7 +118,7 @@ TEST(Run, AProblemWithStandardOutputIsToldAndFailsARunThatWentWell) {
     RecordingHost host(r.log);
     host.problem = "was closed";
     EXPECT_EQ(run(r.c, host), 1);
-    EXPECT_EQ(r.end(), (std::vector<std::string>{"steps_over", "present", "restore",
+    EXPECT_EQ(r.end(), (std::vector<std::string>{"start_ending", "present", "restore",
                                                  "line quorrinth: standard output was closed", "finish 1"}));
 
     InMemoryRun early("");

@@ -120,12 +120,6 @@ public:
     std::string full_path(const std::string& path) const override { return "/here/" + path; }
 };
 
-PrintOutcome print(PrinterDevice& device, const std::string& title, const std::string& bytes) {
-    device.begin(title);
-    for (unsigned char b : bytes) device.put(b);
-    return device.finish();
-}
-
 }  // namespace
 
 TEST(KeepSheet, TakesTheFirstFreeNameInTheFirstFolderThatTakesIt) {
@@ -150,7 +144,7 @@ TEST(FileDevice, WritesTheNamedFileOrKeepsTheSheetAsAnUnprintedOne) {
     MemoryFiles m;
     const std::string sheet = "NAME:        Bob\r\n\x1b\r\n";
     FileDevice device(m, "out/sheet.txt", {{""}});
-    PrintOutcome out = print(device, "Bob", sheet);
+    PrintOutcome out = device.print("Bob", sheet);
     EXPECT_TRUE(out.ok);
     EXPECT_EQ(out.notice, "");
     EXPECT_EQ(out.report, "quorrinth: the sheet was saved in /here/out/sheet.txt");
@@ -158,7 +152,7 @@ TEST(FileDevice, WritesTheNamedFileOrKeepsTheSheetAsAnUnprintedOne) {
     EXPECT_EQ(m.files.count("Bob.txt"), 0u);
 
     m.full = "out/sheet.txt";
-    out = print(device, "Bob", "second");
+    out = device.print("Bob", "second");
     EXPECT_TRUE(out.ok);
     const std::string why = " (cannot write out/sheet.txt: No space left on device)";
     EXPECT_EQ(out.notice, "Sheet saved in Bob.txt" + why);
@@ -167,7 +161,7 @@ TEST(FileDevice, WritesTheNamedFileOrKeepsTheSheetAsAnUnprintedOne) {
     EXPECT_EQ(m.files["Bob.txt"], "second");
 
     FileDevice odd(m, "a\x1b[2J.txt", {{""}});
-    EXPECT_EQ(print(odd, "Bob", sheet).report, "quorrinth: the sheet was saved in /here/a^[[2J.txt");
+    EXPECT_EQ(odd.print("Bob", sheet).report, "quorrinth: the sheet was saved in /here/a^[[2J.txt");
 }
 
 }  // namespace quorrinth

@@ -140,6 +140,7 @@ TEST(Sheet, TheNoticeOnTheScreen) {
     EXPECT_EQ(h.screen().fg(), kYellow);
     EXPECT_EQ(h.out.text(), "\n\n");
     EXPECT_EQ(h.sink.title(), "Bob");
+    EXPECT_EQ(h.sink.jobs(), 1) << "the whole sheet, in one go";
 }
 
 }  // namespace quorrinth::test

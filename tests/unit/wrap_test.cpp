@@ -44,9 +44,7 @@ TEST(PrintingNotice, LongNoticeBreaksBetweenWords) {
     class Keeping final : public PrinterDevice {
     public:
         explicit Keeping(std::string notice) : notice_(std::move(notice)) {}
-        void begin(std::string_view) override {}
-        void put(unsigned char) override {}
-        PrintOutcome finish() override {
+        PrintOutcome print(std::string_view, std::string_view) override {
             PrintOutcome o;
             o.notice = notice_;
             return o;

@@ -76,12 +76,6 @@ struct Folder {
     }
 };
 
-PrintOutcome print(WindowsPrinterDevice& device, const std::string& title, const std::string& bytes) {
-    device.begin(title);
-    for (unsigned char b : bytes) device.put(b);
-    return device.finish();
-}
-
 const std::string kSheet = "Name:         Ael\r\n\r\nRace:         Elf\r\n";
 
 }  // namespace
@@ -90,7 +84,7 @@ TEST(WindowsPrinter, TheTextOnlyDriverGetsTheBytesAndAnyOtherDriverAPage) {
     MemorySpooler spooler;
     WindowsFileMaker files;
     WindowsPrinterDevice device(spooler, files, {});
-    EXPECT_TRUE(print(device, "Ael", kSheet).notice.empty());
+    EXPECT_TRUE(device.print("Ael", kSheet).notice.empty());
     EXPECT_EQ(spooler.used, "Office");
     EXPECT_EQ(spooler.rows, (std::vector<std::string>{"Name:         Ael", "", "Race:         Elf"}));
     EXPECT_EQ(spooler.title, "Ael");
@@ -98,7 +92,7 @@ TEST(WindowsPrinter, TheTextOnlyDriverGetsTheBytesAndAnyOtherDriverAPage) {
 
     spooler.driver_name = kTextOnlyDriver;
     const std::string bytes = kSheet + "\x80\xFF\x0C";
-    EXPECT_TRUE(print(device, "Ael", bytes).notice.empty());
+    EXPECT_TRUE(device.print("Ael", bytes).notice.empty());
     EXPECT_EQ(spooler.raw, bytes);
 }
 
@@ -110,7 +104,7 @@ TEST(WindowsPrinter, NoPrinterOrAFailedJobKeepsTheSheetInANewFile) {
     WindowsPrinterDevice device(spooler, files, kept_in({here.path.string(), home.path.string()}));
 
     spooler.printer.clear();
-    PrintOutcome out = print(device, "Ael", kSheet);
+    PrintOutcome out = device.print("Ael", kSheet);
     EXPECT_TRUE(out.ok);
     EXPECT_EQ(out.notice, "Sheet saved in " + (here.path / "Ael.txt").string() + " (there is no default printer)");
     EXPECT_EQ(here.file("Ael.txt"), kSheet);
@@ -119,20 +113,20 @@ TEST(WindowsPrinter, NoPrinterOrAFailedJobKeepsTheSheetInANewFile) {
     // device gets a file of its own.
     spooler.printer = "Office";
     spooler.fails = true;
-    out = print(device, "Ael", "second");
+    out = device.print("Ael", "second");
     EXPECT_EQ(out.notice, "Sheet saved in " + (here.path / "Ael-2.txt").string() + " (the job failed: out of paper)");
     EXPECT_EQ(here.file("Ael.txt"), kSheet);
     EXPECT_EQ(here.file("Ael-2.txt"), "second");
-    print(device, "con", kSheet);
+    device.print("con", kSheet);
     EXPECT_EQ(here.file("_con.txt"), kSheet);
 
     // A folder that is not there: the next one takes it.
     WindowsPrinterDevice moved(spooler, files, kept_in({(here.path / "gone").string(), home.path.string()}));
-    out = print(moved, "Ael", kSheet);
+    out = moved.print("Ael", kSheet);
     EXPECT_EQ(out.notice, "Sheet saved in " + (home.path / "Ael.txt").string() + " (the job failed: out of paper)");
 
     WindowsPrinterDevice nowhere(spooler, files, kept_in({(here.path / "gone").string()}));
-    out = print(nowhere, "Ael", kSheet);
+    out = nowhere.print("Ael", kSheet);
     EXPECT_FALSE(out.ok);
     EXPECT_EQ(out.notice, "The sheet could not be printed or saved: it is on standard error.");
     EXPECT_TRUE(
@@ -149,11 +143,11 @@ TEST(WindowsPrinter, ThePrinterNamedGetsTheJob) {
     MemorySpooler spooler;
     WindowsFileMaker files;
     WindowsPrinterDevice label(spooler, files, kept_in({here.path.string()}), "Label");
-    EXPECT_TRUE(print(label, "Ael", kSheet).notice.empty());
+    EXPECT_TRUE(label.print("Ael", kSheet).notice.empty());
     EXPECT_EQ(spooler.used, "Label");
 
     WindowsPrinterDevice none(spooler, files, kept_in({here.path.string()}), "No\x1b[2Jsuch");
-    const PrintOutcome out = print(none, "Ael", kSheet);
+    const PrintOutcome out = none.print("Ael", kSheet);
     EXPECT_TRUE(out.ok);
     EXPECT_EQ(out.notice, "Sheet saved in " + (here.path / "Ael.txt").string() +
                               " (cannot open the printer No^[[2Jsuch: The printer name is invalid)");
