@@ -338,21 +338,50 @@ TEST(Signals, OnesIgnoredLeaveTheRunGoing) {
     }
 }
 
+// While stopped the terminal is the shell's: its modes and colours, and
+// the cursor on the line below the last screen (the title's bottom border
+// included), where the shell says that the program stopped and gives its
+// prompt, as after an early end. Resumed, the screen is painted again and
+// the keys work.
 TEST(Signals, CtrlZSuspendsWithTheTerminalRestoredAndResumeRepaints) {
+    struct Stop {
+        const char* screen;
+        int x, y;             // where the screen leaves the cursor
+        int below;            // the first row under its text
+        const char* repaint;  // a text of it, painted again after the resume
+        const char* next;     // the keys to the next screen
+    };
     PtySession s;
     ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
-    s.type("Bob\ry");
-    ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
-    s.type("\x1a");
-    ASSERT_TRUE(s.wait_stopped());
-    EXPECT_EQ(s.stty(), s.stty_before());  // cooked while stopped
-    EXPECT_TRUE(s.cursor_visible());
-    const std::size_t before = s.raw_output().size();
-    s.resume();
-    ASSERT_TRUE(s.wait_until([&] { return s.raw_output().find("RACES", before) != std::string::npos; }));
-    EXPECT_NE(s.stty(), s.stty_before());  // raw again, before the screen is painted
-    EXPECT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
-    s.type("4");  // the keys work again
+    for (const Stop& stop : {Stop{"the title", 51, 22, 24, "Press any key to begin", "Bob\ry"},
+                             Stop{"the race menu", 42, 20, 21, "What race is the character?", "4"}}) {
+        SCOPED_TRACE(stop.screen);
+        ASSERT_TRUE(s.wait_for_cursor(stop.x, stop.y));
+        s.type("\x1a");
+        ASSERT_TRUE(s.wait_stopped());
+        EXPECT_EQ(s.stty(), s.stty_before());  // cooked while stopped
+        EXPECT_TRUE(s.cursor_visible());
+        EXPECT_EQ(s.cursor_x(), 1);
+        EXPECT_EQ(s.cursor_y(), stop.below);
+        const std::string stopped = "[1]+  Stopped                 quorrinth";
+        s.shell_says(stopped + "\r\n$ ");
+        EXPECT_EQ(s.row(stop.below), stopped + std::string(80 - stopped.size(), ' '));
+        EXPECT_EQ(s.text_at(1, stop.below + 1, 2), "$ ");
+        for (int y = stop.below; y <= 25; ++y) {
+            for (int x = 1; x <= 80; ++x) {
+                ASSERT_EQ(s.fg(x, y), kHostColour) << x << "," << y;
+                ASSERT_EQ(s.bg(x, y), kHostColour) << x << "," << y;
+            }
+        }
+        EXPECT_NE(s.row(stop.below - 1).find_first_not_of(' '), std::string::npos) << "the last screen stays above";
+        const std::size_t before = s.raw_output().size();
+        s.resume();
+        ASSERT_TRUE(s.wait_until([&] { return s.raw_output().find(stop.repaint, before) != std::string::npos; }));
+        EXPECT_NE(s.stty(), s.stty_before());  // raw again, before the screen is painted
+        ASSERT_TRUE(s.wait_for_cursor(stop.x, stop.y));
+        EXPECT_EQ(s.row(stop.below), std::string(80, ' ')) << "the shell's words are painted over";
+        s.type(stop.next);  // the keys work again
+    }
     ASSERT_TRUE(s.wait_for_text(20, 10, "What world is the elf from?"));
     s.type("\x03");
     EXPECT_TRUE(killed(s.wait_exit(), SIGINT));
