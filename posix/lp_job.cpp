@@ -236,7 +236,8 @@ struct LpPipes {
 
 }  // namespace
 
-LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWatch& signals) {
+LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWatch& signals,
+                const std::function<void()>& waiting) {
     LpResult job;
     LpPipes lp(sheet);
     const pid_t pid = lp.start(request, job.reason);
@@ -247,6 +248,14 @@ LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWa
     int exit_watch = open_exit_watch(pid);
     int status = 0;
     int remaining = request.bound_ms;
+    int waited = 0;  // counted as the bound is
+    bool told = false;
+    // A signal that ends the run: lp gets a short grace to finish.
+    const auto hear_signals = [&] {
+        if (job.signal != 0 || !signals.take) return;
+        job.signal = signals.take();
+        if (job.signal != 0) remaining = std::min(remaining, request.grace_ms);
+    };
     lp.send();
     bool exited = reaped(pid, status);
     while (!exited) {
@@ -265,14 +274,18 @@ LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWa
         const int slice = std::min(remaining, kSliceMs);
         poll(fds, n, slice);
         remaining -= slice;
+        waited += slice;
         if (w >= 0 && fds[w].revents != 0) lp.send();
         if (r >= 0 && fds[r].revents != 0) lp.read_replies();
-        if (s >= 0 && (fds[s].revents & POLLIN) != 0 && signals.take) {
-            // A signal that ends the run: lp gets a short grace to finish.
-            job.signal = signals.take();
-            if (job.signal != 0) remaining = std::min(remaining, request.grace_ms);
-        }
+        if (s >= 0 && (fds[s].revents & POLLIN) != 0) hear_signals();
         exited = reaped(pid, status);
+        if (!exited && !told && job.signal == 0 && request.tell_wait_ms > 0 && waited >= request.tell_wait_ms &&
+            waiting) {
+            told = true;
+            waiting();
+            // What is told may have taken a signal that came meanwhile.
+            hear_signals();
+        }
         if (!exited && remaining <= 0) {
             end_lp(pid, exit_watch);
             job.reason = job.signal != 0 ? "the run ended before lp had finished" : "the print spool did not answer";

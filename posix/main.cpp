@@ -177,7 +177,10 @@ int run(const quorrinth::Invocation& invocation) {
     // folders that keep sheets.
     PosixFileMaker files;
     const SheetFolders folders = sheet_folders();
-    SpoolDevice spool(files, folders, invocation.printer, std::move(signals));
+    // The spool's wait is shown under the printing notice, but not on a
+    // terminal that another program writes on, whose cursor it would move.
+    SpoolDevice spool(files, folders, invocation.printer, std::move(signals), SpoolDevice::kBoundMs,
+                      SpoolDevice::kGraceMs, terminal.stdout_to_program() ? 0 : SpoolDevice::kTellWaitMs);
     FileDevice file(files, invocation.output, folders);
     PrinterDevice& device = invocation.output.empty() ? static_cast<PrinterDevice&>(spool) : file;
     Record record;

@@ -235,6 +235,48 @@ TEST(Screens, OnePassThroughScoresRaceWorldSubraceAndClass) {
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
 }
 
+// A spool that takes the job and keeps the run waiting: after a few
+// seconds a line under the notice says so; once the spool answers it goes,
+// and the last screen is the one that a spool answering at once leaves,
+// which never shows the line.
+TEST(Printing, AWaitForTheSpoolIsShownUntilItAnswers) {
+    const std::string line = "Waiting for the print spool (at most 30 seconds in all)";
+    SessionOptions o;
+    o.lp = WaitingLp::kScript;
+    PtySession waited(o);
+    WaitingLp lp(waited);
+    to_elf_class_menu(waited);
+    waited.type("5");
+    ASSERT_TRUE(waited.wait_for_text(1, 6, "PRINTING:     Ael"));
+    ASSERT_TRUE(lp.waits(waited));
+    ASSERT_TRUE(waited.wait_for_text(1, 8, line, 30000)) << waited.row(8);
+    EXPECT_EQ(waited.row(8), line + std::string(80 - line.size(), ' '));
+    EXPECT_EQ(waited.fg(1, 8), kYellow);
+    EXPECT_EQ(waited.bg(1, 8), kBlack);
+    EXPECT_EQ(waited.text_at(1, 6, 17), "PRINTING:     Ael");
+    ASSERT_TRUE(lp.let_go());
+    EXPECT_TRUE(exited(waited.wait_exit(), 0));
+    EXPECT_EQ(read_file(waited.cwd() + "/job"), elf_sheet());
+
+    o.lp = "exec /bin/cat > job";
+    PtySession at_once(o);
+    to_elf_class_menu(at_once);
+    at_once.type("5");
+    EXPECT_TRUE(exited(at_once.wait_exit(), 0));
+    EXPECT_EQ(read_file(at_once.cwd() + "/job"), elf_sheet());
+    EXPECT_EQ(at_once.raw_output().find("Waiting for"), std::string::npos) << "a spool that answers adds nothing";
+    for (int y = 1; y <= 25; ++y) {
+        EXPECT_EQ(waited.row(y), at_once.row(y)) << "row " << y;
+        for (int x = 1; x <= 80; ++x) {
+            ASSERT_EQ(waited.fg(x, y), at_once.fg(x, y)) << x << "," << y;
+            ASSERT_EQ(waited.bg(x, y), at_once.bg(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(waited.cursor_x(), at_once.cursor_x());
+    EXPECT_EQ(waited.cursor_y(), at_once.cursor_y());
+    EXPECT_EQ(waited.stty(), waited.stty_before());
+}
+
 TEST(Printing, WithoutLpTheSheetGoesToAFile) {
     SessionOptions o;
     o.lp = "";
