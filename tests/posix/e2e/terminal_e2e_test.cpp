@@ -485,7 +485,14 @@ TEST(Terminal, ShrunkDuringTheRunItAsksToBeEnlargedAndHoldsTheKeys) {
     ASSERT_TRUE(s.wait_for_text(5, 12, "Input character's name: "));
     s.resize(60, 20);
     ASSERT_TRUE(s.wait_for_text(1, 1, "Please enlarge the terminal to at least 80 by 24; it is 60"));
+    ASSERT_TRUE(s.wait_for_cursor(7, 2));
     EXPECT_EQ(s.text_at(1, 2, 7), "by 20. ");
+    for (int y = 1; y <= 20; ++y) {  // on black, as every screen
+        for (int x = 1; x <= 60; ++x) {
+            ASSERT_EQ(s.bg(x, y), kBlack) << x << "," << y;
+            ASSERT_EQ(s.fg(x, y), kLightGray) << x << "," << y;
+        }
+    }
     s.type("Bob\r");
     ASSERT_TRUE(s.wait_until([&] { return s.unread_keys() == 4; })) << s.unread_keys();
     s.resize(79, 30);

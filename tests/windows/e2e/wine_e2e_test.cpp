@@ -69,6 +69,13 @@ std::string squeezed(const std::string& line) {
 
 constexpr int kControlCExitCode = 0x3A;  // STATUS_CONTROL_C_EXIT as wine's exit status
 
+// The running program's console, seen and typed into from outside (see
+// console_peek.cpp): what it answers.
+std::string console_peek(const std::string& what) {
+    return run(std::string("WINEPREFIX=") + QUORRINTH_WINE_PREFIX + " WINEDEBUG=-all " + QUORRINTH_WINE + " " +
+               QUORRINTH_CONSOLE_PEEK + " " + what + " 2>/dev/null");
+}
+
 }  // namespace
 
 // --help and --version print their text and nothing else, with no
@@ -184,22 +191,17 @@ public:
     // Waits until the window shows `text`.
     bool wait_for(const std::string& text, int timeout_ms = 30000) {
         for (int waited = 0; waited < timeout_ms; waited += 100) {
-            if (peek("text").find(text) != std::string::npos) return true;
+            if (console_peek("text").find(text) != std::string::npos) return true;
             usleep(100'000);
         }
         return false;
     }
-    std::string screen() { return peek("text"); }
-    void type(const std::string& keys) { peek("type '" + keys + "'"); }
+    std::string screen() { return console_peek("text"); }
+    void type(const std::string& keys) { console_peek("type '" + keys + "'"); }
     int wait_exit(int timeout_ms) { return session_->wait_exit(timeout_ms); }
     const std::string& folder() const { return folder_; }
 
 private:
-    static std::string peek(const std::string& what) {
-        return run(std::string("WINEPREFIX=") + QUORRINTH_WINE_PREFIX + " WINEDEBUG=-all " + QUORRINTH_WINE + " " +
-                   QUORRINTH_CONSOLE_PEEK + " " + what + " 2>/dev/null");
-    }
-
     std::string folder_;
     std::unique_ptr<PtySession> session_;
 };
@@ -243,6 +245,33 @@ TEST(WineConsole, TitleScreenInItsColours) {
     EXPECT_EQ(s.fg(29, 22), kLightCyan);
     s.type("\x03");
     EXPECT_TRUE(exited(s.wait_exit(15000), kControlCExitCode));
+}
+
+// Made too small during the run, the window asks to be enlarged, on black
+// in light gray whatever its own colours (here yellow on blue); enlarged
+// again, it shows the screen.
+TEST(WineConsole, ShrunkItAsksToBeEnlargedOnBlack) {
+    SessionOptions o = wine_run("/nonexistent/cups.sock");
+    std::string exe = std::string("Z:") + QUORRINTH_BINARY;
+    std::replace(exe.begin(), exe.end(), '/', '\\');
+    o.argv = {QUORRINTH_WINE, "cmd", "/c", "color 1e & " + exe};
+    PtySession s(o);
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin", 30000)) << s.row(22);
+    ASSERT_NE(console_peek("colours").find("1e1e1e"), std::string::npos) << "the window's own colours";
+    console_peek("size 60 20");
+    ASSERT_TRUE(s.wait_for_text(1, 1, "Enlarge the window: the console window must be at least 80 c", 15000))
+        << s.row(1);
+    std::string black;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 60; ++x) black += "07";
+        black += '\n';
+    }
+    EXPECT_EQ(console_peek("colours"), black);
+    console_peek("size 80 25");
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin", 15000)) << s.row(22);
+    s.type("Ael\ry2215");
+    EXPECT_TRUE(exited(s.wait_exit(30000), 0)) << s.stderr_text();
+    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
 }
 
 TEST(WineConsole, CtrlCInTheNameEndsTheProgramAndLeavesTheTerminalAsItWas) {
