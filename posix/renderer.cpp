@@ -224,7 +224,7 @@ std::string small_terminal_notice(int cols, int rows) {
     out.reserve(static_cast<std::size_t>(cols + 8) * static_cast<std::size_t>(rows) + 32);
     append_sgr(out, kLightGray, kBlack);
     for (int y = 1; y <= rows; ++y) {
-        const std::size_t i = static_cast<std::size_t>(y - 1);
+        const auto i = static_cast<std::size_t>(y - 1);
         const std::string_view line = i < lines.size() ? std::string_view(lines[i]) : std::string_view();
         out += "\x1b[";
         append_number(out, y);
