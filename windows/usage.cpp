@@ -7,7 +7,7 @@ namespace quorrinth {
 std::string usage() {
     return std::string(
                "Usage: quorrinth [-P NAME | -o FILE]\n"
-               "       quorrinth -h | -V | /?\n"
+               "       quorrinth -h | -V | /? | -?\n"
                "Generate one random character for a fantasy role-playing game in the\n"
                "console window, and print its character sheet.\n"
                "\n") +
@@ -24,7 +24,7 @@ std::string usage() {
            "in the current folder, else in the user's folder (USERPROFILE), else in the\n"
            "temporary folder (TMP or TEMP), else on standard error.\n"
            "\n" +
-           usage_options("print on the printer NAME, as Windows lists it", "-h, /?, --help") +
+           usage_options("print on the printer NAME, as Windows lists it", "-h, -?, /?, --help") +
            "Exit status: 0 made and printed or saved; 1 the character or its sheet\n"
            "could not be finished; 2 a wrong command line; 0xC000013A Ctrl-C, Ctrl-Break\n"
            "or the closing of the window ended the run.\n";
