@@ -1,6 +1,5 @@
 #include "posix/spool_device.hpp"
 
-#include <csignal>
 #include <utility>
 
 #include "posix/file_maker.hpp"
@@ -13,8 +12,6 @@ SpoolDevice::SpoolDevice(std::string destination, SignalWatch signals, int bound
     : destination_(std::move(destination)), signals_(std::move(signals)), bound_ms_(bound_ms), grace_ms_(grace_ms) {}
 
 void SpoolDevice::begin(std::string_view title) {
-    (void)std::signal(SIGPIPE, SIG_IGN);  // lp may go away; its pipe then says EPIPE
-    (void)std::signal(SIGCHLD, SIG_DFL);  // ignored, lp would be reaped unseen and its status lost
     WholeSheetDevice::begin(title);
     outcome_ = {};
 }
