@@ -19,6 +19,7 @@
 #include "console/console.hpp"
 #include "console/terminate_handler.hpp"
 #include "posix/file_maker.hpp"
+#include "posix/pdf_device.hpp"
 #include "posix/spool_device.hpp"
 #include "posix/system_clock.hpp"
 #include "posix/terminal.hpp"
@@ -187,13 +188,15 @@ int run(const quorrinth::Invocation& invocation) {
                             return 0;
                         }};
     // The sheet goes to the printer named, or the spool's default, or
-    // into the file named instead.
-    SpoolDevice spool(invocation.printer, std::move(signals));
+    // into the file named instead, as a PDF when its name says so.
+    SpoolDevice spool(invocation.printer, signals);
     PosixFileMaker files;
     FileDevice file(files, invocation.output, sheet_folders());
-    PrinterDevice& device = invocation.output.empty() ? static_cast<PrinterDevice&>(spool) : file;
+    PdfDevice pdf(files, invocation.output, sheet_folders(), std::move(signals));
+    PrinterDevice* device = &spool;
+    if (!invocation.output.empty()) device = names_pdf(invocation.output) ? static_cast<PrinterDevice*>(&pdf) : &file;
     Record record;
-    Context context{record, console, clock, device};
+    Context context{record, console, clock, *device};
     TerminalRun host(terminal, out, closed[1]);
     return quorrinth::run(context, host);
 }

@@ -4,16 +4,19 @@
 
 namespace quorrinth {
 
+PrintOutcome FileDevice::finish() { return write_sheet_file(files_, path_, bytes(), fallback_, title(), bytes()); }
+
 // As for a printed sheet, the screen says nothing more; the line on
 // standard error says where it went.
-PrintOutcome FileDevice::finish() {
+PrintOutcome write_sheet_file(FileMaker& files, const std::string& path, std::string_view contents,
+                              const SheetFolders& fallback, std::string_view name, std::string_view sheet) {
     std::string reason;
-    if (files_.replace(path_, bytes(), reason)) {
+    if (files.replace(path, contents, reason)) {
         PrintOutcome outcome;
-        outcome.report = "quorrinth: the sheet was saved in " + visible(files_.full_path(path_));
+        outcome.report = "quorrinth: the sheet was saved in " + visible(files.full_path(path));
         return outcome;
     }
-    return keep_unprinted(files_, fallback_, title(), bytes(), reason);
+    return keep_unprinted(files, fallback, name, sheet, reason);
 }
 
 }  // namespace quorrinth

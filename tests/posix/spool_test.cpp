@@ -13,6 +13,8 @@
 #include <optional>
 #include <sstream>
 
+#include "tests/posix/saved_variable.hpp"
+
 namespace quorrinth {
 
 namespace fs = std::filesystem;
@@ -25,25 +27,6 @@ std::string read_file(const fs::path& p) {
     s << in.rdbuf();
     return s.str();
 }
-
-// Keeps an environment variable for the length of a test.
-class SavedVariable {
-public:
-    explicit SavedVariable(const char* name) : name_(name) {
-        if (const char* v = std::getenv(name)) value_ = v;
-    }
-    ~SavedVariable() {
-        if (value_) {
-            setenv(name_, value_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> value_;
-};
 
 // A temporary directory that is the current one, with a PATH of its own
 // holding stand-in commands, and a home and temporary folder of its own.
