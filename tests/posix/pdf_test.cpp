@@ -14,25 +14,13 @@
 #include "posix/paper_size.hpp"
 #include "posix/pdf_device.hpp"
 #include "posix/pdf_job.hpp"
-#include "tests/posix/saved_variable.hpp"
+#include "tests/posix/unit_support.hpp"
 
 namespace quorrinth {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-bool process_gone(const std::string& pid_text) {
-    const pid_t pid = static_cast<pid_t>(std::stol(pid_text));
-    return kill(pid, 0) != 0 && errno == ESRCH;
-}
 
 // A temporary folder that is the current one, with a PATH of its own, a
 // stand-in PPD, and the system's cupsfilter nowhere.
