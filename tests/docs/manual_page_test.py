@@ -43,14 +43,21 @@ def formats(page):
     return problems
 
 
-def page_statuses(page):
-    """The tags of the EXIT STATUS section: a .TP, then .B and the tag."""
+def page_tags(page, name):
+    """The tags of the page's section NAME: each .TP's next line, less its
+    .B or .BR; None when there is no such section."""
     with open(page, encoding="utf-8") as f:
         text = f.read()
-    section = re.search(r"^\.SH EXIT STATUS\n(.*?)(?=^\.SH )", text, re.M | re.S)
+    section = re.search(rf"^\.SH {name}\n(.*?)(?=^\.SH )", text, re.M | re.S)
     if section is None:
         return None
-    return set(re.findall(r"^\.TP\n\.B (.+)$", section.group(1), re.M))
+    return re.findall(r"^\.TP\n\.BR? (.+)$", section.group(1), re.M)
+
+
+def page_statuses(page):
+    """The tags of the EXIT STATUS section."""
+    tags = page_tags(page, "EXIT STATUS")
+    return None if tags is None else set(tags)
 
 
 def readme_statuses(readme):
@@ -139,14 +146,9 @@ def help_variables(program):
 
 
 def page_variables(page):
-    """The tags of the page's ENVIRONMENT: a .TP, then .B or .BR and the names."""
-    with open(page, encoding="utf-8") as f:
-        text = f.read()
-    section = re.search(r"^\.SH ENVIRONMENT\n(.*?)(?=^\.SH )", text, re.M | re.S)
-    if section is None:
-        return None
-    tags = re.findall(r"^\.TP\n\.BR? (.+)$", section.group(1), re.M)
-    return {v for tag in tags for v in VARIABLE.findall(tag)}
+    """The names in the tags of the page's ENVIRONMENT."""
+    tags = page_tags(page, "ENVIRONMENT")
+    return None if tags is None else {v for tag in tags for v in VARIABLE.findall(tag)}
 
 
 def environment(program, page, readme):
