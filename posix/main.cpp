@@ -19,6 +19,7 @@
 #include "console/console.hpp"
 #include "console/terminate_handler.hpp"
 #include "posix/file_maker.hpp"
+#include "posix/pdf_device.hpp"
 #include "posix/spool_device.hpp"
 #include "posix/system_clock.hpp"
 #include "posix/terminal.hpp"
@@ -173,15 +174,17 @@ int run(const quorrinth::Invocation& invocation) {
                             return 0;
                         }};
     // The sheet goes to the printer named, or the spool's default, or
-    // into the file named instead; where neither takes it, into the
-    // folders that keep sheets.
+    // into the file named instead, as a PDF when its name says so; where
+    // none takes it, into the folders that keep sheets.
     PosixFileMaker files;
     const SheetFolders folders = sheet_folders();
-    SpoolDevice spool(files, folders, invocation.printer, std::move(signals));
+    SpoolDevice spool(files, folders, invocation.printer, signals);
     FileDevice file(files, invocation.output, folders);
-    PrinterDevice& device = invocation.output.empty() ? static_cast<PrinterDevice&>(spool) : file;
+    PdfDevice pdf(files, invocation.output, folders, std::move(signals));
+    PrinterDevice* device = &spool;
+    if (!invocation.output.empty()) device = names_pdf(invocation.output) ? static_cast<PrinterDevice*>(&pdf) : &file;
     Record record;
-    Context context{record, console, clock, device};
+    Context context{record, console, clock, *device};
     TerminalRun host(terminal, out, closed[1]);
     return quorrinth::run(context, host);
 }

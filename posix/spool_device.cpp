@@ -1,6 +1,5 @@
 #include "posix/spool_device.hpp"
 
-#include <csignal>
 #include <utility>
 
 #include "posix/job_title.hpp"
@@ -18,8 +17,6 @@ SpoolDevice::SpoolDevice(FileMaker& files, SheetFolders folders, std::string des
       grace_ms_(grace_ms) {}
 
 PrintOutcome SpoolDevice::print(std::string_view title, std::string_view sheet) {
-    (void)std::signal(SIGPIPE, SIG_IGN);  // lp may go away; its pipe then says EPIPE
-    (void)std::signal(SIGCHLD, SIG_DFL);  // ignored, lp would be reaped unseen and its status lost
     const LpResult job = run_lp({destination_, job_title(title), bound_ms_, grace_ms_}, sheet, signals_);
     PrintOutcome outcome;
     if (job.printed) {

@@ -18,11 +18,13 @@ std::string usage() {
            "\n"
            "The sheet goes as one job to the default printer, or with --printer to the\n"
            "printer NAME: drawn as one page, or as plain text to a printer with the\n"
-           "Generic / Text Only driver. With --output it goes into FILE instead and is\n"
-           "not printed. When the sheet cannot be printed, or FILE cannot be written,\n"
-           "it is kept in a new file named after the character (Ael.txt, Ael-2.txt, ...)\n"
-           "in the current folder, else in the user's folder (USERPROFILE), else in the\n"
-           "temporary folder (TMP or TEMP), else on standard error.\n"
+           "Generic / Text Only driver. With --output it goes into FILE instead and is not\n"
+           "printed; a FILE ending in .pdf is refused, since here a printer makes PDF\n"
+           "files: -P \"Microsoft Print to PDF\". When the sheet cannot be printed, or FILE\n"
+           "cannot be written, it is kept in a new file named after the character\n"
+           "(Ael.txt, Ael-2.txt, ...) in the current folder, else in the user's folder\n"
+           "(USERPROFILE), else in the temporary folder (TMP or TEMP), else on standard\n"
+           "error.\n"
            "\n" +
            usage_options("print on the printer NAME, as Windows lists it", "-h, /?, --help") +
            "Exit status: 0 made and printed or saved; 1 the character or its sheet\n"

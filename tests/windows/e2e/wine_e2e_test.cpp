@@ -86,6 +86,7 @@ TEST(WineCommandLine, AnsweredWithoutARun) {
         {{"-h"}, false, 0, usage(), ""},
         {{"/?"}, false, 0, usage(), ""},
         {{"--bogus", "/?"}, false, 0, usage(), ""},
+        {{"--output=sheet.pdf", "/?"}, false, 0, usage(), ""},
         {{"--vers"}, false, 0, version_text(), ""},
         {{"-V"}, false, 0, version_text(), ""},
         {{"--version", "--bogus"}, false, 0, version_text(), ""},
@@ -93,6 +94,12 @@ TEST(WineCommandLine, AnsweredWithoutARun) {
         {{"--printer"}, false, 2, "", "quorrinth: option '--printer' needs a printer's name; try 'quorrinth --help'\n"},
         {{"--", "/?"}, false, 2, "", "quorrinth: unexpected argument '/?'; try 'quorrinth --help'\n"},
         {{"Ael"}, false, 2, "", "quorrinth: unexpected argument 'Ael'; try 'quorrinth --help'\n"},
+        // A printer makes the PDF here.
+        {{"-o", "Sheet.PDF"},
+         false,
+         2,
+         "",
+         "quorrinth: --output cannot write a PDF on Windows; print with -P \"Microsoft Print to PDF\" instead\n"},
         // The command line in UTF-8, as the manifest asks.
         {{"\xC3\x89lan"}, false, 2, "", "quorrinth: unexpected argument '\xC3\x89lan'; try 'quorrinth --help'\n"},
         {{"--help"}, true, 1, "", "quorrinth: standard output could not be written\n"},
