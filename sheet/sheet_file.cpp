@@ -113,6 +113,7 @@ PrintOutcome unprinted(const KeptSheet& kept, std::string_view reason, std::stri
     PrintOutcome outcome;
     const std::string why = " (" + visible(reason) + ")";
     if (kept.kept()) {
+        outcome.kept = true;
         outcome.notice = "Sheet saved in " + visible(kept.path) + why;
         outcome.report = "quorrinth: the sheet was saved in " + visible(full_path.empty() ? kept.path : full_path) +
                          why;

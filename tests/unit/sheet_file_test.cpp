@@ -152,6 +152,7 @@ TEST(FileDevice, WritesTheNamedFileOrKeepsTheSheetAsAnUnprintedOne) {
     FileDevice device(m, "out/sheet.txt", {{""}});
     PrintOutcome out = print(device, "Bob", sheet);
     EXPECT_TRUE(out.ok);
+    EXPECT_FALSE(out.kept) << "where it was sent";
     EXPECT_EQ(out.notice, "");
     EXPECT_EQ(out.report, "quorrinth: the sheet was saved in /here/out/sheet.txt");
     EXPECT_EQ(m.files["out/sheet.txt"], sheet);
@@ -160,6 +161,7 @@ TEST(FileDevice, WritesTheNamedFileOrKeepsTheSheetAsAnUnprintedOne) {
     m.full = "out/sheet.txt";
     out = print(device, "Bob", "second");
     EXPECT_TRUE(out.ok);
+    EXPECT_TRUE(out.kept);
     const std::string why = " (cannot write out/sheet.txt: No space left on device)";
     EXPECT_EQ(out.notice, "Sheet saved in Bob.txt" + why);
     EXPECT_EQ(out.report, "quorrinth: the sheet was saved in /here/Bob.txt" + why);
