@@ -41,10 +41,11 @@ build:
 	  -DQUORRINTH_TESTS=OFF -DQUORRINTH_WERROR=$(WERROR) -DQUORRINTH_WINDOWS_EXE=$(WINDOWS_EXE) >/dev/null
 	cmake --build build-run --parallel $(JOBS)
 
-# A run whose sheet was kept in a file (where no printer takes it) ends
-# with status 3, which is no failure of make's.
+# The program starts in its build folder, so that a sheet it keeps in a
+# file (where no printer takes it) lands there and not among the sources;
+# such a run ends with status 3, which is no failure of make's.
 run: build
-	{ ./build-run/quorrinth; status=$$?; [ $$status -ne 3 ] || status=0; exit $$status; }
+	cd build-run && { ./quorrinth; status=$$?; [ $$status -ne 3 ] || status=0; exit $$status; }
 
 # Each pass of tests runs even when one before it failed; build-results/
 # keeps their counts, read from ctest's report of each pass (the fuzz pass

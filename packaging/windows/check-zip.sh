@@ -4,10 +4,17 @@
 # and nothing else; the texts have CR LF line ends throughout; the program
 # is stripped, at most 500 KB, and carries its version resource and
 # manifest (check-exe.py).
-#   check-zip.sh ZIP VERSION
+#   check-zip.sh [ZIP [VERSION]]
+# VERSION is the project's (CMakeLists.txt) unless given, and ZIP the
+# archive that `make package` writes into the project's build-run/.
 set -euo pipefail
-zip=${1:?archive}
-version=${2:?version}
+project=$(cd "$(dirname "$0")/../.." && pwd)
+version=${2:-$(sed -n 's/^project(quorrinth VERSION \([^ )]*\).*/\1/p' "$project/CMakeLists.txt")}
+zip=${1:-$project/build-run/quorrinth-$version-windows-x86_64.zip}
+if [[ ! -f $zip ]]; then
+  echo "$zip: no such archive (make package writes it, where there is a Windows build)" >&2
+  exit 1
+fi
 folder=quorrinth-$version
 want="$folder/ $folder/LICENSE.txt $folder/README.txt $folder/THIRD-PARTY.txt $folder/quorrinth.exe "
 files=$(unzip -Z1 "$zip" | LC_ALL=C sort | tr '\n' ' ')

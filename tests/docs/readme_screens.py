@@ -5,8 +5,10 @@
     readme_screens.py --write README PROGRAM
 
 Runs the README's command of the typed run (the block after
-"<!-- command typed -->") as written, with PROGRAM as `quorrinth` on the
-PATH, on a pseudo-terminal of 80 x 25; types the keys of the example run,
+"<!-- command typed -->") as written, from a folder laid out as the
+project's after `make run`: PROGRAM stands where the Makefile's release
+build puts the program (build-run/quorrinth), and no `quorrinth` is on the
+PATH; on a pseudo-terminal of 80 x 25; types the keys of the example run,
 and reads each screen back through a terminal emulator (pyte). --check
 fails, showing the difference, when a block of the README between
 "<!-- screen NAME -->" and "<!-- /screen -->" is not what the terminal
@@ -95,11 +97,27 @@ def clear_stale_clocks():
             pass  # another user's process, still running
 
 
+MAKEFILE = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "Makefile")
+
+
+def release_program():
+    """Where `make run` leaves the program, relative to the project's
+    folder: quorrinth at the top of the folder that the Makefile's release
+    build (its `build` rule) configures with `cmake -B`."""
+    with open(MAKEFILE, encoding="utf-8") as f:
+        rule = re.search(r"^build:\n((?:\t.*\n)+)", f.read(), re.M)
+    folder = re.search(r"cmake -S \. -B (\S+)", rule.group(1)) if rule else None
+    if folder is None:
+        raise SystemExit("the Makefile's build rule configures no folder with cmake -B")
+    return os.path.join(folder.group(1), "quorrinth")
+
+
 def setting(program, folder, spool=True):
-    """The environment of a run in `folder`, its home: PROGRAM as
-    `quorrinth` and the spool above (without `spool`, one with no printer)
-    first on the PATH, then the system's tools (sh, printf, faketime); no
-    clock or time zone of the caller's."""
+    """The environment of a run in `folder`, its home, laid out as the
+    project's folder after `make run`: PROGRAM where the release build puts
+    it; the spool above (without `spool`, one with no printer) alone on the
+    PATH before the system's tools (sh, printf, faketime); no clock or time
+    zone of the caller's."""
     clear_stale_clocks()
     bin_folder = os.path.join(folder, "bin")
     os.mkdir(bin_folder)
@@ -107,7 +125,9 @@ def setting(program, folder, spool=True):
     with open(lp, "w", encoding="ascii") as f:
         f.write(LP if spool else NO_PRINTER_LP)
     os.chmod(lp, 0o755)
-    os.symlink(os.path.abspath(program), os.path.join(bin_folder, "quorrinth"))
+    made = os.path.join(folder, release_program())
+    os.makedirs(os.path.dirname(made), exist_ok=True)
+    os.symlink(os.path.abspath(program), made)
     # A time library preloaded ahead of the sanitizers' runtime is fine.
     return {"TERM": "xterm-256color", "PATH": bin_folder + ":/usr/bin:/bin", "HOME": folder,
             "ASAN_OPTIONS": "verify_asan_link_order=0:detect_leaks=0"}
