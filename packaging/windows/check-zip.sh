@@ -2,8 +2,9 @@
 # The Windows archive unpacks into one folder, quorrinth-VERSION, which
 # holds the program, its README, its licence and the third-party notices,
 # and nothing else; the texts have CR LF line ends throughout; the program
-# is stripped, at most 500 KB, and carries its version resource and
-# manifest (check-exe.py).
+# is stripped, at most 500 KB, and carries its version resource, its
+# manifest and its icon (check-exe.py); the README says which Windows it
+# needs and how to go on past SmartScreen's warning.
 #   check-zip.sh [ZIP [VERSION]]
 # VERSION is the project's (CMakeLists.txt) unless given, and ZIP the
 # archive that `make package` writes into the project's build-run/.
@@ -32,6 +33,12 @@ if ! unzip -p "$zip" "$folder/README.txt" | grep -q "version $version"$'\r$'; th
   echo "$zip: README.txt does not name version $version" >&2
   exit 1
 fi
+for said in "Windows 10" "Windows 11" "SmartScreen" "Run anyway"; do
+  if ! unzip -p "$zip" "$folder/README.txt" | grep -q "$said"; then
+    echo "$zip: README.txt does not say \"$said\"" >&2
+    exit 1
+  fi
+done
 if ! unzip -p "$zip" "$folder/LICENSE.txt" | grep -q "^MIT License"; then
   echo "$zip: LICENSE.txt is not the MIT licence" >&2
   exit 1
