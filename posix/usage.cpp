@@ -31,9 +31,10 @@ std::string usage() {
            "  PAPERSIZE, PAPERCONF   the paper of a PDF, before /etc/papersize (a4, letter)\n"
            "  HOME, TMPDIR           folders that keep the sheet when it cannot print\n"
            "\n" +
-           usage_options("print on the spool's queue NAME (lp -d NAME)") +
-           "Exit status: 0 made and printed or saved; 1 the character or its sheet\n"
-           "could not be finished; 2 a wrong command line.\n";
+           usage_options("print on the spool's queue NAME (lp -dNAME)") +
+           "Exit status: 0 made, and the sheet printed or written into FILE; 1 the\n"
+           "character or its sheet could not be finished; 2 a wrong command line; 3 made,\n"
+           "but the sheet kept in a new file instead of where it was sent.\n";
 }
 
 }  // namespace quorrinth

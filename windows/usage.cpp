@@ -27,9 +27,10 @@ std::string usage() {
            "error.\n"
            "\n" +
            usage_options("print on the printer NAME, as Windows lists it", "-h, /?, --help") +
-           "Exit status: 0 made and printed or saved; 1 the character or its sheet\n"
-           "could not be finished; 2 a wrong command line; 0xC000013A Ctrl-C, Ctrl-Break\n"
-           "or the closing of the window ended the run.\n";
+           "Exit status: 0 made, and the sheet printed or written into FILE; 1 the\n"
+           "character or its sheet could not be finished; 2 a wrong command line; 3 made,\n"
+           "but the sheet kept in a new file instead of where it was sent; 0xC000013A\n"
+           "Ctrl-C, Ctrl-Break or the closing of the window ended the run.\n";
 }
 
 }  // namespace quorrinth

@@ -75,12 +75,20 @@ def how_it_ended(returncode):
     return KILLED if returncode < 0 else str(returncode)
 
 
-def run(program, args=(), keys=b"", env=None, kill=None):
+# A spool that takes the sheet.
+LP = "#!/bin/sh\n/bin/cat > job\n"
+
+
+def run(program, args=(), keys=b"", env=None, kill=None, lp=None):
     """Runs the program without a terminal (a session of its own, keys on a
-    pipe) in an empty folder with no lp on the PATH; with `kill`, sends that
-    signal once the run has left the title screen (its first byte on
-    standard output) instead of ending the keys."""
+    pipe) in an empty folder with no lp on the PATH, or `lp` as the only
+    one; with `kill`, sends that signal once the run has left the title
+    screen (its first byte on standard output) instead of ending the keys."""
     with tempfile.TemporaryDirectory() as cwd:
+        if lp is not None:
+            with open(os.path.join(cwd, "lp"), "w", encoding="ascii") as f:
+                f.write(lp)
+            os.chmod(os.path.join(cwd, "lp"), 0o755)
         full_env = {"PATH": cwd, "HOME": cwd, "TMPDIR": cwd, "TZ": "UTC", "TERM": "xterm-256color",
                     "ASAN_OPTIONS": "verify_asan_link_order=0:detect_leaks=0"}
         full_env.update(env or {})
@@ -107,7 +115,8 @@ def exit_statuses(program, page, readme):
     frozen = {"LD_PRELOAD": FAKETIME, "FAKETIME": FROZEN}
     # Every way the program can end; each must be documented.
     cases = [
-        ("a whole run, the sheet kept in a file", dict(keys=WHOLE_RUN, env=frozen), "0"),
+        ("a whole run, the sheet printed", dict(keys=WHOLE_RUN, env=frozen, lp=LP), "0"),
+        ("a whole run, the sheet kept in a file", dict(keys=WHOLE_RUN, env=frozen), "3"),
         ("--help", dict(args=["--help"]), "0"),
         ("--version", dict(args=["--version"]), "0"),
         ("the keys end at the scores", dict(keys=b"Ael\r", env=frozen), "1"),

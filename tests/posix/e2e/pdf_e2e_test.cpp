@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "console/utf8.hpp"
+#include "run/run.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
 #include "tests/posix/e2e/pdf_reading.hpp"
 
@@ -192,7 +193,7 @@ TEST(PdfFile, WithoutAPdfTheSheetIsKeptAsText) {
             const pid_t cupsfilter = std::stoi(read_file(s.cwd() + "/cupsfilter.pid"));
             EXPECT_TRUE(kill(cupsfilter, 0) != 0 && errno == ESRCH) << "cupsfilter was ended";
         } else {
-            EXPECT_TRUE(exited(s.wait_exit(), 0));
+            EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
         }
         EXPECT_EQ(read_file(s.cwd() + "/x.pdf"), "old");
         EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());

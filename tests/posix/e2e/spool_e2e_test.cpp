@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "run/run.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
 #include "tests/posix/e2e/pdf_reading.hpp"
 
@@ -270,7 +271,8 @@ TEST(Spool, ThePrinterOptionChoosesTheQueue) {
         PtySession s(o);
         to_elf_class_menu(s);
         s.type("5");
-        ASSERT_TRUE(exited(s.wait_exit(), 0));
+        // A sheet kept in a file says so in the status; one printed ends well.
+        ASSERT_TRUE(exited(s.wait_exit(), c.queue.empty() ? kKeptStatus : 0));
         const std::string err = s.stderr_text();
         if (c.queue.empty()) {
             EXPECT_EQ(read_file(home.path + "/Ael.txt"), elf_sheet());
@@ -355,7 +357,7 @@ TEST(Spool, ASheetTheSpoolRefusesIsKeptInAFileWithItsReason) {
         PtySession s(o);
         to_elf_class_menu(s);
         s.type("5");
-        ASSERT_TRUE(exited(s.wait_exit(), 0)) << c.what;
+        ASSERT_TRUE(exited(s.wait_exit(), kKeptStatus)) << c.what;
         EXPECT_EQ(read_file(home.path + "/Ael.txt"), elf_sheet()) << c.what;
         EXPECT_EQ(notice(s), "Sheet saved in Ael.txt (" + c.reason + ")") << c.what;
         EXPECT_EQ(s.stderr_text(), saved_line(home.path + "/Ael.txt", c.reason)) << c.what;
@@ -417,7 +419,7 @@ TEST(Spool, WhenNoFolderTakesTheSheetItGoesToStandardError) {
         const std::string reason = "lp status 1: ^[[?1049h^[]0;owned^Glp: Error - down";
         const int status = s.wait_exit();
         if (home_folder) {
-            EXPECT_TRUE(exited(status, 0));
+            EXPECT_TRUE(exited(status, kKeptStatus));
             EXPECT_EQ(read_file(home.path + "/Ael.txt"), elf_sheet());
             EXPECT_EQ(notice(s), "Sheet saved in " + home.path + "/Ael.txt (" + reason + ")");
             EXPECT_EQ(s.stderr_text(), saved_line(home.path + "/Ael.txt", reason));

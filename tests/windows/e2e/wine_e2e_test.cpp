@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "run/command_line.hpp"
+#include "run/run.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
 #include "windows/usage.hpp"
 
@@ -226,7 +227,7 @@ TEST(WineOwnWindow, StaysAtTheEndUntilAKey) {
     EXPECT_EQ(read_file(w.folder() + "/Ael.txt"), elf_sheet());
     EXPECT_EQ(w.wait_exit(0), -1) << "the window closed before a key";
     w.type("q");
-    EXPECT_TRUE(exited(w.wait_exit(15000), 0));
+    EXPECT_TRUE(exited(w.wait_exit(15000), kKeptStatus));
 }
 
 // Ctrl-C ends the run and the window at once.
@@ -268,7 +269,7 @@ TEST(WineConsole, WithNoPrinterTheSheetIsKeptInAFileByteForByte) {
     to_elf_class_menu(s);
     s.type("5");
     ASSERT_TRUE(s.wait_for_text(1, 8, "Sheet saved in Ael.txt (there is no default printer)", 15000)) << s.row(8);
-    EXPECT_TRUE(exited(s.wait_exit(15000), 0)) << s.stderr_text();
+    EXPECT_TRUE(exited(s.wait_exit(15000), kKeptStatus)) << s.stderr_text();
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
 }
 
@@ -281,7 +282,7 @@ TEST(WineConsole, ANameBeyondAsciiKeepsItsLettersInTheFileName) {
     s.type("Zo\xC3\xAB\ry2215");
     ASSERT_TRUE(s.wait_for_text(1, 8, "Sheet saved in Zo\xC3\xAB.txt (there is no default printer)", 15000))
         << s.row(8);
-    EXPECT_TRUE(exited(s.wait_exit(15000), 0)) << s.stderr_text();
+    EXPECT_TRUE(exited(s.wait_exit(15000), kKeptStatus)) << s.stderr_text();
     EXPECT_NE(read_file(s.cwd() + "/Zo\xC3\xAB.txt").find("NAME:        Zo\xC3\xAB\r\n"), std::string::npos);
     EXPECT_EQ(s.row(9), std::string(80, ' ')) << "a blank line before the closing notice";
     EXPECT_EQ(s.text_at(1, 10, 14), "To hear of new");
@@ -313,7 +314,7 @@ TEST(WineConsole, TheOutputOptionWritesTheSheetIntoTheFileNamed) {
         std::fclose(earlier);
         to_elf_class_menu(s);
         s.type("5");
-        EXPECT_TRUE(exited(s.wait_exit(30000), 0)) << s.stderr_text() << s.row(8);
+        EXPECT_TRUE(exited(s.wait_exit(30000), c.notice.empty() ? 0 : kKeptStatus)) << s.stderr_text() << s.row(8);
         EXPECT_EQ(read_file(s.cwd() + "/" + c.file), elf_sheet());
         if (c.notice.empty()) {
             EXPECT_EQ(s.text_at(1, 8, 14), "To hear of new") << s.row(8);
@@ -332,7 +333,7 @@ TEST(WineConsole, KeysFromAPipeAndStandardOutputToAPipe) {
     PtySession s(o);
     s.type("Ael\ry2215");  // read as it comes, with nothing on the console
     s.close_keys();
-    EXPECT_TRUE(exited(s.wait_exit(30000), 0)) << s.stderr_text();
+    EXPECT_TRUE(exited(s.wait_exit(30000), kKeptStatus)) << s.stderr_text();
     const std::string out = s.stdout_text();
     EXPECT_TRUE(out.starts_with(" \n\n\n\nDo you want to keep this score? \n")) << out;
     EXPECT_TRUE(out.ends_with("and Quorrinth Encounter Tables.\n\n\n")) << out;
@@ -468,7 +469,7 @@ TEST(WineConsole, ThePrinterOptionPrintsOnThePrinterNamed) {
     PtySession s(o);
     to_elf_class_menu(s);
     s.type("5");
-    EXPECT_TRUE(exited(s.wait_exit(30000), 0)) << s.stderr_text();
+    EXPECT_TRUE(exited(s.wait_exit(30000), kKeptStatus)) << s.stderr_text();
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
     EXPECT_EQ(s.row(8).rfind("Sheet saved in Ael.txt (cannot open the printer no-such-printer: ", 0), 0u) << s.row(8);
 }
