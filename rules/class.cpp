@@ -2,6 +2,7 @@
 // tables below by one routine.
 #include <cstdio>
 #include <span>
+#include <vector>
 
 #include "character/key_input.hpp"
 #include "rules/steps.hpp"
@@ -140,8 +141,9 @@ void world_menu(Context& c, const WorldMenu& m) {
     con.cprintf("%s", m.line1);
     con.gotoxy(20, 16);
     con.cprintf("%s", m.line2);
+    constexpr Choice kWorlds[] = {{'1', true, 14, "Greyhawk"}, {'2', true, 16, "Forgotten Realms"}};
     for (;;) {
-        const std::int16_t select = read_digit_key(c);
+        const std::int16_t select = read_digit_key(c, kWorlds);
         if (select == '1' || select == '2') {
             c.record.world = static_cast<std::int16_t>(select - '0');
             return;
@@ -160,12 +162,14 @@ void subrace_menu(Context& c, const SubraceMenu& m) {
     }
     con.clrscr();
     con.textcolor(kBrown);
+    std::vector<Choice> choices;
     for (const SubraceLine& line : m.lines) {
         con.gotoxy(20, line.row);
         con.cprintf("%c              %s", line.key, line.race_text);
+        choices.push_back({line.key, true, line.row, line.race_text});
     }
     for (;;) {
-        const std::int16_t select = read_digit_key(c);
+        const std::int16_t select = read_digit_key(c, choices);
         for (const SubraceLine& line : m.lines) {
             if (line.key == select) {
                 c.record.race_text = line.race_text;
@@ -176,14 +180,15 @@ void subrace_menu(Context& c, const SubraceMenu& m) {
 }
 
 // With no class open, the menu would wait for ever: say so, take one key
-// and end the run.
-[[noreturn]] void no_class_open(Context& c) {
+// and end the run. Its lines, all closed, stay told.
+[[noreturn]] void no_class_open(Context& c, std::span<const Choice> closed) {
     Console& con = c.console;
     con.gotoxy(20, 24);
     con.textcolor(kLightRed);
     con.cprintf("No class is open to this character. Press any key to end.");
     try {
         con.expect(KeyWait::any_key);
+        con.offer(closed);
         con.getch();
     } catch (const RunEnd& end) {
         if (end.signal != 0) throw;
@@ -193,22 +198,22 @@ void subrace_menu(Context& c, const SubraceMenu& m) {
 
 void class_menu(Context& c, std::span<const Offer> offers) {
     Console& con = c.console;
-    bool allowed[10] = {};  // one flag per offered class, in menu order
+    std::vector<Choice> choices;  // one per offered class, in menu order
     bool any = false;
     con.clrscr();
-    for (std::size_t i = 0; i < offers.size(); ++i) {
-        const Offer& o = offers[i];
-        allowed[i] = o.need->met_by(c.record);
-        any = any || allowed[i];
-        con.textcolor(allowed[i] ? kRed : kDarkGray);
+    for (const Offer& o : offers) {
+        const bool allowed = o.need->met_by(c.record);
+        any = any || allowed;
+        con.textcolor(allowed ? kRed : kDarkGray);
         con.gotoxy(20, o.row);
         con.cprintf("%c              %s", o.key, class_row(o.class_code).text);
+        choices.push_back({o.key, allowed, o.row, class_row(o.class_code).text});
     }
-    if (!any) no_class_open(c);
+    if (!any) no_class_open(c, choices);
     for (;;) {
-        const std::int16_t select = read_digit_key(c, KeyWait::digit_of_open_line);
+        const std::int16_t select = read_digit_key(c, choices, KeyWait::digit_of_open_line);
         for (std::size_t i = 0; i < offers.size(); ++i) {
-            if (offers[i].key == select && allowed[i]) {
+            if (offers[i].key == select && choices[i].open) {
                 const ClassRow& chosen = class_row(offers[i].class_code);
                 c.record.class_code = chosen.code;
                 c.record.class_text = chosen.text;

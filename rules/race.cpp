@@ -1,5 +1,7 @@
 // Race: the menu, the race's score adjustments and the age, drawn from
 // the sequence the accepted score roll began.
+#include <iterator>
+
 #include "character/key_input.hpp"
 #include "rules/steps.hpp"
 
@@ -46,10 +48,13 @@ void choose_race(Context& c) {
     con.gotoxy(28, 5);
     con.cprintf("RACES");
     con.textcolor(kBrown);
+    static_assert(std::size(kMenu) == std::size(kRaces));
+    Choice choices[std::size(kRaces)] = {};
     int line = 10;
-    for (const char* item : kMenu) {
+    for (std::size_t i = 0; i < std::size(kMenu); ++i) {
+        choices[i] = {kRaces[i].key, true, line, kRaces[i].race_text};
         con.gotoxy(25, line++);
-        con.cprintf("%s", item);
+        con.cprintf("%s", kMenu[i]);
     }
     con.gotoxy(15, 20);
     con.textcolor(kCyan);
@@ -57,7 +62,7 @@ void choose_race(Context& c) {
 
     const RaceRow* chosen = nullptr;
     while (chosen == nullptr) {
-        const std::int16_t select = read_digit_key(c);
+        const std::int16_t select = read_digit_key(c, choices);
         chosen = row_of(select);
     }
     Record& r = c.record;
