@@ -2,7 +2,6 @@
 // tables below by one routine.
 #include <cstdio>
 #include <span>
-#include <vector>
 
 #include "character/key_input.hpp"
 #include "rules/steps.hpp"
@@ -31,6 +30,9 @@ constexpr Requirement kNeedDruid{0, 0, 12, 0, 0, 15};
 constexpr Requirement kNeedRanger{13, 13, 14, 0, 14, 0};
 constexpr Requirement kNeedMonk{15, 0, 15, 15, 11, 0};
 constexpr Requirement kNeedPalladin{12, 9, 13, 0, 9, 0};
+
+// A menu has a line for each digit at most.
+constexpr std::size_t kMostLines = 10;
 
 // A class a race's menu offers: its key, its row and what it needs.
 struct Offer {
@@ -162,14 +164,15 @@ void subrace_menu(Context& c, const SubraceMenu& m) {
     }
     con.clrscr();
     con.textcolor(kBrown);
-    std::vector<Choice> choices;
+    Choice choices[kMostLines] = {};
+    std::size_t count = 0;
     for (const SubraceLine& line : m.lines) {
         con.gotoxy(20, line.row);
         con.cprintf("%c              %s", line.key, line.race_text);
-        choices.push_back({line.key, true, line.row, line.race_text});
+        choices[count++] = {line.key, true, line.row, line.race_text};
     }
     for (;;) {
-        const std::int16_t select = read_digit_key(c, choices);
+        const std::int16_t select = read_digit_key(c, std::span(choices, count));
         for (const SubraceLine& line : m.lines) {
             if (line.key == select) {
                 c.record.race_text = line.race_text;
@@ -198,16 +201,18 @@ void subrace_menu(Context& c, const SubraceMenu& m) {
 
 void class_menu(Context& c, std::span<const Offer> offers) {
     Console& con = c.console;
-    std::vector<Choice> choices;  // one per offered class, in menu order
+    Choice lines[kMostLines] = {};  // one per offered class, in menu order
+    const std::span<Choice> choices(lines, offers.size());
     bool any = false;
     con.clrscr();
-    for (const Offer& o : offers) {
+    for (std::size_t i = 0; i < offers.size(); ++i) {
+        const Offer& o = offers[i];
         const bool allowed = o.need->met_by(c.record);
         any = any || allowed;
         con.textcolor(allowed ? kRed : kDarkGray);
         con.gotoxy(20, o.row);
         con.cprintf("%c              %s", o.key, class_row(o.class_code).text);
-        choices.push_back({o.key, allowed, o.row, class_row(o.class_code).text});
+        choices[i] = {o.key, allowed, o.row, class_row(o.class_code).text};
     }
     if (!any) no_class_open(c, choices);
     for (;;) {
