@@ -192,15 +192,16 @@ mergeInto(LibraryManager.library, {
     },
 
     // Roll again: a roll in the second of the last one would give the
-    // same scores, so it waits for the next second.
+    // same scores, so it waits for another second (a clock set back is
+    // one too).
     roll: function() {
       if (Page.rolling) return;
-      var later = (Math.floor(Page.rolledAt / 1000) + 1) * 1000 - Date.now();
-      if (later > 0) {
+      var now = Date.now();
+      if (Math.floor(now / 1000) == Math.floor(Page.rolledAt / 1000)) {
         Page.rolling = setTimeout(function() {
           Page.rolling = 0;
           Page.roll();
-        }, later);
+        }, 1000 - now % 1000);
       } else {
         Page.push([110]);
       }
