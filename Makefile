@@ -34,15 +34,24 @@ WERROR ?= OFF
 WINDOWS_EXE := $(CURDIR)/build-windows/quorrinth.exe
 
 # The release build, after installing what it needs; a folder configured
-# before keeps its generator.
+# before keeps its generator. It is built as Debian builds its packages,
+# where dpkg-buildflags is (dpkg-dev, which `make package` needs): with its
+# hardening (the stack protector, fortified C library calls, format checks)
+# and the release build's own optimisation.
+DEB_BUILDFLAGS = $(shell DEB_CXXFLAGS_MAINT_STRIP='-g -O2' dpkg-buildflags --get $(1) 2>/dev/null)
 build:
 	bash tests/setup.sh build
 	cmake -S . -B build-run $(if $(wildcard build-run/CMakeCache.txt),,-G Ninja) -DCMAKE_BUILD_TYPE=Release \
+	  -DCMAKE_CXX_FLAGS="$(call DEB_BUILDFLAGS,CPPFLAGS) $(call DEB_BUILDFLAGS,CXXFLAGS)" \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(call DEB_BUILDFLAGS,LDFLAGS)" \
 	  -DQUORRINTH_TESTS=OFF -DQUORRINTH_WERROR=$(WERROR) -DQUORRINTH_WINDOWS_EXE=$(WINDOWS_EXE) >/dev/null
 	cmake --build build-run --parallel $(JOBS)
 
+# The program starts in its build folder, so that a sheet it keeps in a
+# file (where no printer takes it) lands there and not among the sources;
+# such a run ends with status 3, which is no failure of make's.
 run: build
-	./build-run/quorrinth
+	cd build-run && { ./quorrinth; status=$$?; [ $$status -ne 3 ] || status=0; exit $$status; }
 
 # Each pass of tests runs even when one before it failed; build-results/
 # keeps their counts, read from ctest's report of each pass (the fuzz pass

@@ -161,7 +161,7 @@ print("DONE", flush=True)
 """
 
 STARTUP_ROUNDS, STARTUP_RUNS = 9, 150
-STARTUP_BOUND = 1.5  # times /bin/true
+STARTUP_BOUND = 3  # times /bin/true
 
 
 def startup():

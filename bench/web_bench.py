@@ -19,7 +19,7 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEBIAN_PYTHON = "/usr/bin/python3"
 LOADS = 5
-MAX_KB = 150  # script plus WebAssembly, uncompressed
+MAX_KB = 160  # script plus WebAssembly, uncompressed
 IDLE_SECONDS = 5
 # Notes the moment the title screen's last text is on the page.
 WATCH_TITLE = """

@@ -37,6 +37,8 @@ struct ClassRow {
     bool spells_box;              // gets a first spell, and the spells box on the sheet
 };
 
+// "Palladin" is spelled as the sheet and the class menu have always shown it:
+// keep it so.
 // clang-format off
 inline constexpr ClassRow kClasses[] = {
     // code        die  gold      text           alignment       armor  weapons  spells

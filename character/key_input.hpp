@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "character/context.hpp"
 
@@ -12,8 +13,9 @@ namespace quorrinth {
 void wait_for_key(Context& c);
 
 // Blocks until a digit key arrives and returns its code, '0' to '9';
-// every other key is ignored without any change on the screen. `wait`
-// says whether the menu's lines in dark gray are closed.
-std::int16_t read_digit_key(Context& c, KeyWait wait = KeyWait::digit);
+// every other key is ignored without any change on the screen. The key
+// source is told the menu's lines, `choices`, and `wait`, whether the
+// lines in dark gray are closed.
+std::int16_t read_digit_key(Context& c, std::span<const Choice> choices = {}, KeyWait wait = KeyWait::digit);
 
 }  // namespace quorrinth

@@ -30,6 +30,19 @@ enum WorldCode : std::int16_t {
     kForgottenRealms,
 };
 
+// A world as every world menu offers it: the key that picks it, the row
+// of its line and its name.
+struct WorldRow {
+    WorldCode code;
+    char key;
+    int row;
+    const char* name;
+};
+inline constexpr WorldRow kWorlds[] = {
+    {kGreyhawk, '1', 14, "Greyhawk"},
+    {kForgottenRealms, '2', 16, "Forgotten Realms"},
+};
+
 // A race's world menu: its question, and the lines of keys '1' and '2'.
 struct WorldMenu {
     const char* question;

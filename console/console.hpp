@@ -47,6 +47,8 @@ public:
 
     // What the next keys are for (a word and wait_key say it themselves).
     void expect(KeyWait wait) { keys_.expect(wait); }
+    // The menu's lines that answer it.
+    void offer(std::span<const Choice> choices) { keys_.offer(choices); }
     int getch();      // next key's code, without echo; 0 for a key without one
     void wait_key();  // blocks until a key is waiting, without reading it
 

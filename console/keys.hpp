@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 namespace quorrinth {
 
@@ -30,6 +31,15 @@ enum class KeyWait : std::uint8_t {
     digit_of_open_line,  // the same, but the lines in dark gray are closed
 };
 
+// A line of a menu: the key that answers it, whether the menu takes it,
+// the row it stands on and what it names (a constant text of the rules).
+struct Choice {
+    char key;
+    bool open;
+    int row;
+    const char* text;
+};
+
 class KeySource {
 public:
     virtual ~KeySource() = default;
@@ -40,6 +50,9 @@ public:
     // What the keys from now on are for; a source with no use for it
     // ignores it.
     virtual void expect(KeyWait) {}
+    // The lines of the menu that the keys from now on answer, told after
+    // `expect`; a source with no use for them ignores them.
+    virtual void offer(std::span<const Choice>) {}
 };
 
 }  // namespace quorrinth

@@ -14,6 +14,7 @@ struct PrintOutcome {
     std::string sheet;   // then the sheet itself, for standard error, its control characters made visible
     int signal = 0;      // a signal that ended the run while the sheet printed
     bool ok = true;      // false: the sheet was neither printed nor kept in a file
+    bool kept = false;   // the sheet was kept in a file instead of going where it was sent
 };
 
 // What a device says while it prints, having no screen of its own: that

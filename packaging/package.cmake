@@ -2,8 +2,10 @@
 # by CPack from what `cmake --install` lays out, and an archive of the
 # Windows build's program. Both carry the project's version.
 
-# The Debian package: the program as Debian places games, depending only on
-# what the binary links (the C library: the C++ runtime is inside it).
+# The Debian package: the program as Debian places games, built with
+# dpkg-buildflags' hardening (see the Makefile's build), depending only on
+# what the binary links as dpkg-shlibdeps finds it: the C library and the
+# shared C++ runtime (libstdc++6, and libgcc-s1 under it).
 find_program(QUORRINTH_DPKG dpkg)
 if(QUORRINTH_DPKG)
   execute_process(COMMAND ${QUORRINTH_DPKG} --print-architecture

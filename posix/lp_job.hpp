@@ -3,19 +3,12 @@
 // sheet, and waited for within a bound while signals are heard.
 #pragma once
 
-#include <functional>
 #include <string>
 #include <string_view>
 
-namespace quorrinth {
+#include "posix/child_job.hpp"
 
-// How the wait for lp hears of signals: `fd` gives a descriptor that turns
-// readable once a signal has come (-1 for none), and `take` deals with the
-// signals that came and returns one that ends the run, or 0.
-struct SignalWatch {
-    std::function<int()> fd;
-    std::function<int()> take;
-};
+namespace quorrinth {
 
 // What became of one job.
 struct LpResult {

@@ -96,15 +96,15 @@ std::string sent_report(const std::string& said) {
     return "quorrinth: sheet sent to " + visible(id.substr(0, id.rfind('-'))) + " (" + visible(id) + ")";
 }
 
-std::string failure_reason(int status, bool took_all, const std::string& said) {
-    std::string reason;
+std::string failure_reason(int status, bool took_all, const std::string& said, std::string_view program) {
+    std::string reason(program);
     if (WIFSIGNALED(status)) {
-        reason = "lp killed by signal " + std::to_string(WTERMSIG(status));
+        reason += " killed by signal " + std::to_string(WTERMSIG(status));
         if (const char* name = strsignal(WTERMSIG(status))) reason += std::string(" (") + name + ")";
     } else if (WEXITSTATUS(status) != 0) {
-        reason = "lp status " + std::to_string(WEXITSTATUS(status));
+        reason += " status " + std::to_string(WEXITSTATUS(status));
     } else if (!took_all) {
-        reason = "lp ended before it took the whole sheet";
+        reason += " ended before it took the whole sheet";
     }
     const std::string line = last_error_line(said);
     if (!line.empty()) reason += ": " + line;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace quorrinth {
 
@@ -21,8 +22,8 @@ std::string request_id(const std::string& said);
 // job when lp said them.
 std::string sent_report(const std::string& said);
 
-// Why lp did not print, from its wait status, whether it took the whole
-// sheet, and what it said last.
-std::string failure_reason(int status, bool took_all, const std::string& said);
+// Why lp (or another `program` run for a job) failed, from its wait
+// status, whether it took the whole sheet, and what it said last.
+std::string failure_reason(int status, bool took_all, const std::string& said, std::string_view program = "lp");
 
 }  // namespace quorrinth

@@ -19,6 +19,7 @@
 #include "console/console.hpp"
 #include "console/terminate_handler.hpp"
 #include "posix/file_maker.hpp"
+#include "posix/pdf_device.hpp"
 #include "posix/spool_device.hpp"
 #include "posix/system_clock.hpp"
 #include "posix/terminal.hpp"
@@ -173,18 +174,20 @@ int run(const quorrinth::Invocation& invocation) {
                             return 0;
                         }};
     // The sheet goes to the printer named, or the spool's default, or
-    // into the file named instead; where neither takes it, into the
-    // folders that keep sheets.
+    // into the file named instead, as a PDF when its name says so; where
+    // none takes it, into the folders that keep sheets.
     PosixFileMaker files;
     const SheetFolders folders = sheet_folders();
     // The spool's wait is shown under the printing notice, but not on a
     // terminal that another program writes on, whose cursor it would move.
-    SpoolDevice spool(files, folders, invocation.printer, std::move(signals), SpoolDevice::kBoundMs,
-                      SpoolDevice::kGraceMs, terminal.stdout_to_program() ? 0 : SpoolDevice::kTellWaitMs);
+    SpoolDevice spool(files, folders, invocation.printer, signals, SpoolDevice::kBoundMs, SpoolDevice::kGraceMs,
+                      terminal.stdout_to_program() ? 0 : SpoolDevice::kTellWaitMs);
     FileDevice file(files, invocation.output, folders);
-    PrinterDevice& device = invocation.output.empty() ? static_cast<PrinterDevice&>(spool) : file;
+    PdfDevice pdf(files, invocation.output, folders, std::move(signals));
+    PrinterDevice* device = &spool;
+    if (!invocation.output.empty()) device = names_pdf(invocation.output) ? static_cast<PrinterDevice*>(&pdf) : &file;
     Record record;
-    Context context{record, console, clock, device};
+    Context context{record, console, clock, *device};
     TerminalRun host(terminal, out, closed[1]);
     return quorrinth::run(context, host);
 }

@@ -1,6 +1,5 @@
 #include "posix/spool_device.hpp"
 
-#include <csignal>
 #include <utility>
 
 #include "posix/job_title.hpp"
@@ -19,8 +18,6 @@ SpoolDevice::SpoolDevice(FileMaker& files, SheetFolders folders, std::string des
       tell_wait_ms_(tell_wait_ms) {}
 
 PrintOutcome SpoolDevice::print(std::string_view title, std::string_view sheet) {
-    (void)std::signal(SIGPIPE, SIG_IGN);  // lp may go away; its pipe then says EPIPE
-    (void)std::signal(SIGCHLD, SIG_DFL);  // ignored, lp would be reaped unseen and its status lost
     const auto waiting = [this] {
         if (waits() != nullptr) waits()->waiting((bound_ms_ + 999) / 1000);
     };

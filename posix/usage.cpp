@@ -16,20 +16,25 @@ std::string usage() {
            "\n"
            "The sheet goes as one plain-text job through lp to the print spool's default\n"
            "destination, or with --printer to the queue NAME. With --output it goes into\n"
-           "FILE instead and is not printed. When the spool does not take it, or FILE\n"
-           "cannot be written, it is kept in a new file named after the character\n"
-           "(Ael.txt, Ael-2.txt, ...) in the current folder, else in HOME, else in\n"
-           "TMPDIR (or /tmp), else on standard error.\n"
+           "FILE instead and is not printed; a FILE ending in .pdf gets the page that a\n"
+           "printer with a driver gives, as a PDF made by cupsfilter (Debian's cups\n"
+           "package), on A4 or Letter paper as PAPERSIZE or /etc/papersize say (else\n"
+           "Letter). When the spool does not take it, no PDF can be made, or FILE cannot\n"
+           "be written, it is kept in a new file named after the character (Ael.txt,\n"
+           "Ael-2.txt, ...) in the current folder, else in HOME, else in TMPDIR (or\n"
+           "/tmp), else on standard error.\n"
            "\n"
            "Environment:\n"
            "  TERM                   the terminal (at least 80x24, with colours; not dumb)\n"
            "  PRINTER, LPDEST        the default destination, read by lp\n"
            "  CUPS_SERVER            the print server, read by lp\n"
+           "  PAPERSIZE, PAPERCONF   the paper of a PDF, before /etc/papersize (a4, letter)\n"
            "  HOME, TMPDIR           folders that keep the sheet when it cannot print\n"
            "\n" +
-           usage_options("print on the spool's queue NAME (lp -d NAME)") +
-           "Exit status: 0 made and printed or saved; 1 the character or its sheet\n"
-           "could not be finished; 2 a wrong command line.\n";
+           usage_options("print on the spool's queue NAME (lp -dNAME)") +
+           "Exit status: 0 made, and the sheet printed or written into FILE; 1 the\n"
+           "character or its sheet could not be finished; 2 a wrong command line; 3 made,\n"
+           "but the sheet kept in a new file instead of where it was sent.\n";
 }
 
 }  // namespace quorrinth

@@ -13,6 +13,7 @@ struct ArmorRow {
     const char* armor;
     std::int16_t base_ac;
 };
+// "None -clothing" is written as the sheet has always printed it: keep it so.
 constexpr ArmorRow kArmors[] = {
     {"None -clothing", 10},     {"Shield only", 9}, {"Leather", 8},
     {"Leather & Shield", 7},    {"Scale Mail", 6},  {"Chain Mail", 5},

@@ -1,5 +1,6 @@
 // World, subrace and class: three menus per race, the first two from
 // the race's row, the class menu from the tables below.
+#include <iterator>
 #include <span>
 
 #include "character/key_input.hpp"
@@ -29,6 +30,9 @@ constexpr Requirement kNeedDruid{0, 0, 12, 0, 0, 15};
 constexpr Requirement kNeedRanger{13, 13, 14, 0, 14, 0};
 constexpr Requirement kNeedMonk{15, 0, 15, 15, 11, 0};
 constexpr Requirement kNeedPalladin{12, 9, 13, 0, 9, 0};
+
+// A menu has a line for each digit at most.
+constexpr std::size_t kMostLines = 10;
 
 // A class a race's menu offers: its key, its row and what it needs.
 struct Offer {
@@ -97,15 +101,22 @@ void world_menu(Context& c, const WorldMenu& m) {
     con.gotoxy(20, 10);
     con.cprintf("%s", m.question);  // in the colour the race menu left
     con.textcolor(kDarkGray);
-    con.gotoxy(20, 14);
+    static_assert(std::size(kWorlds) == 2, "a line of the menu for each world");
+    con.gotoxy(20, kWorlds[0].row);
     con.cprintf("%s", m.line1);
-    con.gotoxy(20, 16);
+    con.gotoxy(20, kWorlds[1].row);
     con.cprintf("%s", m.line2);
+    Choice choices[std::size(kWorlds)] = {};
+    for (std::size_t i = 0; i < std::size(kWorlds); ++i) {
+        choices[i] = {kWorlds[i].key, true, kWorlds[i].row, kWorlds[i].name};
+    }
     for (;;) {
-        const std::int16_t select = read_digit_key(c);
-        if (select == '1' || select == '2') {
-            c.record.world = select == '1' ? kGreyhawk : kForgottenRealms;
-            return;
+        const std::int16_t select = read_digit_key(c, choices);
+        for (const WorldRow& world : kWorlds) {
+            if (world.key == select) {
+                c.record.world = world.code;
+                return;
+            }
         }
     }
 }
@@ -122,12 +133,15 @@ const SubraceLine* subrace_menu(Context& c, const SubraceMenu& m) {
     }
     con.clrscr();
     con.textcolor(kBrown);
+    Choice choices[kMostLines] = {};
+    std::size_t count = 0;
     for (const SubraceLine& line : m.lines) {
         con.gotoxy(20, line.row);
         con.cprintf("%c              %s", line.key, line.race_text);
+        choices[count++] = {line.key, true, line.row, line.race_text};
     }
     for (;;) {
-        const std::int16_t select = read_digit_key(c);
+        const std::int16_t select = read_digit_key(c, std::span(choices, count));
         for (const SubraceLine& line : m.lines) {
             if (line.key == select) {
                 c.record.race_text = line.race_text;
@@ -138,14 +152,15 @@ const SubraceLine* subrace_menu(Context& c, const SubraceMenu& m) {
 }
 
 // With no class open, the menu would wait for ever: say so, take one key
-// and end the run.
-[[noreturn]] void no_class_open(Context& c) {
+// and end the run. Its lines, all closed, stay told.
+[[noreturn]] void no_class_open(Context& c, std::span<const Choice> closed) {
     Console& con = c.console;
     con.gotoxy(20, 24);
     con.textcolor(kLightRed);
     con.cprintf("No class is open to this character. Press any key to end.");
     try {
         con.expect(KeyWait::any_key);
+        con.offer(closed);
         con.getch();
     } catch (const RunEnd& end) {
         if (end.signal != 0) throw;
@@ -155,22 +170,24 @@ const SubraceLine* subrace_menu(Context& c, const SubraceMenu& m) {
 
 void class_menu(Context& c, std::span<const Offer> offers) {
     Console& con = c.console;
-    bool allowed[10] = {};  // one flag per offered class, in menu order
+    Choice lines[kMostLines] = {};  // one per offered class, in menu order
+    const std::span<Choice> choices(lines, offers.size());
     bool any = false;
     con.clrscr();
     for (std::size_t i = 0; i < offers.size(); ++i) {
         const Offer& o = offers[i];
-        allowed[i] = o.need->met_by(c.record);
-        any = any || allowed[i];
-        con.textcolor(allowed[i] ? kRed : kDarkGray);
+        const bool allowed = o.need->met_by(c.record);
+        any = any || allowed;
+        con.textcolor(allowed ? kRed : kDarkGray);
         con.gotoxy(20, o.row);
         con.cprintf("%c              %s", o.key, class_row(o.class_code).text);
+        choices[i] = {o.key, allowed, o.row, class_row(o.class_code).text};
     }
-    if (!any) no_class_open(c);
+    if (!any) no_class_open(c, choices);
     for (;;) {
-        const std::int16_t select = read_digit_key(c, KeyWait::digit_of_open_line);
+        const std::int16_t select = read_digit_key(c, choices, KeyWait::digit_of_open_line);
         for (std::size_t i = 0; i < offers.size(); ++i) {
-            if (offers[i].key == select && allowed[i]) {
+            if (offers[i].key == select && choices[i].open) {
                 const ClassRow& chosen = class_row(offers[i].class_code);
                 c.record.class_code = chosen.code;
                 c.record.class_text = chosen.text;

@@ -1,5 +1,7 @@
 // Race: the menu, the race's score adjustments and the age, drawn from
 // the sequence the accepted score roll began.
+#include <iterator>
+
 #include "character/key_input.hpp"
 #include "rules/steps.hpp"
 
@@ -23,8 +25,11 @@ void choose_race(Context& c) {
     con.gotoxy(28, 5);
     con.cprintf("RACES");
     con.textcolor(kBrown);
+    Choice choices[std::size(kRaces)] = {};
     int line = 10;
-    for (const RaceRow& race : kRaces) {
+    for (std::size_t i = 0; i < std::size(kRaces); ++i) {
+        const RaceRow& race = kRaces[i];
+        choices[i] = {race.key, true, line, race.text};
         con.gotoxy(25, line++);
         con.cprintf("%s", race.menu_line);
     }
@@ -34,7 +39,7 @@ void choose_race(Context& c) {
 
     const RaceRow* chosen = nullptr;
     while (chosen == nullptr) {
-        const std::int16_t select = read_digit_key(c);
+        const std::int16_t select = read_digit_key(c, choices);
         chosen = row_of_key(select);
     }
     Record& r = c.record;

@@ -26,10 +26,10 @@ constexpr const char* kClericSpells[] = {
     "Portent",
     "Precipitation",
     "Protection From Evil",
-    "Purify Food & Dring",
+    "Purify Food & Dring",  // spelled as the sheet has always printed it: keep it so
     "Remove Fear",
     "Resist Cold",
-    "Sancuary",
+    "Sancuary",  // spelled as the sheet has always printed it: keep it so
 };
 static_assert(std::size(kClericSpells) == 20, "a draw of 20");
 

@@ -1,6 +1,7 @@
 #include "run/command_line.hpp"
 
 #include <algorithm>
+#include <cctype>
 #include <optional>
 
 #include "console/utf8.hpp"
@@ -175,6 +176,14 @@ Invocation read_command_line(int argc, const char* const* argv, bool slash_help,
         }
     }
     return reading.result();
+}
+
+bool names_pdf(std::string_view file) {
+    constexpr std::string_view kPdf = ".pdf";
+    if (file.size() < kPdf.size()) return false;
+    const std::string_view end = file.substr(file.size() - kPdf.size());
+    return std::equal(end.begin(), end.end(), kPdf.begin(),
+                      [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
 int answer_command_line(const Invocation& invocation, std::string_view usage,

@@ -23,6 +23,10 @@ struct Invocation {
     std::string output;
 };
 
+// Whether the file of --output is to hold the sheet as a PDF: its name
+// ends in ".pdf", in any case.
+bool names_pdf(std::string_view file);
+
 // The exit status of a command line that is refused.
 inline constexpr int kUsageStatus = 2;
 

@@ -30,6 +30,7 @@ int run(Context& c, RunHost& host) {
         lines.push_back(std::string("quorrinth: standard output ") + problem);
         if (end.status == 0) end.status = 1;
     }
+    if (end.status == 0 && c.print_outcome.kept) end.status = kKeptStatus;
     host.finish(end, lines);
     return end.status;
 }

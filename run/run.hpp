@@ -10,6 +10,11 @@
 
 namespace quorrinth {
 
+// The exit status of a whole run whose sheet was kept in a file instead
+// of going where it was sent (the printer, or the file the user named),
+// so that a script can tell it from a sheet that got there (0).
+inline constexpr int kKeptStatus = 3;
+
 // What a host does at the points of a run that differ between platforms,
 // in the order run() calls them, each once at most.
 class RunHost {
@@ -46,7 +51,8 @@ public:
 // Starts the host, runs every step on `c`, shows the last screen, gives the
 // platform back, tells standard error why the run ended early, where the
 // sheet went and what went wrong with standard output, and returns the
-// exit status (or ends by the signal that ended the run).
+// exit status (or ends by the signal that ended the run): 1 for a problem
+// with standard output, else kKeptStatus for a kept sheet.
 int run(Context& c, RunHost& host);
 
 }  // namespace quorrinth

@@ -2,16 +2,21 @@
 
 namespace quorrinth {
 
+PrintOutcome FileDevice::print(std::string_view title, std::string_view sheet) {
+    return write_sheet_file(files_, path_, sheet, fallback_, title, sheet);
+}
+
 // As for a printed sheet, the screen says nothing more; the line on
 // standard error says where it went.
-PrintOutcome FileDevice::print(std::string_view title, std::string_view sheet) {
+PrintOutcome write_sheet_file(FileMaker& files, const std::string& path, std::string_view contents,
+                              const SheetFolders& fallback, std::string_view name, std::string_view sheet) {
     std::string reason;
-    if (files_.replace(path_, sheet, reason)) {
+    if (files.replace(path, contents, reason)) {
         PrintOutcome outcome;
-        outcome.report = saved_report(files_.full_path(path_));
+        outcome.report = saved_report(files.full_path(path));
         return outcome;
     }
-    return keep_unprinted(files_, fallback_, title, sheet, reason);
+    return keep_unprinted(files, fallback, name, sheet, reason);
 }
 
 }  // namespace quorrinth

@@ -28,4 +28,11 @@ private:
     SheetFolders fallback_;
 };
 
+// Writes `contents` (the sheet, or a form of it such as a PDF) into the
+// file `path` the user named, whole or not at all; when that fails, the
+// sheet itself (`sheet`, of the character `name`) is kept in `fallback`
+// as when no printer takes it.
+PrintOutcome write_sheet_file(FileMaker& files, const std::string& path, std::string_view contents,
+                              const SheetFolders& fallback, std::string_view name, std::string_view sheet);
+
 }  // namespace quorrinth

@@ -115,6 +115,7 @@ PrintOutcome unprinted(const KeptSheet& kept, std::string_view reason, std::stri
     PrintOutcome outcome;
     const std::string why = " (" + visible(reason) + ")";
     if (kept.kept()) {
+        outcome.kept = true;
         outcome.notice = "Sheet saved in " + visible(kept.path) + why;
         outcome.report = saved_report(full_path.empty() ? kept.path : full_path) + why;
     } else {

@@ -17,14 +17,19 @@
 namespace {
 
 // The page's parts of the run: the page is told at the end that the run
-// is over and whether it made a character. Its screen shows where the
-// sheet went, and it has no standard error for the lines.
+// is over, whether it made a character and of what class, which its list
+// of kept sheets shows. Its screen shows where the sheet went, and it has
+// no standard error for the lines.
 class PageRun final : public quorrinth::RunHost {
 public:
+    explicit PageRun(const quorrinth::Record& record) : record_(record) {}
     bool reports_where_sheet_went() const override { return false; }
     void finish(const quorrinth::RunEnd& end, const std::vector<std::string>&) override {
-        quorrinth_run_over(end.status == 0 ? 1 : 0);
+        quorrinth_run_over(end.status == 0 ? 1 : 0, record_.class_text != nullptr ? record_.class_text : "");
     }
+
+private:
+    const quorrinth::Record& record_;
 };
 
 // One run, as a start of the program makes it: every object of it is
@@ -40,7 +45,7 @@ int run() {
     PagePrinter device;
     Record record;
     Context context{record, console, clock, device};
-    PageRun host;
+    PageRun host(record);
     return quorrinth::run(context, host);
 }
 

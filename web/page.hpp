@@ -18,8 +18,13 @@ int quorrinth_take_key();
 // Gives the page back to the browser until a key is waiting.
 void quorrinth_wait_key();
 // Tells the page what the run waits for from now on, a KeyWait by its
-// number, for the hint on which keys answer.
+// number, for the hint on which keys answer; the menu's lines told
+// before are forgotten.
 void quorrinth_expect(int wait);
+// One line of the menu the run waits at: its key, whether the menu takes
+// it (1) or not (0), its row (from 1) and what it names, for the taps on
+// the screen and the buttons below it that answer.
+void quorrinth_offer(int key, int open, int row, const char* text);
 
 // Shows the sheet of the character `name` in #sheet, offers its bytes for
 // download as `file_name`, and keeps it in the browser's storage where
@@ -28,9 +33,10 @@ void quorrinth_show_sheet(const unsigned char* bytes, std::size_t length, const 
 
 // A run begins: the page's screen is blank, its keys are the run's.
 void quorrinth_run_begins();
-// The run is over, with a character made (`made` 1) or not (0): the
-// page's keys are the browser's again, and it offers a new run.
-void quorrinth_run_over(int made);
+// The run is over, with a character made (`made` 1, of the class
+// `class_text`) or not (0): the page's keys are the browser's again, and
+// it offers a new run.
+void quorrinth_run_over(int made, const char* class_text);
 }
 
 namespace quorrinth {

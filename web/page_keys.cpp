@@ -20,4 +20,8 @@ static_assert(static_cast<int>(KeyWait::digit_of_open_line) == 4);
 
 void PageKeys::expect(KeyWait wait) { quorrinth_expect(static_cast<int>(wait)); }
 
+void PageKeys::offer(std::span<const Choice> choices) {
+    for (const Choice& choice : choices) quorrinth_offer(choice.key, choice.open ? 1 : 0, choice.row, choice.text);
+}
+
 }  // namespace quorrinth

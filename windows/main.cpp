@@ -157,8 +157,14 @@ int run(const quorrinth::Invocation& invocation) {
 
 int main(int argc, char** argv) {
     std::set_terminate(quorrinth::end_on_uncaught_exception);  // the run's own last words
-    const quorrinth::Invocation invocation = quorrinth::read_command_line(argc, argv, true,
-                                                                          started_as(argc > 0 ? argv[0] : nullptr));
+    quorrinth::Invocation invocation = quorrinth::read_command_line(argc, argv, true,
+                                                                    started_as(argc > 0 ? argv[0] : nullptr));
+    // Windows makes a PDF with a printer of its own, not with --output.
+    if (invocation.action == quorrinth::Invocation::Action::Run && quorrinth::names_pdf(invocation.output)) {
+        invocation.action = quorrinth::Invocation::Action::Refuse;
+        invocation.message =
+            "quorrinth: --output cannot write a PDF on Windows; print with -P \"Microsoft Print to PDF\" instead";
+    }
     if (invocation.action == quorrinth::Invocation::Action::Run) return run(invocation);
     // --help, --version and a wrong command line: answered without the
     // console's screen, a file or a run.

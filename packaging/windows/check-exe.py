@@ -6,18 +6,24 @@
 The version resource names the product, its version, what it is and its
 copyright; the application manifest asks for the UTF-8 code page and
 per-monitor DPI awareness and lists the Windows versions the program is
-made for. With --stripped the exe has no symbol table; with --max-bytes it
+made for; the icon, the first icon group, holds the page's drawing
+(web/icon.py) in each of its sizes, byte for byte. With --stripped the exe has no symbol table; with --max-bytes it
 is no bigger than N bytes. Prints what it found; exits 1 on the first
 problem.
 """
 import argparse
+import importlib.util
 import os
+import struct
 import sys
 import xml.etree.ElementTree as ET
 
 import pefile
 
+RT_ICON = 3
+RT_GROUP_ICON = 14
 RT_MANIFEST = 24
+ICON_SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "web", "icon.py")
 WINDOWS_10 = "{8e0f7a12-bfb3-4fe8-b9a5-48fd50a15a9a}"
 
 
@@ -36,16 +42,51 @@ def version_strings(pe):
     return strings
 
 
-def manifest(pe):
+def resources_of(pe, kind_id):
+    """The resources of one type, by their id, in the order they stand."""
+    found = {}
     resources = getattr(pe, "DIRECTORY_ENTRY_RESOURCE", None)
     for kind in resources.entries if resources else []:
-        if kind.id != RT_MANIFEST:
+        if kind.id != kind_id:
             continue
         for name in kind.directory.entries:
-            if name.id != 1:
-                continue
             data = name.directory.entries[0].data.struct
-            return pe.get_data(data.OffsetToData, data.Size)
+            found[name.id] = pe.get_data(data.OffsetToData, data.Size)
+    return found
+
+
+def manifest(pe):
+    return resources_of(pe, RT_MANIFEST).get(1)
+
+
+def the_drawing():
+    """The page's icon script, which draws the exe's icon too."""
+    spec = importlib.util.spec_from_file_location("icon", ICON_SCRIPT)
+    drawing = importlib.util.module_from_spec(spec)
+    spec.loader.exec_module(drawing)
+    return drawing
+
+
+def icon_problem(pe, drawing):
+    """What is wrong with the exe's icon, or None: the first icon group
+    lists one image of each size of the drawing, and each image is the
+    drawing's own."""
+    groups = resources_of(pe, RT_GROUP_ICON)
+    if not groups:
+        return "no icon (no icon group)"
+    group = next(iter(groups.values()))
+    count = struct.unpack_from("<HHH", group, 0)[2]
+    images = resources_of(pe, RT_ICON)
+    wanted = drawing.ico_images()
+    sizes = []
+    for i in range(count):
+        width, _, _, _, _, _, _, image_id = struct.unpack_from("<BBBBHHIH", group, 6 + 14 * i)
+        size = width or 256
+        sizes.append(size)
+        if images.get(image_id) != wanted.get(size):
+            return f"icon: the {size}x{size} image is not the drawing of {ICON_SCRIPT}"
+    if sorted(sizes) != sorted(wanted):
+        return f"icon: sizes {sizes}, not {sorted(wanted)}"
     return None
 
 
@@ -100,9 +141,15 @@ def main():
     if WINDOWS_10 not in systems:
         fail(exe, f"manifest: Windows 10 and 11 not among the supported systems {systems}")
 
+    drawing = the_drawing()
+    problem = icon_problem(pe, drawing)
+    if problem:
+        fail(exe, problem)
+
     print(f"{exe}: {size} bytes{', stripped' if args.stripped else ''}; {strings['ProductName']} "
           f"{strings['ProductVersion']}, {strings['FileDescription']!r}, {strings['LegalCopyright']!r}; "
-          f"manifest: UTF-8, per-monitor DPI, {len(systems)} supported system(s)")
+          f"manifest: UTF-8, per-monitor DPI, {len(systems)} supported system(s); "
+          f"icon: {', '.join(f'{s}x{s}' for s in drawing.ICO_SIZES)}")
 
 
 if __name__ == "__main__":

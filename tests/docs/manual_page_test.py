@@ -8,6 +8,9 @@
         every way a run ends (each exit status, and death by a signal) is
         listed in the page's EXIT STATUS and in the README's table, and
         nothing else is
+    manual_page_test.py environment PROGRAM PAGE README
+        the variables that --help lists under "Environment:" are those of
+        the page's ENVIRONMENT, and the README names each of them
 """
 
 import os
@@ -40,14 +43,21 @@ def formats(page):
     return problems
 
 
-def page_statuses(page):
-    """The tags of the EXIT STATUS section: a .TP, then .B and the tag."""
+def page_tags(page, name):
+    """The tags of the page's section NAME: each .TP's next line, less its
+    .B or .BR; None when there is no such section."""
     with open(page, encoding="utf-8") as f:
         text = f.read()
-    section = re.search(r"^\.SH EXIT STATUS\n(.*?)(?=^\.SH )", text, re.M | re.S)
+    section = re.search(rf"^\.SH {name}\n(.*?)(?=^\.SH )", text, re.M | re.S)
     if section is None:
         return None
-    return set(re.findall(r"^\.TP\n\.B (.+)$", section.group(1), re.M))
+    return re.findall(r"^\.TP\n\.BR? (.+)$", section.group(1), re.M)
+
+
+def page_statuses(page):
+    """The tags of the EXIT STATUS section."""
+    tags = page_tags(page, "EXIT STATUS")
+    return None if tags is None else set(tags)
 
 
 def readme_statuses(readme):
@@ -65,12 +75,20 @@ def how_it_ended(returncode):
     return KILLED if returncode < 0 else str(returncode)
 
 
-def run(program, args=(), keys=b"", env=None, kill=None):
+# A spool that takes the sheet.
+LP = "#!/bin/sh\n/bin/cat > job\n"
+
+
+def run(program, args=(), keys=b"", env=None, kill=None, lp=None):
     """Runs the program without a terminal (a session of its own, keys on a
-    pipe) in an empty folder with no lp on the PATH; with `kill`, sends that
-    signal once the run has left the title screen (its first byte on
-    standard output) instead of ending the keys."""
+    pipe) in an empty folder with no lp on the PATH, or `lp` as the only
+    one; with `kill`, sends that signal once the run has left the title
+    screen (its first byte on standard output) instead of ending the keys."""
     with tempfile.TemporaryDirectory() as cwd:
+        if lp is not None:
+            with open(os.path.join(cwd, "lp"), "w", encoding="ascii") as f:
+                f.write(lp)
+            os.chmod(os.path.join(cwd, "lp"), 0o755)
         full_env = {"PATH": cwd, "HOME": cwd, "TMPDIR": cwd, "TZ": "UTC", "TERM": "xterm-256color",
                     "ASAN_OPTIONS": "verify_asan_link_order=0:detect_leaks=0"}
         full_env.update(env or {})
@@ -97,7 +115,8 @@ def exit_statuses(program, page, readme):
     frozen = {"LD_PRELOAD": FAKETIME, "FAKETIME": FROZEN}
     # Every way the program can end; each must be documented.
     cases = [
-        ("a whole run, the sheet kept in a file", dict(keys=WHOLE_RUN, env=frozen), "0"),
+        ("a whole run, the sheet printed", dict(keys=WHOLE_RUN, env=frozen, lp=LP), "0"),
+        ("a whole run, the sheet kept in a file", dict(keys=WHOLE_RUN, env=frozen), "3"),
         ("--help", dict(args=["--help"]), "0"),
         ("--version", dict(args=["--version"]), "0"),
         ("the keys end at the scores", dict(keys=b"Ael\r", env=frozen), "1"),
@@ -123,11 +142,48 @@ def exit_statuses(program, page, readme):
     return problems
 
 
+VARIABLE = re.compile(r"\b[A-Z][A-Z_]+[A-Z]\b")
+
+
+def help_variables(program):
+    """The names in the first column of --help's "Environment:" list."""
+    text = subprocess.run([program, "--help"], capture_output=True, text=True, check=False).stdout
+    section = re.search(r"^Environment:\n(.*?)\n\n", text, re.M | re.S)
+    if section is None:
+        return None
+    return {v for line in section.group(1).splitlines() for v in VARIABLE.findall(line[:25])}
+
+
+def page_variables(page):
+    """The names in the tags of the page's ENVIRONMENT."""
+    tags = page_tags(page, "ENVIRONMENT")
+    return None if tags is None else {v for tag in tags for v in VARIABLE.findall(tag)}
+
+
+def environment(program, page, readme):
+    problems = []
+    told, listed = help_variables(program), page_variables(page)
+    if told is None or listed is None:
+        return ["--help has no Environment list" if told is None else "the manual page has no ENVIRONMENT"]
+    if told - listed:
+        problems.append(f"the manual page does not list {sorted(told - listed)}")
+    if listed - told:
+        problems.append(f"--help does not list {sorted(listed - told)}")
+    with open(readme, encoding="utf-8") as f:
+        text = f.read()
+    missing = sorted(v for v in told | listed if f"`{v}`" not in text)
+    if missing:
+        problems.append(f"the README does not name {missing}")
+    return problems
+
+
 def main(argv):
     if len(argv) == 3 and argv[1] == "formats":
         problems = formats(argv[2])
     elif len(argv) == 5 and argv[1] == "exit-statuses":
         problems = exit_statuses(*argv[2:])
+    elif len(argv) == 5 and argv[1] == "environment":
+        problems = environment(*argv[2:])
     else:
         print(__doc__, file=sys.stderr)
         return 2

@@ -5,14 +5,17 @@
     readme_screens.py --write README PROGRAM
 
 Runs the README's command of the typed run (the block after
-"<!-- command typed -->") as written, with PROGRAM as `quorrinth` on the
-PATH, on a pseudo-terminal of 80 x 25; types the keys of the example run,
+"<!-- command typed -->") as written, from a folder laid out as the
+project's after `make run`: PROGRAM stands where the Makefile's release
+build puts the program (build-run/quorrinth), and no `quorrinth` is on the
+PATH; on a pseudo-terminal of 80 x 25; types the keys of the example run,
 and reads each screen back through a terminal emulator (pyte). --check
 fails, showing the difference, when a block of the README between
 "<!-- screen NAME -->" and "<!-- /screen -->" is not what the terminal
 showed; --write rewrites those blocks. --check also runs the README's
 command of the piped run ("<!-- command piped -->") without a terminal:
-it must end with status 0 and print the same sheet as the typed run.
+it must end with status 0 and print the same sheet as the typed run, and
+on a spool with no printer keep that sheet in Ael.txt with status 3.
 """
 
 import difflib
@@ -36,6 +39,8 @@ COLS, ROWS = 80, 25
 # A spool that takes the sheet, keeps it in the run's folder and says so,
 # as lp does.
 LP = "#!/bin/sh\ncat >\"$HOME/printed\"\necho 'request id is office-17 (1 file(s))'\n"
+# A spool with no printer, as on a machine that has none.
+NO_PRINTER_LP = "#!/bin/sh\ncat >/dev/null\necho 'lp: Error - No default destination.' >&2\nexit 1\n"
 
 
 @dataclass
@@ -92,27 +97,47 @@ def clear_stale_clocks():
             pass  # another user's process, still running
 
 
-def setting(program, folder):
-    """The environment of a run in `folder`, its home: PROGRAM as
-    `quorrinth` and the spool above first on the PATH, then the system's
-    tools (sh, printf, faketime); no clock or time zone of the caller's."""
+MAKEFILE = os.path.join(os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__)))), "Makefile")
+
+
+def release_program():
+    """Where `make run` leaves the program, relative to the project's
+    folder: quorrinth at the top of the folder that the Makefile's release
+    build (its `build` rule) configures with `cmake -B`."""
+    with open(MAKEFILE, encoding="utf-8") as f:
+        rule = re.search(r"^build:\n((?:\t.*\n)+)", f.read(), re.M)
+    folder = re.search(r"cmake -S \. -B (\S+)", rule.group(1)) if rule else None
+    if folder is None:
+        raise SystemExit("the Makefile's build rule configures no folder with cmake -B")
+    return os.path.join(folder.group(1), "quorrinth")
+
+
+def setting(program, folder, spool=True):
+    """The environment of a run in `folder`, its home, laid out as the
+    project's folder after `make run`: PROGRAM where the release build puts
+    it; the spool above (without `spool`, one with no printer) alone on the
+    PATH before the system's tools (sh, printf, faketime); no clock or time
+    zone of the caller's."""
     clear_stale_clocks()
     bin_folder = os.path.join(folder, "bin")
     os.mkdir(bin_folder)
     lp = os.path.join(bin_folder, "lp")
     with open(lp, "w", encoding="ascii") as f:
-        f.write(LP)
+        f.write(LP if spool else NO_PRINTER_LP)
     os.chmod(lp, 0o755)
-    os.symlink(os.path.abspath(program), os.path.join(bin_folder, "quorrinth"))
+    made = os.path.join(folder, release_program())
+    os.makedirs(os.path.dirname(made), exist_ok=True)
+    os.symlink(os.path.abspath(program), made)
     # A time library preloaded ahead of the sanitizers' runtime is fine.
     return {"TERM": "xterm-256color", "PATH": bin_folder + ":/usr/bin:/bin", "HOME": folder,
             "ASAN_OPTIONS": "verify_asan_link_order=0:detect_leaks=0"}
 
 
-def printed(folder):
-    """The sheet that the spool took in a run's folder, or None."""
+def printed(folder, name="printed"):
+    """The sheet that the spool took in a run's folder (or the file `name`
+    there), or None."""
     try:
-        with open(os.path.join(folder, "printed"), "rb") as f:
+        with open(os.path.join(folder, name), "rb") as f:
             return f.read()
     except FileNotFoundError:
         return None
@@ -226,23 +251,33 @@ def screens(command, program):
     return blocks, sheet, problems
 
 
+KEPT_STATUS = 3  # the sheet kept in a file instead of printed
+
+
 def piped(command, program, sheet):
     """What is wrong with the piped run: it runs without a terminal (a
-    session of its own) and must print the typed run's sheet."""
-    with tempfile.TemporaryDirectory() as folder:
-        try:
-            done = subprocess.run(["/bin/sh", "-c", command], stdin=subprocess.DEVNULL, capture_output=True,
-                                  cwd=folder, env=setting(program, folder), start_new_session=True, timeout=60,
-                                  check=False)
-        except subprocess.TimeoutExpired:
-            return ["the piped run did not end within 60 s"]
-        problems = []
-        if done.returncode != 0:
-            problems.append(f"the piped run ended with status {done.returncode}: "
-                            f"{done.stderr.decode(errors='replace').strip()}")
-        if printed(folder) != sheet:
-            problems.append("the piped run did not print the typed run's sheet")
-        return problems
+    session of its own) and must print the typed run's sheet with status 0;
+    with a spool that has no printer, it keeps that sheet in Ael.txt with
+    status 3."""
+    problems = []
+    for spool in (True, False):
+        with tempfile.TemporaryDirectory() as folder:
+            try:
+                done = subprocess.run(["/bin/sh", "-c", command], stdin=subprocess.DEVNULL, capture_output=True,
+                                      cwd=folder, env=setting(program, folder, spool), start_new_session=True,
+                                      timeout=60, check=False)
+            except subprocess.TimeoutExpired:
+                problems.append("the piped run did not end within 60 s")
+                continue
+            want = 0 if spool else KEPT_STATUS
+            what = "the piped run" if spool else "the piped run without a printer"
+            if done.returncode != want:
+                problems.append(f"{what} ended with status {done.returncode}, not {want}: "
+                                f"{done.stderr.decode(errors='replace').strip()}")
+            kept = printed(folder) if spool else printed(folder, "Ael.txt")
+            if kept != sheet:
+                problems.append(f"{what} did not {'print' if spool else 'keep in Ael.txt'} the typed run's sheet")
+    return problems
 
 
 COMMAND_BLOCK = re.compile(r"<!-- command (\w+) -->\n```sh\n(.*?)\n```", re.S)

@@ -17,37 +17,13 @@
 
 #include "posix/file_maker.hpp"
 
+#include "tests/posix/unit_support.hpp"
+
 namespace quorrinth {
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_file(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-// Keeps an environment variable for the length of a test.
-class SavedVariable {
-public:
-    explicit SavedVariable(const char* name) : name_(name) {
-        if (const char* v = std::getenv(name)) value_ = v;
-    }
-    ~SavedVariable() {
-        if (value_) {
-            setenv(name_, value_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> value_;
-};
 
 // A temporary directory that is the current one, with a PATH of its own
 // holding stand-in commands, and a home and temporary folder of its own.
@@ -104,11 +80,6 @@ const std::string kSheet = " \r\n\r\nNAME:        Bob\xc2\x9b\r\n\x01\xff\x80 en
 const std::string kOptions =
     "-o\ndocument-format=text/plain\n-o\ncpi=12\n-o\npage-left=36\n-o\npage-right=36\n-o\npage-top=36\n-o\n"
     "page-bottom=36\n";
-
-bool process_gone(const std::string& pid_text) {
-    const pid_t pid = static_cast<pid_t>(std::stol(pid_text));
-    return kill(pid, 0) != 0 && errno == ESRCH;
-}
 
 }  // namespace
 

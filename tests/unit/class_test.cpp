@@ -23,7 +23,39 @@ void set_scores(Record& r, const Scores& s) {
 // elves and half-elves have a subrace menu.
 std::string to_class_menu(RaceCode race) { return race == kDwarf || race == kElf || race == kHalfElf ? "11" : "1"; }
 
+// A menu's lines as told to the key source, one "key row text" each, a
+// closed one marked so.
+std::string told(const std::vector<Choice>& choices) {
+    std::string out;
+    for (const Choice& c : choices) {
+        out += std::string(out.empty() ? "" : ", ") + c.key + " " + std::to_string(c.row) + " " + c.text +
+               (c.open ? "" : " (closed)");
+    }
+    return out;
+}
+
 }  // namespace
+
+// Each menu tells its lines, in the order it shows them: the race's, the
+// world's (dark gray, and open), the subrace's and the class's, closed
+// where the scores fall short.
+TEST(Class, EachMenuTellsItsLines) {
+    Harness h("2213");  // an elf of the second world, a Gold Elf, a Thief
+    set_scores(h.record, Scores{.str = 8, .intel = 8, .wis = 8, .dex = 9, .con = 8, .cha = 8});
+    choose_race(h.c);
+    choose_class(h.c);
+    EXPECT_STREQ(h.record.class_text, "Thief");
+    const std::vector<std::string> menus = {
+        "1 10 Dwarf, 2 11 Elf, 3 12 Gnome, 4 13 Half-Elf, 5 14 Halfling, 6 15 Half-Orc, 7 16 Human",
+        "1 14 Greyhawk, 2 16 Forgotten Realms",
+        "1 10 Gold Elf, 2 12 Moon Elf, 3 14 Wild Elf, 4 16 Sea Elf",
+        "1 6 Cleric (closed), 2 8 Fighter (closed), 3 10 Thief, 4 12 Assassin (closed), 5 14 Magic-User (closed), "
+        "6 16 Druid (closed), 7 18 Ranger (closed)",
+    };
+    std::vector<std::string> offered;
+    for (const std::vector<Choice>& offer : h.keys.offers()) offered.push_back(told(offer));
+    EXPECT_EQ(offered, menus);
+}
 
 TEST(Class, EachRequirementAtItsBoundary) {
     // Characters with 18 in every score but one, and the keys of the lines
@@ -360,6 +392,8 @@ TEST(Class, WithNoClassOpenTheRunEndsAfterOneKey) {
         EXPECT_EQ(h.screen().at(20, 10).fg, kDarkGray);
         // Any key ends it, with the lines' digits closed as they are.
         EXPECT_EQ(h.keys.waits().back(), std::pair(KeyWait::any_key, std::size_t{2}));
+        EXPECT_EQ(told(h.keys.offers().back()),
+                  "1 10 Cleric (closed), 2 12 Fighter (closed), 3 14 Thief (closed), 4 16 Assassin (closed)");
     }
 }
 

@@ -105,6 +105,15 @@ TEST(CommandLine, ThePrinterOrTheFileInEverySpelling) {
     }
 }
 
+// A file for the sheet as a PDF: any name that ends in .pdf, in any case.
+TEST(CommandLine, AFileNamedPdfIsForAPdf) {
+    for (const char* pdf : {"x.pdf", "Sheet.PDF", "out/a.Pdf", ".pdf", "A\xC3\xABl.pDf"})
+        EXPECT_TRUE(names_pdf(pdf)) << pdf;
+    for (const char* text : {"", "pdf", "x.pdf.txt", "x.pdff", "x_pdf", "x.pd", "x.pdf/"}) {
+        EXPECT_FALSE(names_pdf(text)) << text;
+    }
+}
+
 TEST(CommandLine, RefusesTheFirstWrongArgumentInOneLine) {
     struct Case {
         std::vector<const char*> args;

@@ -89,6 +89,25 @@ TEST(Run, AWholeRunEndsWithStatusZeroAndTellsWhereTheSheetWentWhereTheHostSays) 
     }
 }
 
+// A sheet kept in a file instead of where it was sent ends a whole run
+// with a status of its own; a problem with standard output still fails it.
+TEST(Run, ASheetKeptInAFileEndsTheRunWithAStatusOfItsOwn) {
+    InMemoryRun r(kFighterKeys, fighter_seed());
+    r.sink.outcome.kept = true;
+    r.sink.outcome.report = kSaved;
+    RecordingHost host(r.log);
+    host.tells = true;
+    EXPECT_EQ(run(r.c, host), kKeptStatus);
+    EXPECT_EQ(r.end(), (std::vector<std::string>{"start_ending", "present", "restore", "line " + kSaved,
+                                                 "finish " + std::to_string(kKeptStatus)}));
+
+    InMemoryRun closed(kFighterKeys, fighter_seed());
+    closed.sink.outcome.kept = true;
+    RecordingHost failing(closed.log);
+    failing.problem = "was closed";
+    EXPECT_EQ(run(closed.c, failing), 1);
+}
+
 TEST(Run, AnEarlyEndIsToldOnceThePlatformIsGivenBack) {
     InMemoryRun r("Bo");  // the input ends in the name
     RecordingHost host(r.log);

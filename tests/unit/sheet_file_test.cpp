@@ -146,6 +146,7 @@ TEST(FileDevice, WritesTheNamedFileOrKeepsTheSheetAsAnUnprintedOne) {
     FileDevice device(m, "out/sheet.txt", {{""}});
     PrintOutcome out = device.print("Bob", sheet);
     EXPECT_TRUE(out.ok);
+    EXPECT_FALSE(out.kept) << "where it was sent";
     EXPECT_EQ(out.notice, "");
     EXPECT_EQ(out.report, "quorrinth: the sheet was saved in /here/out/sheet.txt");
     EXPECT_EQ(m.files["out/sheet.txt"], sheet);
@@ -154,6 +155,7 @@ TEST(FileDevice, WritesTheNamedFileOrKeepsTheSheetAsAnUnprintedOne) {
     m.full = "out/sheet.txt";
     out = device.print("Bob", "second");
     EXPECT_TRUE(out.ok);
+    EXPECT_TRUE(out.kept);
     const std::string why = " (cannot write out/sheet.txt: No space left on device)";
     EXPECT_EQ(out.notice, "Sheet saved in Bob.txt" + why);
     EXPECT_EQ(out.report, "quorrinth: the sheet was saved in /here/Bob.txt" + why);

@@ -50,13 +50,14 @@ PAPERS = {"A4": (8.27, 11.69), "Letter": (8.5, 11.0)}
 def page_at(url=None, folder=None, before_load="", metrics=None, server=None, size=(1200, 1000),
             frozen_ms=FROZEN_MS, downloads=None):
     """A browser window of `size` on the page of `folder` (or at `url`)
-    under the frozen clock; `metrics` emulates a device's screen before
-    the page loads."""
+    under the frozen clock; `metrics` emulates a device's screen, a touch
+    screen, before the page loads."""
     server = server or (StaticServer(folder or WEB) if url is None else None)
     browser = Browser(downloads=downloads, size=size)
     try:
         if metrics:
             browser.cdp("Emulation.setDeviceMetricsOverride", **metrics)
+            browser.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
         browser.open(url or server.url, frozen_ms=frozen_ms, before_load=before_load)
         yield browser
     finally:
@@ -73,6 +74,54 @@ def status(browser):
 def type_keys(browser, keys):
     if keys:
         ActionChains(browser.driver).send_keys(keys).perform()
+
+
+def hint(browser):
+    return browser.js("const hint = document.getElementById('hint'); return hint.hidden ? '' : hint.textContent")
+
+
+def tap_at(browser, script, *args):
+    """A finger's tap on the middle of what `script` returns the box of."""
+    x, y = browser.js(f"const r = ({script}); return [r.left + r.width / 2, r.top + r.height / 2];", *args)
+    browser.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
+    browser.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+
+
+def tap_answer(browser, label):
+    """Taps the answer below the screen named `label`."""
+    tap_at(browser, "Array.from(document.querySelectorAll('#answers button'))"
+                    ".find(b => b.textContent == arguments[0]).getBoundingClientRect()", label)
+
+
+def tap_line(browser, text):
+    """Taps the screen on the first character of `text`."""
+    tap_at(browser, """(() => {
+        const rows = Array.from(document.querySelectorAll('#rows > div'));
+        const row = rows.find(r => r.textContent.includes(arguments[0]));
+        const r = row.getBoundingClientRect();
+        const x = r.left + row.textContent.indexOf(arguments[0]) * r.width / 80;
+        return {left: x, top: r.top, width: r.width / 80, height: r.height};
+    })()""", text)
+
+
+# Whether the text of each given row (from 0) stands whole inside the
+# screen's box and the window.
+ROWS_IN_VIEW = """
+    const rows = document.getElementById('rows');
+    const at = rows.getBoundingClientRect(), box = document.getElementById('screen').getBoundingClientRect();
+    const ch = at.width / 80, height = at.height / 25;
+    return arguments[0].every(y => {
+      const text = rows.children[y].textContent;
+      const left = at.left + text.search(/\\S/) * ch, right = at.left + text.trimEnd().length * ch;
+      const top = at.top + y * height;
+      return left >= box.left && right <= box.right && left >= 0 && right <= innerWidth && top >= 0 &&
+             top + height <= innerHeight;
+    });"""
+
+
+def when_shown(browser, ms):
+    """A moment as the list of kept sheets gives it: to the second."""
+    return browser.js(f"return new Date({ms}).toLocaleString(undefined, {{dateStyle: 'medium', timeStyle: 'medium'}})")
 
 
 def collapsed(line):
@@ -128,16 +177,17 @@ class WholeRun(unittest.TestCase):
                 self.assertEqual(page.cursor, terminal.cursor)
 
     def test_a_screen_reader_hears_each_screen_once_it_settles(self):
-        # The name's letters are the echo of keys, and not said.
+        # The name's letters are the echo of keys, and not said. At the
+        # end the status says it, and the live region holds nothing that
+        # the screen holds once already.
         says = ["Press any key to begin", "Input character's name:", "Do you want to keep this score?",
-                "What race is the character?", "What world is the elf from?", "1 Gold Elf", "5 Magic-User",
-                "PRINTING:"]
+                "What race is the character?", "What world is the elf from?", "1 Gold Elf", "5 Magic-User"]
         for (shows, _, _), heard, said in zip(self.screens, self.heard, says):
             with self.subTest(screen=shows):
                 self.assertIn(said, heard)
         self.assertNotIn("Zo", self.heard[1])
-        self.assertIn("PRINTING: Zoë", self.heard[-1])
-        self.assertIn(CLOSING, self.heard[-1])
+        self.assertEqual(self.heard[-1], "")
+        self.assertIn("The run is over", status(self.browser))
         # The frame's bars at the ends of the title's rows are drawing.
         self.assertEqual(self.heard[0].split("\n"), ["Quorrinth", "Press any key to begin", "Press any key."])
         for heard in self.heard:
@@ -149,7 +199,8 @@ class WholeRun(unittest.TestCase):
 
     def test_the_hint_says_which_keys_answer_each_wait(self):
         digit = "Press the number of a choice."
-        hints = ["Press any key.", "Type the name, then Enter.", "y keeps these scores; any other key rolls again.",
+        hints = ["Press any key.", "Type the name, one word, then Enter or Done.",
+                 "y keeps these scores; any other key rolls again.",
                  digit, digit, digit, digit + " Dark gray ones are not open to this character.", ""]
         for (shows, _, _), hint, heard, expected in zip(self.screens, self.hints, self.heard, hints):
             with self.subTest(screen=shows):
@@ -174,7 +225,7 @@ class WholeRun(unittest.TestCase):
                     gray = fgs == {"8"}
                     grays += gray
                     struck = closed and gray
-                    self.assertEqual(runs, ["line-through normal" if struck else "none normal"], line)
+                    self.assertEqual(set(runs), {"line-through normal" if struck else "none normal"}, line)
                     self.assertIn(line + ", unavailable" if struck else line, heard)
                 self.assertGreater(grays, 0)
 
@@ -423,16 +474,48 @@ class Loading(unittest.TestCase):
                     for advice in ["ASSERTIONS", "Build with", "make web", "folder"]:
                         self.assertNotIn(advice, said)
                     self.assertFalse(browser.js("return document.getElementById('screen').checkVisibility()"))
+                    self.assert_a_page_of_its_own(browser, "status-text")
                     if missing:
                         details = browser.js("return window.logged.join('\\n')")
                         self.assertIn(f"{missing} did not load", details)
                         self.assertIn("every file of the folder that make web writes", details)
 
     def test_opened_from_disk_it_says_to_serve_it(self):
-        with page_at(url="file://" + os.path.join(WEB, "index.html")) as browser:
-            said = browser.wait_js(f"return {status_script('cannot start')}", "the message")
-            self.assertIn("opened from disk", said)
-            self.assertIn("http://localhost:8000/", said)
+        for metrics in (None, PHONE):
+            with self.subTest(phone=bool(metrics)), \
+                 page_at(url="file://" + os.path.join(WEB, "index.html"), metrics=metrics) as browser:
+                said = browser.wait_js(f"return {status_script('cannot start')}", "the message")
+                self.assertIn("opened from disk", said)
+                self.assertIn("python3 -m http.server -d build-web 8000", said)
+                self.assertIn("http://localhost:8000/", said)
+                self.assert_a_page_of_its_own(browser, "status-text")
+                # A command's words break only between them.
+                self.assertEqual(browser.js("return Array.from(document.querySelectorAll('#status-text code'),"
+                                            " c => c.getClientRects().length)"), [1] * 7)
+
+    def test_without_javascript_only_the_message_that_says_so(self):
+        server = StaticServer(WEB)
+        with page_at(url="about:blank") as browser:
+            browser.cdp("Emulation.setScriptExecutionDisabled", value=True)
+            browser.driver.get(server.url)
+            browser.cdp("Emulation.setScriptExecutionDisabled", value=False)
+            text = browser.js("return document.querySelector('main').innerText")
+            self.assertNotIn("Loading", text)
+            self.assertIn("needs JavaScript", text)
+            self.assertFalse(browser.js("return document.getElementById('screen').checkVisibility()"))
+            self.assert_a_page_of_its_own(browser, "needs-script")
+        server.close()
+
+    def assert_a_page_of_its_own(self, browser, message):
+        """The message stands across the page's width (up to a column that
+        reads well), nothing of it outside the window."""
+        main, box, width = browser.js(f"""
+            const box = document.getElementById({message!r});
+            return [document.querySelector('main').getBoundingClientRect().width, box.getBoundingClientRect().width,
+                    innerWidth];""")
+        self.assertGreaterEqual(main, min(width - 16, 720) - 1)
+        self.assertAlmostEqual(box, main, delta=1)
+        self.assertEqual(browser.js(CUT)[0], [])
 
 
 def status_script(text):
@@ -524,6 +607,15 @@ class EndInView(unittest.TestCase):
                     type_keys(browser, typed)
                 said = browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
                 self.assertIn(says, said)
+                # The status says it once; no key input is left to reach.
+                self.assertEqual(browser.js("return document.getElementById('announce').textContent"), "")
+                self.assertFalse(browser.js("return document.getElementById('keys').checkVisibility()"))
+                if case == "no class open":
+                    # The class lines struck through, as in a menu.
+                    self.assertEqual(browser.js("""return Array.from(document.querySelectorAll('#rows > div'))
+                        .filter(row => row.textContent.includes('Cleric') || row.textContent.includes('Thief'))
+                        .map(row => getComputedStyle(row.querySelector('.f8:not(.gap)')).textDecorationLine)"""),
+                        ["line-through", "line-through"])
                 width, height, at = browser.js(PLACES, shown)
                 self.assertEqual(LAPTOP[0], width)
                 for name in shown:
@@ -545,7 +637,7 @@ class Offline(unittest.TestCase):
         with tempfile.TemporaryDirectory() as folder:
             shutil.copytree(WEB, folder, dirs_exist_ok=True)
             server = StaticServer(folder)
-            with page_at(server=server) as browser:
+            with page_at(server=server, before_load=COPIED) as browser:
                 browser.wait_for("Press any key to begin")
                 browser.wait_js(self.CONTROLLED, "the service worker's control")
                 server.close()
@@ -553,7 +645,15 @@ class Offline(unittest.TestCase):
                 browser.wait_for("Press any key to begin")
                 type_keys(browser, "Ael\ny2215")
                 browser.wait_for(CLOSING)
-                self.assertIn("NAME:        Ael", browser.js("return document.getElementById('sheet').textContent"))
+                sheet = browser.js("return document.getElementById('sheet').textContent")
+                self.assertIn("NAME:        Ael", sheet)
+                # A link to that sheet opens without the server too.
+                browser.driver.find_element(By.ID, "share").click()
+                link = browser.wait_js("return window.copied", "the link copied")
+                browser.driver.get("about:blank")
+                browser.driver.get(link)
+                browser.wait_js(f"return {status_script('This link holds the sheet of Ael')}", "the shared sheet")
+                self.assertEqual(browser.js("return document.getElementById('sheet').textContent"), sheet)
 
     def test_a_new_build_replaces_the_old_cache(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -629,14 +729,18 @@ class EarlierCharacters(unittest.TestCase):
                 server.close()
                 browser.driver.refresh()
                 browser.wait_for("Press any key to begin")
-                when = browser.js(f"return new Date({FROZEN_MS}).toLocaleString(undefined,"
-                                  " {dateStyle: 'medium', timeStyle: 'short'})")
-                label = f"Ael, {when}"
+                label = f"Ael, Magic-User, {when_shown(browser, FROZEN_MS)}"
                 self.assertEqual(self.shelf(browser), [[label, [f"{c} the sheet of {label}"
-                                                                for c in ("Print", "Download", "Remove")]]])
-                # The list is in the order of focus, after the run's keys.
-                type_keys(browser, Keys.TAB)
-                self.assertEqual(browser.js("return document.activeElement.textContent"), "Print")
+                                                                for c in ("Print", "Download", "Share", "Remove")]]])
+                # The list is in the order of focus, after the run's keys
+                # and what answers them.
+                focused = []
+                for _ in range(7):
+                    type_keys(browser, Keys.TAB)
+                    focused.append(browser.js("return document.activeElement.textContent"))
+                self.assertEqual(focused, ["Continue", "Print all", "Download all", "Print", "Download", "Share",
+                                           "Remove"])
+                browser.js("document.querySelector('#shelf button').focus()")
                 browser.js("window.print = () => { window.printed = document.getElementById('paper').textContent; };")
                 browser.js("document.activeElement.click()")
                 self.assertEqual(browser.js("return window.printed"), sheet.decode().replace("\r\n", "\n"))
@@ -684,6 +788,98 @@ class EarlierCharacters(unittest.TestCase):
                 self.assertIn("NAME:        Ael\n", browser.js("return window.printed"))
 
 
+# A browser that copies a link keeps it in window.copied; one that
+# shares it, in window.shared. Neither has the system's share sheet.
+COPIED = ("Object.defineProperty(navigator, 'share', {value: undefined});"
+          "navigator.clipboard.writeText = text => { window.copied = text; return Promise.resolve(); };")
+SHARED = "navigator.share = data => { window.shared = data; return Promise.resolve(); };"
+
+
+class KeptSheets(unittest.TestCase):
+    def shelf(self, browser):
+        return [label for label, _ in EarlierCharacters.shelf(self, browser)]
+
+    def test_two_runs_told_apart_printed_and_downloaded_at_once(self):
+        with tempfile.TemporaryDirectory() as downloads, page_at(downloads=downloads, before_load=SHARED) as browser:
+            run_to_end(browser)
+            first = offered_bytes(browser.driver.find_element(By.ID, "download"))
+            # The same name a second later, a human of the first class open.
+            browser.js(f"Date.now = () => {FROZEN_MS + 1000};")
+            browser.driver.find_element(By.ID, "again").click()
+            browser.wait_for("Press any key to begin")
+            type_keys(browser, "Ael\ny71")
+            browser.wait_for("Palladin")
+            chosen = browser.js("return document.querySelector('#answers button').textContent").split(" ", 1)[1]
+            browser.driver.find_element(By.CSS_SELECTOR, "#answers button").click()
+            browser.wait_js(f"return {status_script('The run is over')}", "the end of the second run")
+            second = offered_bytes(browser.driver.find_element(By.ID, "download"))
+            self.assertIn(f"CLASS:       {chosen}".encode(), second)
+            self.assertEqual(self.shelf(browser), [f"Ael, Magic-User, {when_shown(browser, FROZEN_MS)}"])
+            browser.driver.find_element(By.ID, "again").click()
+            browser.wait_for("Press any key to begin")
+            self.assertEqual(self.shelf(browser), [f"Ael, {chosen}, {when_shown(browser, FROZEN_MS + 1000)}",
+                                                   f"Ael, Magic-User, {when_shown(browser, FROZEN_MS)}"])
+            # Print all: one print job, a sheet a page, oldest first.
+            browser.js("window.printed = 0; window.print = () => { window.printed += 1; };")
+            for printed, (paper, (width, height)) in enumerate(PAPERS.items(), 1):
+                with self.subTest(paper=paper):
+                    browser.driver.find_element(By.ID, "print-all").click()
+                    self.assertEqual(browser.js("return window.printed"), printed)
+                    pdf = browser.cdp("Page.printToPDF", paperWidth=width, paperHeight=height)["data"]
+                    pages, text = pdf_pages_and_text(base64.b64decode(pdf))
+                    self.assertEqual(pages, 2)
+                    self.assertEqual("".join(text.split()), "".join((first + second).decode().split()))
+            # Download all: one file, oldest first, a form feed between two.
+            browser.driver.find_element(By.ID, "download-all").click()
+            self.assertEqual(downloaded(downloads, "quorrinth-sheets.txt"), first + b"\f" + second)
+            # Share, where the browser has the system's share sheet.
+            browser.driver.find_element(By.XPATH, "//*[@id='shelf']//button[.='Share']").click()
+            shared = browser.wait_js("return window.shared", "the share sheet")
+            self.assertEqual(shared["title"], self.shelf(browser)[0])
+            self.assertTrue(shared["url"].startswith(browser.js("return location.href") + "#sheet="), shared)
+
+    def test_a_link_opened_afresh_shows_the_sheet_and_a_damaged_one_says_it_holds_none(self):
+        server = StaticServer(WEB)
+        with page_at(server=server, before_load=COPIED) as browser:
+            run_to_end(browser)
+            sheet = offered_bytes(browser.driver.find_element(By.ID, "download"))
+            browser.driver.find_element(By.ID, "share").click()
+            link = browser.wait_js("return window.copied", "the link copied")
+            self.assertIn("The link to this sheet is copied",
+                          browser.js("return document.querySelector('#sheet-controls .note').textContent"))
+            self.assertTrue(link.startswith(server.url + "#sheet="), link)
+            label = f"Ael, Magic-User, {when_shown(browser, FROZEN_MS)}"
+            with tempfile.TemporaryDirectory() as downloads, page_at(url=link, downloads=downloads) as fresh:
+                said = fresh.wait_js(f"return {status_script('This link holds the sheet')}", "the shared sheet")
+                self.assertEqual(said, f"This link holds the sheet of {label}.")
+                self.assertEqual(fresh.js("return document.querySelectorAll('#rows > div').length"), 0, "no run")
+                self.assertFalse(fresh.js("return document.getElementById('screen').checkVisibility()"))
+                fresh.driver.find_element(By.ID, "download").click()
+                self.assertEqual(downloaded(downloads, "Ael.txt"), sheet)
+                fresh.js("window.print = () => { window.printed = document.getElementById('paper').textContent; };")
+                fresh.driver.find_element(By.ID, "print").click()
+                self.assertEqual(fresh.js("return window.printed"), sheet.decode().replace("\r\n", "\n"))
+                fresh.driver.find_element(By.ID, "keep").click()
+                self.assertEqual(fresh.js("return document.getElementById('keep').textContent"), "Kept")
+                kept = fresh.js("return JSON.parse(localStorage.getItem('quorrinth-sheets'))")
+                self.assertEqual([(k["name"], k["class"], k["bytes"].encode("latin-1")) for k in kept],
+                                 [("Ael", "Magic-User", sheet)])
+                # A link damaged or cut short: the page says so, and is as
+                # it is without one.
+                middle = len(link) - (len(link) - link.index("=")) // 2
+                damaged = link[:middle] + ("B" if link[middle] == "A" else "A") + link[middle + 1:]
+                for case, url in [("damaged", damaged), ("cut short", link[:middle])]:
+                    with self.subTest(link=case):
+                        fresh.driver.get("about:blank")
+                        fresh.driver.get(url)
+                        fresh.wait_for("Press any key to begin")
+                        self.assertEqual(fresh.js("return document.getElementById('note').checkVisibility()"
+                                                  " && document.getElementById('note').textContent"),
+                                         "This link holds no sheet: it is damaged or cut short.")
+                        self.assertFalse(fresh.js("return document.getElementById('printout').checkVisibility()"))
+                        self.assertEqual(self.shelf(fresh), [label])
+
+
 PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
 SIDEWAYS = {**PHONE, "width": 844, "height": 390}
 # What of the page lies outside the window's width or is cut inside its
@@ -691,7 +887,8 @@ SIDEWAYS = {**PHONE, "width": 844, "height": 390}
 CUT = """
     const cut = [];
     for (const e of document.querySelectorAll('main, main *')) {
-      if (e.parentElement.closest('#screen') || e.closest('.unseen') || !e.checkVisibility()) continue;
+      if (e.parentElement.closest('#screen') || e.closest('.unseen') || !e.checkVisibility() ||
+          getComputedStyle(e).clipPath != 'none') continue;
       const r = e.getBoundingClientRect();
       const scrolls = e.id == 'screen' || e.id == 'sheet';
       if (r.left < 0 || r.right > innerWidth || (!scrolls && e.scrollWidth > e.clientWidth))
@@ -769,6 +966,113 @@ class Phone(unittest.TestCase):
             for name, text, back in texts:
                 with self.subTest(text=name):
                     self.assertGreaterEqual(contrast(text, back), 4.5)
+
+
+class Taps(unittest.TestCase):
+    """A whole run on a phone held either way with taps alone, but for the
+    name, which its keyboard inserts in one piece."""
+
+    # Every button and link a finger presses, that is shown, with its height.
+    PRESSED = """return Array.from(document.querySelectorAll('button, a[download]'))
+        .filter(e => e.checkVisibility()).map(e => [e.textContent, e.getBoundingClientRect().height]);"""
+
+    def test_a_whole_run_by_taps_upright_and_sideways(self):
+        for metrics in (PHONE, SIDEWAYS):
+            with self.subTest(width=metrics["width"]), page_at(metrics=metrics) as browser:
+                self.run_by_taps(browser, upright=metrics is PHONE)
+
+    def run_by_taps(self, browser, upright):
+        browser.wait_for("Press any key to begin")
+        tap_answer(browser, "Continue")
+        # Continue gave a blank, which the name's reader skips.
+        screen = browser.wait_for("Input character's name:")
+        self.assertEqual(screen.rows[11].rstrip(), "    Input character's name:")
+        self.assertEqual(screen.cursor, (28, 11))
+        self.assertTrue(browser.js(ROWS_IN_VIEW, [11]), "the name's prompt whole in view")
+        self.assertEqual(browser.js("return document.activeElement.id"), "keys")
+        browser.cdp("Input.insertText", text="Zoë")
+        browser.wait_for("name: Zoë")
+        tap_answer(browser, "Done")
+        browser.wait_for("Do you want to keep this score?")
+        self.assertTrue(browser.js(ROWS_IN_VIEW, list(range(14, 21)) + [22]), "the scores and the question in view")
+        tap_answer(browser, "Keep these scores")
+        browser.wait_for("What race is the character?")
+        tap_line(browser, "2=Elf")
+        browser.wait_for("What world is the elf from?")
+        tap_answer(browser, "2 Forgotten Realms")
+        browser.wait_for("Gold Elf")
+        tap_line(browser, "Gold Elf")
+        before = browser.wait_for("Magic-User")
+        answers = browser.js("return Array.from(document.querySelectorAll('#answers button'), b => b.textContent)")
+        self.assertIn("5 Magic-User", answers)
+        closed = browser.js("return document.querySelector('#rows > .shut').textContent.trim().split(/ +/)")
+        self.assertNotIn(" ".join(closed), answers, "a closed line is no answer")
+        # A tap on a closed line changes nothing.
+        tap_line(browser, closed[1])
+        self.assertEqual(browser.cells(), before)
+        self.assertNotEqual(browser.js("return document.activeElement.id"), "keys")
+        if not upright:
+            width, height, at = browser.js(PLACES, ["screen", "hint", "answers"])
+            for name in at:
+                with self.subTest(element=name):
+                    self.assertGreaterEqual(at[name]["top"], 0)
+                    self.assertLessEqual(at[name]["bottom"], height)
+                    self.assertLessEqual(at[name]["right"], width)
+            self.assertEqual(browser.js("return getComputedStyle(document.querySelector('h1')).display"), "block",
+                             "a heading for the screen reader")
+        for label, height in browser.js(self.PRESSED):
+            self.assertGreaterEqual(height, 44, label)
+        tap_answer(browser, "5 Magic-User")
+        browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
+        sheet = browser.js("return document.getElementById('sheet').textContent")
+        self.assertIn("NAME:        Zoë\n", sheet)
+        self.assertIn("Magic-User", sheet)
+        # At the end nothing is offered that does nothing.
+        self.assertEqual(browser.js("return [document.getElementById('keys'), document.getElementById('answers'),"
+                                    " document.getElementById('turn')].map(e => e.checkVisibility())"),
+                         [False, False, False])
+        self.assertEqual(browser.js("return document.getElementById('announce').textContent"), "")
+        for label, height in browser.js(self.PRESSED):
+            self.assertGreaterEqual(height, 44, label)
+
+
+class OneInsertion(unittest.TestCase):
+    def test_a_name_inserted_with_more_words_is_its_first_and_the_rest_is_dropped(self):
+        with page_at() as browser:
+            browser.wait_for("Press any key to begin")
+            # At the title an insertion goes on into the name; the rest of
+            # it after the word does not reach the score question.
+            browser.cdp("Input.insertText", text="Aëlwyn the Long")
+            browser.wait_for("Do you want to keep this score?")
+            self.assertEqual(hint(browser), "y keeps these scores; any other key rolls again.")
+            # There, several characters at once are dropped whole; one is a key.
+            browser.js("document.getElementById('keys').focus()")
+            browser.cdp("Input.insertText", text="yes")
+            self.assertTrue(any("Do you want to keep this score?" in row for row in browser.cells().rows))
+            browser.cdp("Input.insertText", text="y")
+            browser.wait_for("What race is the character?")
+            type_keys(browser, "2215")
+            browser.wait_for(CLOSING)
+            self.assertIn("NAME:        Aëlwyn\n", browser.js("return document.getElementById('sheet').textContent"))
+
+
+class Rolls(unittest.TestCase):
+    def test_a_roll_in_the_same_second_is_seen_and_roll_again_waits_for_the_next(self):
+        with page_at() as browser:
+            browser.wait_for("Press any key to begin")
+            type_keys(browser, "Ael\n")
+            first = browser.wait_for("Do you want to keep this score?").rows
+            type_keys(browser, "n")
+            same = "Roll 2 came in the same second as the one before, so its scores are the same."
+            browser.wait_js(f"return document.getElementById('hint').textContent.startsWith({same!r})", "roll 2")
+            self.assertEqual(browser.cells().rows, first)
+            self.assertIn(same, browser.js("return document.getElementById('announce').textContent"))
+            # Roll again takes the next second's roll, once it has come.
+            browser.driver.find_element(By.XPATH, "//*[@id='answers']/button[.='Roll again']").click()
+            browser.js(f"Date.now = () => {FROZEN_MS + 1000};")
+            browser.wait_js("return document.getElementById('hint').textContent.startsWith('Roll 3. y keeps')",
+                            "roll 3")
+            self.assertNotEqual(browser.cells().rows, first)
 
 
 def font_size(browser):

@@ -1,6 +1,5 @@
 // What a new user meets first: the command line, and the name entry after
 // the key that left the title screen.
-#include <dirent.h>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,20 +10,6 @@
 namespace quorrinth::e2e {
 
 namespace {
-
-// The names in `folder`, "." and ".." and the session's own stand-in
-// commands (.bin) aside.
-std::vector<std::string> files_in(const std::string& folder) {
-    std::vector<std::string> names;
-    if (DIR* d = opendir(folder.c_str())) {
-        while (const dirent* e = readdir(d)) {
-            const std::string n = e->d_name;
-            if (n != "." && n != ".." && n != ".bin") names.push_back(n);
-        }
-        closedir(d);
-    }
-    return names;
-}
 
 std::string with_crlf(const std::string& text) {
     std::string out;

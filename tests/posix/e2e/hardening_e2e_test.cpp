@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
+#include "run/run.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
 
 namespace quorrinth::e2e {
@@ -150,7 +151,7 @@ TEST(AtEveryScreen, KeysWithoutACodeAndHighBytesAreIgnored) {
     }
     ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
     s.type(noise + "5");
-    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
 }
 
@@ -177,7 +178,7 @@ TEST(Names, LongControlAndUtf8Names) {
         s.type("y221");
         ASSERT_TRUE(s.wait_for_text(20, 14, "5              Magic-User"));
         s.type("5");
-        EXPECT_TRUE(exited(s.wait_exit(), 0));
+        EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
         const std::string sheet = read_file(s.cwd() + "/" + c.file);
         EXPECT_NE(sheet.find("NAME:        " + c.name + "\r\n\r\nCLASS:"), std::string::npos);
         EXPECT_EQ(s.stty(), s.stty_before());

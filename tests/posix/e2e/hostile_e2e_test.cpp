@@ -27,6 +27,7 @@
 #include <string>
 #include <vector>
 
+#include "run/run.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
 
 namespace quorrinth::e2e {
@@ -94,7 +95,10 @@ struct Setting {
 enum class Sheet { None, Printed, File, Stderr, Terminal, Output };
 
 struct Expect {
-    int status = 0;  // the exit status, when no signal ends the run
+    // The exit status, when no signal ends the run; unset, the one of a
+    // whole run: kKeptStatus for a sheet kept in a file, 0 for one that
+    // got where it was sent.
+    std::optional<int> status;
     int signal = 0;  // the signal that ends it
     Sheet sheet = Sheet::File;
     // The file the sheet is kept in, or the job the stand-in lp made;
@@ -425,9 +429,13 @@ std::string message_of(const std::string& err, const Expect& e) {
 }
 
 bool listed_status(int status) {
-    return status >= 0 &&
-           ((WIFEXITED(status) && (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == 1)) || WIFSIGNALED(status));
+    if (status < 0) return false;
+    if (WIFSIGNALED(status)) return true;
+    const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return code == 0 || code == 1 || code == kKeptStatus;
 }
+
+int status_of(const Expect& e) { return e.status.value_or(e.sheet == Sheet::File ? kKeptStatus : 0); }
 
 void expect_the_promise(PtySession& s, const Folders& f, const Expect& e) {
     const int status = s.wait_exit(e.bound_ms);
@@ -436,7 +444,7 @@ void expect_the_promise(PtySession& s, const Folders& f, const Expect& e) {
     if (e.signal != 0) {
         EXPECT_TRUE(killed(status, e.signal)) << "status " << status << ", not killed by " << e.signal;
     } else {
-        EXPECT_TRUE(exited(status, e.status)) << "status " << status << ", not exit " << e.status;
+        EXPECT_TRUE(exited(status, status_of(e))) << "status " << status << ", not exit " << status_of(e);
     }
 
     EXPECT_EQ(s.stty(), s.stty_before()) << "the terminal's modes";
@@ -1261,7 +1269,7 @@ TEST(HostileLoad, FiftyRunsAtOnceInOneFolder) {
     std::set<std::string> told;
     for (auto& s : runs) {
         const int status = s->wait_exit(4 * kBoundMs);
-        EXPECT_TRUE(exited(status, 0)) << status;
+        EXPECT_TRUE(exited(status, kKeptStatus)) << status;
         EXPECT_EQ(s->stty(), s->stty_before());
         const std::string n = notice_of(*s);
         EXPECT_TRUE(n.starts_with("Sheet saved in Ael")) << n;

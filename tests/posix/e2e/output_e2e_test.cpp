@@ -5,6 +5,7 @@
 #include <string>
 
 #include "character/random.hpp"
+#include "run/run.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
 
 namespace quorrinth::e2e {
@@ -15,7 +16,7 @@ TEST(Output, AHalfElfsRaceLineReachesTheTerminalBeforeTheNotice) {
     PtySession s(o);
     ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
     s.type("Ael\ry4215");  // a half-elf, Gold Elf of the Forgotten Realms, Magic-User
-    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
     const std::size_t line = s.raw_output().find("Gold Elf Half-Gold Elf");
     const std::size_t notice = s.raw_output().find("PRINTING:");
     ASSERT_NE(line, std::string::npos);
@@ -64,7 +65,7 @@ TEST(Output, ARangersAlignmentComesFromTheVerySecondAfter) {
     PtySession s(o);
     ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
     s.type("Rob\ry718");  // a human of Greyhawk, a Ranger
-    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
     const std::string sheet = read_file(s.cwd() + "/Rob.txt");
     ASSERT_NE(sheet.find("CLASS:       Ranger\r\n"), std::string::npos) << sheet;
     const std::string expected = std::string("ALIGNMENT:   ") +

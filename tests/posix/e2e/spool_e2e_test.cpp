@@ -22,20 +22,13 @@
 #include <utility>
 #include <vector>
 
+#include "run/run.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
+#include "tests/posix/e2e/pdf_reading.hpp"
 
 namespace quorrinth::e2e {
 
 namespace {
-
-std::string run(const std::string& cmd) {
-    FILE* p = popen(cmd.c_str(), "r");
-    std::string out;
-    char buf[512];
-    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
-    pclose(p);
-    return out;
-}
 
 std::string trimmed(std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\n' || s.back() == '\r')) s.pop_back();
@@ -117,37 +110,6 @@ struct StoppedServer {
     pid_t pid;
 };
 
-// The PDF inside the printer job language on the device file `device`,
-// written to `file`.
-void extract_pdf(const std::string& device, const std::string& file) {
-    const std::string job = read_file(device);
-    const std::size_t pdf = job.find("%PDF");
-    const std::size_t end = job.rfind("%%EOF");
-    ASSERT_NE(pdf, std::string::npos) << job.substr(0, 200);
-    ASSERT_NE(end, std::string::npos);
-    FILE* f = std::fopen(file.c_str(), "wb");
-    std::fwrite(job.data() + pdf, 1, end + 5 - pdf, f);
-    std::fclose(f);
-}
-
-struct Box {
-    double x_min, y_min, x_max, y_max;
-};
-
-// The boxes of every word on every page of the PDF `file`, and the pages'
-// sizes in points, as poppler's text tool reads them.
-void read_boxes(const std::string& file, std::vector<Box>& words, std::vector<std::pair<double, double>>& pages) {
-    const std::string html = run("pdftotext -bbox " + file + " - 2>/dev/null");
-    const auto value = [&](std::size_t at, const char* name) {
-        const std::size_t v = html.find(std::string(name) + "=\"", at);
-        return v == std::string::npos ? -1.0 : std::stod(html.substr(v + std::strlen(name) + 2));
-    };
-    for (std::size_t at = html.find("<page "); at != std::string::npos; at = html.find("<page ", at + 1))
-        pages.emplace_back(value(at, "width"), value(at, "height"));
-    for (std::size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1))
-        words.push_back({value(at, "xMin"), value(at, "yMin"), value(at, "xMax"), value(at, "yMax")});
-}
-
 // A job id as lp says it for a job on `queue`: the queue, '-' and digits.
 bool is_job_of(const std::string& id, const std::string& queue) {
     return id.rfind(queue + "-", 0) == 0 && id.size() > queue.size() + 1 &&
@@ -219,6 +181,46 @@ TEST(Spool, AnOfficePrinterPrintsTheSheetOnOnePageWithinTheMargins) {
     }
 }
 
+// The PDF of --output NAME.pdf is the page that the office printer
+// prints, every word in the same place, on Letter and on A4.
+TEST(Spool, APdfFileIsThePageTheOfficePrinterGives) {
+    struct Case {
+        std::string queue, device, paper;
+    };
+    const Case cases[] = {
+        {"quorrinth-office", "office.bin", "letter"},
+        {"quorrinth-office-a4", "office-a4.bin", "a4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queue);
+        const std::string device = kDir + "/out/" + c.device;
+        std::remove(device.c_str());
+        Folder home;
+        for (const bool printed : {true, false}) {
+            SessionOptions o = on_the_spool(home);
+            o.wrap += " export PRINTER=" + c.queue + " PAPERSIZE=" + c.paper + ";";
+            if (!printed) o.args = {"-o", "made.pdf"};
+            PtySession s(o);
+            to_elf_class_menu(s);
+            s.type("5");
+            ASSERT_TRUE(exited(s.wait_exit(), 0)) << s.stderr_text();
+        }
+        wait_for_jobs(c.queue);
+        const std::string printed = home.path + "/printed.pdf";
+        const std::string made = home.path + "/made.pdf";
+        extract_pdf(device, printed);
+        std::vector<Box> printed_words, made_words;
+        std::vector<std::pair<double, double>> printed_pages, made_pages;
+        read_boxes(printed, printed_words, printed_pages);
+        read_boxes(made, made_words, made_pages);
+        ASSERT_EQ(made_pages.size(), 1u);
+        EXPECT_EQ(made_pages, printed_pages);
+        EXPECT_FALSE(made_words.empty());
+        EXPECT_EQ(made_words, printed_words);
+        EXPECT_EQ(run("pdftotext -layout " + made + " -"), run("pdftotext -layout " + printed + " -"));
+    }
+}
+
 // The spool's text filter writes the job's title into the PDF as bytes
 // that readers take for PDFDocEncoding, and the driver's job language takes
 // ASCII: a name beyond ASCII titles the job in ASCII, the sheet keeps it.
@@ -269,7 +271,8 @@ TEST(Spool, ThePrinterOptionChoosesTheQueue) {
         PtySession s(o);
         to_elf_class_menu(s);
         s.type("5");
-        ASSERT_TRUE(exited(s.wait_exit(), 0));
+        // A sheet kept in a file says so in the status; one printed ends well.
+        ASSERT_TRUE(exited(s.wait_exit(), c.queue.empty() ? kKeptStatus : 0));
         const std::string err = s.stderr_text();
         if (c.queue.empty()) {
             EXPECT_EQ(read_file(home.path + "/Ael.txt"), elf_sheet());
@@ -354,7 +357,7 @@ TEST(Spool, ASheetTheSpoolRefusesIsKeptInAFileWithItsReason) {
         PtySession s(o);
         to_elf_class_menu(s);
         s.type("5");
-        ASSERT_TRUE(exited(s.wait_exit(), 0)) << c.what;
+        ASSERT_TRUE(exited(s.wait_exit(), kKeptStatus)) << c.what;
         EXPECT_EQ(read_file(home.path + "/Ael.txt"), elf_sheet()) << c.what;
         EXPECT_EQ(notice(s), "Sheet saved in Ael.txt (" + c.reason + ")") << c.what;
         EXPECT_EQ(s.stderr_text(), saved_line(home.path + "/Ael.txt", c.reason)) << c.what;
@@ -416,7 +419,7 @@ TEST(Spool, WhenNoFolderTakesTheSheetItGoesToStandardError) {
         const std::string reason = "lp status 1: ^[[?1049h^[]0;owned^Glp: Error - down";
         const int status = s.wait_exit();
         if (home_folder) {
-            EXPECT_TRUE(exited(status, 0));
+            EXPECT_TRUE(exited(status, kKeptStatus));
             EXPECT_EQ(read_file(home.path + "/Ael.txt"), elf_sheet());
             EXPECT_EQ(notice(s), "Sheet saved in " + home.path + "/Ael.txt (" + reason + ")");
             EXPECT_EQ(s.stderr_text(), saved_line(home.path + "/Ael.txt", reason));

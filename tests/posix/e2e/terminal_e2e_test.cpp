@@ -4,7 +4,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <string>
 
+#include "run/run.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
 
 namespace quorrinth::e2e {
@@ -61,7 +63,7 @@ TEST(Terminal, IsAsBeforeAfterANormalEnd) {
     ASSERT_TRUE(s.wait_for_text(20, 8, "3              Thief"));
     s.type("3");
     const int status = s.wait_exit();
-    EXPECT_TRUE(exited(status, 0)) << status;
+    EXPECT_TRUE(exited(status, kKeptStatus)) << status;
     EXPECT_EQ(s.stty(), s.stty_before());
     EXPECT_TRUE(s.cursor_visible());
     EXPECT_EQ(s.text_at(1, 6, 18), "PRINTING:     Bob ");
@@ -231,7 +233,7 @@ TEST(Screens, OnePassThroughScoresRaceWorldSubraceAndClass) {
     EXPECT_EQ(s.fg(20, 18), kDarkGray);  // Ranger
     EXPECT_EQ(s.text_at(20, 18, 21), "7              Ranger");
     s.type("15");  // gray: the Cleric is not taken, the Magic-User is
-    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
 }
 
@@ -283,7 +285,7 @@ TEST(Printing, WithoutLpTheSheetGoesToAFile) {
     PtySession s(o);
     to_elf_class_menu(s);
     s.type("5");
-    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
     EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");
     EXPECT_EQ(s.fg(1, 6), kDarkGray);
@@ -299,7 +301,7 @@ TEST(Printing, ANameBeyondAsciiKeepsItsLettersInTheFileName) {
     PtySession s(o);
     to_elf_class_menu(s, "A\xC3\xABl");
     s.type("5");
-    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
     EXPECT_NE(read_file(s.cwd() + "/A\xC3\xABl.txt").find("NAME:        A\xC3\xABl\r\n"), std::string::npos);
     EXPECT_EQ(s.row(8), "Sheet saved in A\xC3\xABl.txt (there is no lp command)" + std::string(33, ' '));
     EXPECT_EQ(s.row(9), std::string(80, ' '));
@@ -314,7 +316,7 @@ TEST(Printing, AFailingLpLeavesTheSheetInAFile) {
     PtySession s(o);
     to_elf_class_menu(s);
     s.type("5");
-    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
     EXPECT_EQ(s.text_at(1, 8, 73), "Sheet saved in Ael.txt (lp status 1: lp: Error - No default destination.)");
     // lp's own words reach standard error only in the line that says where the sheet went.
@@ -327,7 +329,7 @@ TEST(Printing, ANameWithSlashesAndDotsGivesASafeFileName) {
     PtySession s(o);
     to_elf_class_menu(s, "../x/..");
     s.type("5");
-    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
     const std::string sheet = read_file(s.cwd() + "/___x___.txt");
     EXPECT_NE(sheet.find("NAME:        ../x/..\r\n"), std::string::npos);
     EXPECT_EQ(s.text_at(1, 8, 26), "Sheet saved in ___x___.txt");
@@ -566,7 +568,7 @@ TEST(Terminal, RedirectedStandardOutputGetsOnlyThePlainText) {
     to_elf_class_menu(s);
     EXPECT_EQ(s.row(23), std::string(80, ' '));  // the question went to the pipe
     s.type("5");
-    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
     const std::string out = s.stdout_text();
     EXPECT_EQ(out.rfind(" \n\n\n\nDo you want to keep this score? Gold Elf Half", 0), std::string::npos);
     EXPECT_EQ(out.rfind(" \n\n\n\nDo you want to keep this score? \n\n", 0), 0u) << out;
@@ -589,7 +591,7 @@ TEST(Terminal, KeysPipedWithNoTerminalAtAll) {
     char buf[64] = {};
     ASSERT_NE(std::fgets(buf, sizeof buf, p), nullptr);
     pclose(p);
-    EXPECT_STREQ(buf, "0\n");
+    EXPECT_EQ(std::string(buf), std::to_string(kKeptStatus) + "\n");
     EXPECT_EQ(read_file(dir + "/Ael.txt"), elf_sheet());
     EXPECT_EQ(read_file(dir + "/err"), saved_line(dir + "/Ael.txt", "there is no lp command"));
     EXPECT_EQ(read_file(dir + "/out").rfind(" \n\n\n\nDo you want", 0), 0u);

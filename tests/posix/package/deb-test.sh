@@ -2,8 +2,10 @@
 # The Debian package that `make package` made, and what `make install` lays
 # out.
 #   deb-test.sh check DEB        lintian finds no error or warning; the
-#                                package depends on the C library alone and
-#                                holds exactly the program and its documents
+#                                package depends on the C library and the
+#                                shared C++ runtime alone, holds exactly the
+#                                program and its documents, and the program
+#                                carries Debian's hardening (readelf)
 #   deb-test.sh layout BUILD     `cmake --install BUILD` into an empty prefix
 #                                lays out the program and its documents as
 #                                the package does
@@ -25,15 +27,42 @@ share/man/man6/quorrinth.6.gz"
 
 check() {
   lintian --fail-on error,warning "$deb" || fail "lintian has findings"
-  local depends recommends files
+  local depends recommends files names
+  # What dpkg-shlibdeps finds the program linked with, each with its least
+  # version: the C library and the C++ runtime (with the GCC runtime under
+  # it), shared as in Debian's other C++ programs.
   depends=$(dpkg-deb -f "$deb" Depends)
-  [[ $depends =~ ^libc6\ \(\>=\ [0-9.]+\)$ ]] || fail "Depends: $depends (the C library alone was expected)"
+  names=$(sed 's/, /\n/g' <<<"$depends" | sed -n 's/^\([a-z0-9.+-]*\) (>= [0-9][^)]*)$/\1/p' | LC_ALL=C sort | xargs)
+  [[ $names == "libc6 libgcc-s1 libstdc++6" ]] ||
+    fail "Depends: $depends (libc6, libgcc-s1 and libstdc++6, each with a version, were expected)"
+  hardening
   recommends=$(dpkg-deb -f "$deb" Recommends)
   [[ $recommends == cups-client ]] || fail "Recommends: $recommends"
   files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort)
   [[ $files == $(printf '%s\n' "$installed" | sed 's|^|./usr/|' | LC_ALL=C sort) ]] ||
     fail "the package holds:"$'\n'"$files"
   echo "lintian is clean; Depends: $depends; Recommends: $recommends"
+}
+
+# The program as the package holds it, built with dpkg-buildflags'
+# hardening: the stack protector and fortified C library calls among what
+# it calls of the C library, bound at start with its relocations made
+# read-only; the C++ runtime not linked in.
+hardening() {
+  local program calls
+  program=$(mktemp)
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/games/quorrinth >"$program"
+  calls=$(readelf --dyn-syms --wide "$program" | awk '$7 == "UND" { sub(/@.*/, "", $8); print $8 }' | LC_ALL=C sort)
+  grep -qx '__stack_chk_fail' <<<"$calls" || fail "the program has no stack protector (no __stack_chk_fail)"
+  local fortified
+  fortified=$(grep -E '^__[a-z0-9_]+_chk$' <<<"$calls" | grep -vx '__stack_chk_fail' | xargs)
+  [[ -n $fortified ]] || fail "the program calls no fortified C library function (__*_chk)"
+  readelf --program-headers --wide "$program" | grep -q GNU_RELRO || fail "no read-only relocations (relro)"
+  readelf --dynamic --wide "$program" | grep -q 'FLAGS.*BIND_NOW' || fail "not bound at start (now)"
+  readelf --dynamic --wide "$program" | grep -q 'NEEDED.*\[libstdc++\.so\.6\]' ||
+    fail "the program needs no shared C++ runtime (libstdc++.so.6): it is linked in"
+  rm -f "$program"
+  echo "hardened: __stack_chk_fail, $fortified; relro, bind now; the C++ runtime shared"
 }
 
 install() {

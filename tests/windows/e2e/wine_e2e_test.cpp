@@ -12,6 +12,7 @@
 #include <sstream>
 
 #include "run/command_line.hpp"
+#include "run/run.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
 #include "windows/usage.hpp"
 
@@ -114,6 +115,7 @@ TEST(WineCommandLine, AnsweredWithoutARun) {
         {{"/?"}, nullptr, 0, crlf(usage()), ""},
         {{"-?"}, nullptr, 0, crlf(usage()), ""},
         {{"--bogus", "/?"}, nullptr, 0, crlf(usage()), ""},
+        {{"--output=sheet.pdf", "/?"}, nullptr, 0, crlf(usage()), ""},
         {{"--help"}, "help.txt", 0, crlf(usage()), ""},
         {{"--vers"}, nullptr, 0, crlf(version_text()), ""},
         {{"-V"}, "version.txt", 0, crlf(version_text()), ""},
@@ -122,6 +124,12 @@ TEST(WineCommandLine, AnsweredWithoutARun) {
         {{"--printer"}, nullptr, 2, "", "quorrinth: option '--printer' needs a printer's name" + hint},
         {{"--", "/?"}, nullptr, 2, "", "quorrinth: unexpected argument '/?'" + hint},
         {{"Ael"}, nullptr, 2, "", "quorrinth: unexpected argument 'Ael'" + hint},
+        // A printer makes the PDF here.
+        {{"-o", "Sheet.PDF"},
+         nullptr,
+         2,
+         "",
+         "quorrinth: --output cannot write a PDF on Windows; print with -P \"Microsoft Print to PDF\" instead\n"},
         // The command line in UTF-8, as the manifest asks.
         {{"\xC3\x89lan"}, nullptr, 2, "", "quorrinth: unexpected argument '\xC3\x89lan'" + hint},
         {{"--help"}, "/dev/full", 1, "", "quorrinth: standard output could not be written\n"},
@@ -288,7 +296,7 @@ TEST(WineOwnWindow, StaysAtTheEndUntilAKey) {
     EXPECT_EQ(read_file(w.folder() + "/Ael.txt"), elf_sheet());
     EXPECT_EQ(w.wait_exit(0), -1) << "the window closed before a key";
     w.type("q");
-    EXPECT_TRUE(exited(w.wait_exit(15000), 0));
+    EXPECT_TRUE(exited(w.wait_exit(15000), kKeptStatus));
 }
 
 // With --output, the window says where the file took the sheet before it
@@ -357,7 +365,7 @@ TEST(WineConsole, ShrunkItAsksToBeEnlargedOnBlack) {
     console_peek("size 80 25");
     ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin", 15000)) << s.row(22);
     s.type("Ael\ry2215");
-    EXPECT_TRUE(exited(s.wait_exit(30000), 0)) << s.stderr_text();
+    EXPECT_TRUE(exited(s.wait_exit(30000), kKeptStatus)) << s.stderr_text();
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
 }
 
@@ -377,7 +385,7 @@ TEST(WineConsole, WithNoPrinterTheSheetIsKeptInAFileByteForByte) {
     to_elf_class_menu(s);
     s.type("5");
     ASSERT_TRUE(s.wait_for_text(1, 8, "Sheet saved in Ael.txt (there is no default printer)", 15000)) << s.row(8);
-    EXPECT_TRUE(exited(s.wait_exit(15000), 0)) << s.stderr_text();
+    EXPECT_TRUE(exited(s.wait_exit(15000), kKeptStatus)) << s.stderr_text();
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
 }
 
@@ -390,7 +398,7 @@ TEST(WineConsole, ANameBeyondAsciiKeepsItsLettersInTheFileName) {
     s.type("Zo\xC3\xAB\ry2215");
     ASSERT_TRUE(s.wait_for_text(1, 8, "Sheet saved in Zo\xC3\xAB.txt (there is no default printer)", 15000))
         << s.row(8);
-    EXPECT_TRUE(exited(s.wait_exit(15000), 0)) << s.stderr_text();
+    EXPECT_TRUE(exited(s.wait_exit(15000), kKeptStatus)) << s.stderr_text();
     EXPECT_NE(read_file(s.cwd() + "/Zo\xC3\xAB.txt").find("NAME:        Zo\xC3\xAB\r\n"), std::string::npos);
     EXPECT_EQ(s.row(9), std::string(80, ' ')) << "a blank line before the closing notice";
     EXPECT_EQ(s.text_at(1, 10, 14), "To hear of new");
@@ -422,7 +430,7 @@ TEST(WineConsole, TheOutputOptionWritesTheSheetIntoTheFileNamed) {
         std::fclose(earlier);
         to_elf_class_menu(s);
         s.type("5");
-        EXPECT_TRUE(exited(s.wait_exit(30000), 0)) << s.stderr_text() << s.row(8);
+        EXPECT_TRUE(exited(s.wait_exit(30000), c.notice.empty() ? 0 : kKeptStatus)) << s.stderr_text() << s.row(8);
         EXPECT_EQ(read_file(s.cwd() + "/" + c.file), elf_sheet());
         // Standard error says where, by the file's full path.
         const std::string saved = "quorrinth: the sheet was saved in " + windows_path(s.cwd()) + "\\" + c.file;
@@ -465,7 +473,7 @@ TEST(WineConsole, KeysFromAPipeAndStandardOutputToAPipe) {
     PtySession s(o);
     s.type("Ael\ry2215");  // read as it comes, with nothing on the console
     s.close_keys();
-    EXPECT_TRUE(exited(s.wait_exit(30000), 0)) << s.stderr_text();
+    EXPECT_TRUE(exited(s.wait_exit(30000), kKeptStatus)) << s.stderr_text();
     const std::string out = s.stdout_text();
     EXPECT_TRUE(out.starts_with(" \n\n\n\nDo you want to keep this score? \n")) << out;
     EXPECT_TRUE(out.ends_with("and Quorrinth Encounter Tables.\n\n\n")) << out;
@@ -601,7 +609,7 @@ TEST(WineConsole, ThePrinterOptionPrintsOnThePrinterNamed) {
     PtySession s(o);
     to_elf_class_menu(s);
     s.type("5");
-    EXPECT_TRUE(exited(s.wait_exit(30000), 0)) << s.stderr_text();
+    EXPECT_TRUE(exited(s.wait_exit(30000), kKeptStatus)) << s.stderr_text();
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
     EXPECT_EQ(s.row(8).rfind("Sheet saved in Ael.txt (cannot open the printer no-such-printer: ", 0), 0u) << s.row(8);
 }

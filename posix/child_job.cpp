@@ -1,0 +1,316 @@
+#include "posix/child_job.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "posix/pipe.hpp"
+#include "posix/write_all.hpp"
+
+// POSIX has the program declare it: not every system's unistd.h does.
+extern char** environ;  // NOLINT(readability-redundant-declaration)
+
+namespace quorrinth {
+
+namespace {
+
+// The wait is counted in slices, each a poll timeout: a clock the user
+// may have set (or frozen) plays no part. A wake before the slice is over
+// still counts the whole slice, so the bound is never exceeded.
+constexpr int kSliceMs = 100;
+constexpr int kEndMs = 1000;             // how long a program gets to go once told to, and once killed
+constexpr std::size_t kMostSaid = 8192;  // the tail of its messages that is kept
+
+void close_fd(int& fd) {
+    if (fd >= 0) ::close(fd);
+    fd = -1;
+}
+
+// A descriptor that turns readable when the child `pid` ends, or -1 where
+// the system has none; the wait then notices the end at the next slice.
+int open_exit_watch(pid_t pid) {
+#ifdef SYS_pidfd_open
+    return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+    (void)pid;
+    return -1;
+#endif
+}
+
+// Reaps `pid` if it has ended.
+bool reaped(pid_t pid, int& status) {
+    for (;;) {
+        const pid_t r = waitpid(pid, &status, WNOHANG);
+        if (r == pid) return true;
+        if (r < 0 && errno == EINTR) continue;
+        if (r < 0) {
+            status = kStatusLost;
+            return true;  // nothing left to wait for
+        }
+        return false;
+    }
+}
+
+bool wait_for_exit(pid_t pid, int exit_watch, int& status, int ms) {
+    for (; ms > 0; ms -= kSliceMs) {
+        if (reaped(pid, status)) return true;
+        pollfd p{exit_watch, POLLIN, 0};
+        poll(&p, exit_watch >= 0 ? 1 : 0, kSliceMs);
+    }
+    return reaped(pid, status);
+}
+
+// Ends the program and whatever it started (its process group), politely
+// first.
+void end_child(pid_t pid, int exit_watch) {
+    int status = 0;
+    for (int sig : {SIGTERM, SIGKILL}) {
+        kill(-pid, sig);
+        kill(pid, sig);
+        if (wait_for_exit(pid, exit_watch, status, kEndMs)) return;
+    }
+}
+
+bool is_executable(const std::string& file) {
+    struct stat st = {};
+    return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
+}
+
+// Why the program `name` could not be started, exec having said `error`.
+std::string start_failure(const std::string& name, int error) {
+    if (error != ENOENT) return "cannot start " + name + ": " + std::strerror(error);
+    const std::string found = name.find('/') == std::string::npos ? find_on_path(name)
+                              : is_executable(name)               ? name
+                                                                  : std::string();
+    if (!found.empty()) return "cannot start " + found + ": its interpreter is missing";
+    return "there is no " + name + " command";
+}
+
+// The pipes to and from the program, how much of the job it has taken,
+// and what it has said and made.
+struct ChildPipes {
+    ChildPipes(std::string_view input, std::size_t most_output) : bytes(input), most(most_output) {}
+    ~ChildPipes() {
+        for (int* fd : {&to_child, &from_said, &from_output}) close_fd(*fd);
+    }
+    ChildPipes(const ChildPipes&) = delete;
+    ChildPipes& operator=(const ChildPipes&) = delete;
+
+    // Starts the program with the job on its standard input and its
+    // standard output and error to us; -1 with `end.reason` when it cannot
+    // be started.
+    pid_t start(const std::vector<std::string>& args, ChildEnd& end) {
+        // Each end for the child: its standard input, output and error.
+        std::array<int, 2> in = {-1, -1};
+        std::array<int, 2> said = {-1, -1};
+        std::array<int, 2> out = {-1, -1};
+        const auto close_all = [&] {
+            for (std::array<int, 2>* ends : {&in, &said, &out}) {
+                for (int& fd : *ends) close_fd(fd);
+            }
+        };
+        if (!make_pipe(in.data()) || !make_pipe(said.data()) || (most > 0 && !make_pipe(out.data()))) {
+            end.reason = "cannot start " + args[0] + ": " + std::strerror(errno);
+            close_all();
+            return -1;
+        }
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, most > 0 ? out[1] : said[1], STDOUT_FILENO);
+        posix_spawn_file_actions_adddup2(&actions, said[1], STDERR_FILENO);
+
+        // The program starts with every signal at its default and none
+        // blocked, since ignored and blocked signals would survive exec.
+        posix_spawnattr_t attr;
+        posix_spawnattr_init(&attr);
+        sigset_t all;
+        sigset_t none;
+        sigfillset(&all);
+        sigemptyset(&none);
+        posix_spawnattr_setsigdefault(&attr, &all);
+        posix_spawnattr_setsigmask(&attr, &none);
+        // A process group of its own: Ctrl-C or a hangup of the terminal
+        // while the sheet prints does not take the job down with it.
+        posix_spawnattr_setpgroup(&attr, 0);
+        posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETPGROUP);
+
+        std::vector<std::string> copy = args;
+        std::vector<char*> argv;
+        argv.reserve(copy.size() + 1);
+        for (std::string& a : copy) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        pid_t pid = -1;
+        const int rc = posix_spawnp(&pid, argv[0], &actions, &attr, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attr);
+        if (rc != 0) {
+            end.missing = rc == ENOENT;
+            end.reason = start_failure(args[0], rc);
+            close_all();
+            return -1;
+        }
+        to_child = std::exchange(in[1], -1);
+        from_said = std::exchange(said[0], -1);
+        from_output = std::exchange(out[0], -1);
+        close_all();
+        for (int fd : {to_child, from_said, from_output}) {
+            if (fd >= 0) fcntl(fd, F_SETFL, O_NONBLOCK);
+        }
+        return pid;
+    }
+
+    // Hands the program as much of the job as its pipe takes now, and
+    // closes the pipe once the whole job is in (the end of the job).
+    void send() {
+        if (!write_all(to_child, bytes, sent)) {
+            if (errno == EAGAIN || errno == EWOULDBLOCK) return;  // the rest when it has read some
+            broken = true;                                        // it went away
+        }
+        close_fd(to_child);
+    }
+
+    // Reads what the program has said and made so far, without waiting for
+    // more: of what it says only the tail, of what it makes no more than
+    // `most` bytes.
+    void hear() {
+        read_from(from_said, said, [this] {
+            if (said.size() > kMostSaid) said.erase(0, said.size() - kMostSaid);
+            return true;
+        });
+        read_from(from_output, output, [this] { return !(too_much = output.size() > most); });
+    }
+
+    bool took_all() const { return sent == bytes.size() && !broken; }
+
+    std::string_view bytes;
+    std::size_t most;
+    int to_child = -1;
+    int from_said = -1;
+    int from_output = -1;
+    std::size_t sent = 0;
+    bool broken = false;
+    bool too_much = false;
+    std::string said;
+    std::string output;
+
+private:
+    // Reads `fd` into `into` until it has nothing more now, or `keep` says
+    // to stop; closes it at its end.
+    template <typename Keep>
+    static void read_from(int& fd, std::string& into, Keep keep) {
+        char buf[4096];
+        while (fd >= 0) {
+            const ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n > 0) {
+                into.append(buf, static_cast<std::size_t>(n));
+                if (!keep()) return;
+            } else if (n < 0 && errno == EINTR) {
+                continue;
+            } else {
+                if (n == 0 || errno != EAGAIN) close_fd(fd);
+                return;
+            }
+        }
+    }
+};
+
+}  // namespace
+
+ChildEnd run_child_job(const ChildJob& job, std::string_view input, const SignalWatch& signals,
+                       const std::function<void()>& waiting) {
+    (void)std::signal(SIGPIPE, SIG_IGN);  // the program may go away; its pipe then says EPIPE
+    (void)std::signal(SIGCHLD, SIG_DFL);  // ignored, it would be reaped unseen and its status lost
+    ChildEnd end;
+    ChildPipes child(input, job.most_output);
+    const pid_t pid = child.start(job.argv, end);
+    if (pid < 0) return end;
+    end.started = true;
+
+    // The wait is for the program itself, not for the end of its output,
+    // which a child it left behind may hold open.
+    int exit_watch = open_exit_watch(pid);
+    int status = 0;
+    int remaining = job.bound_ms;
+    int waited = 0;  // counted as the bound is
+    bool told = false;
+    // A signal that ends the run: the program gets a short grace.
+    const auto hear_signals = [&] {
+        if (end.signal != 0 || !signals.take) return;
+        end.signal = signals.take();
+        if (end.signal != 0) remaining = std::min(remaining, job.grace_ms);
+    };
+    child.send();
+    bool exited = reaped(pid, status);
+    while (!exited) {
+        const int signal_fd = end.signal == 0 && signals.fd ? signals.fd() : -1;
+        pollfd fds[5];
+        nfds_t n = 0;
+        const auto watch = [&](int fd, short events) {
+            if (fd < 0) return -1;
+            fds[n] = {fd, events, 0};
+            return static_cast<int>(n++);
+        };
+        const int w = watch(child.to_child, POLLOUT);
+        const int r = watch(child.from_said, POLLIN);
+        const int o = watch(child.from_output, POLLIN);
+        const int s = watch(signal_fd, POLLIN);
+        watch(exit_watch, POLLIN);
+        const int slice = std::min(remaining, kSliceMs);
+        poll(fds, n, slice);
+        remaining -= slice;
+        waited += slice;
+        if (w >= 0 && fds[w].revents != 0) child.send();
+        if ((r >= 0 && fds[r].revents != 0) || (o >= 0 && fds[o].revents != 0)) child.hear();
+        if (s >= 0 && (fds[s].revents & POLLIN) != 0) hear_signals();
+        exited = reaped(pid, status);
+        if (!exited && !told && end.signal == 0 && job.tell_wait_ms > 0 && waited >= job.tell_wait_ms && waiting) {
+            told = true;
+            waiting();
+            // What is told may have taken a signal that came meanwhile.
+            hear_signals();
+        }
+        if (!exited && (remaining <= 0 || child.too_much)) {
+            end_child(pid, exit_watch);
+            break;
+        }
+    }
+    close_fd(exit_watch);
+    if (exited) child.hear();  // what it said and made before it ended, without waiting for more
+    end.ended = exited && !child.too_much;
+    end.too_much = child.too_much;
+    end.status = status;
+    end.took_all = child.took_all();
+    end.said = std::move(child.said);
+    end.output = std::move(child.output);
+    return end;
+}
+
+std::string find_on_path(const std::string& name) {
+    const char* path = std::getenv("PATH");
+    const std::string dirs = path != nullptr ? path : "/bin:/usr/bin";
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = std::min(dirs.find(':', start), dirs.size());
+        std::string dir = dirs.substr(start, end - start);
+        std::string file = (dir.empty() ? "." : dir) + "/" + name;
+        if (is_executable(file)) return file;
+        if (end == dirs.size()) return {};
+        start = end + 1;
+    }
+}
+
+}  // namespace quorrinth

@@ -1,0 +1,64 @@
+// PDFs read back with poppler's tools: a command's output, the PDF inside
+// a printer's job, what pdfinfo says, and the boxes of the words on its
+// pages.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "tests/posix/e2e/e2e_support.hpp"
+
+namespace quorrinth::e2e {
+
+// What the shell command `cmd` writes on its standard output.
+inline std::string run(const std::string& cmd) {
+    FILE* p = popen(cmd.c_str(), "r");
+    std::string out;
+    char buf[512];
+    while (std::fgets(buf, sizeof buf, p) != nullptr) out += buf;
+    pclose(p);
+    return out;
+}
+
+// The PDF inside the printer job language on the device file `device`,
+// written to `file`.
+inline void extract_pdf(const std::string& device, const std::string& file) {
+    const std::string job = read_file(device);
+    const std::size_t pdf = job.find("%PDF");
+    const std::size_t end = job.rfind("%%EOF");
+    ASSERT_NE(pdf, std::string::npos) << job.substr(0, 200);
+    ASSERT_NE(end, std::string::npos);
+    FILE* f = std::fopen(file.c_str(), "wb");
+    std::fwrite(job.data() + pdf, 1, end + 5 - pdf, f);
+    std::fclose(f);
+}
+
+// What pdfinfo says of the PDF `file`, its texts in UTF-8.
+inline std::string pdf_info(const std::string& file) { return run("pdfinfo -enc UTF-8 '" + file + "' 2>/dev/null"); }
+
+struct Box {
+    double x_min, y_min, x_max, y_max;
+    bool operator==(const Box&) const = default;
+};
+
+// The boxes of every word on every page of the PDF `file`, and the pages'
+// sizes in points, as poppler's text tool reads them.
+inline void read_boxes(const std::string& file, std::vector<Box>& words,
+                       std::vector<std::pair<double, double>>& pages) {
+    const std::string html = run("pdftotext -bbox '" + file + "' - 2>/dev/null");
+    const auto value = [&](std::size_t at, const char* name) {
+        const std::size_t v = html.find(std::string(name) + "=\"", at);
+        return v == std::string::npos ? -1.0 : std::stod(html.substr(v + std::strlen(name) + 2));
+    };
+    for (std::size_t at = html.find("<page "); at != std::string::npos; at = html.find("<page ", at + 1))
+        pages.emplace_back(value(at, "width"), value(at, "height"));
+    for (std::size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1))
+        words.push_back({value(at, "xMin"), value(at, "yMin"), value(at, "xMax"), value(at, "yMax")});
+}
+
+}  // namespace quorrinth::e2e
