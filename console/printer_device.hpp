@@ -17,12 +17,31 @@ struct PrintOutcome {
     bool kept = false;   // the sheet was kept in a file instead of going where it was sent
 };
 
+// What a device says while it prints, having no screen of its own: that
+// its printer keeps the run waiting. The run shows it.
+class PrintWaits {
+public:
+    virtual ~PrintWaits() = default;
+    // The printer has not answered for a while; the device waits for it
+    // `most_seconds` in all at most before it keeps the sheet instead.
+    virtual void waiting(int most_seconds) = 0;
+};
+
 class PrinterDevice {
 public:
     virtual ~PrinterDevice() = default;
     // Prints `sheet`, every byte of one sheet, as one job titled `title`
     // (the character's name), and says where it went.
     virtual PrintOutcome print(std::string_view title, std::string_view sheet) = 0;
+    // Who print() tells when the printer keeps the run waiting; nobody
+    // when null. A printer that answers at once is never told of.
+    void tell_waits_to(PrintWaits* waits) { waits_ = waits; }
+
+protected:
+    PrintWaits* waits() const { return waits_; }
+
+private:
+    PrintWaits* waits_ = nullptr;
 };
 
 }  // namespace quorrinth

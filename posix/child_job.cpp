@@ -230,7 +230,8 @@ private:
 
 }  // namespace
 
-ChildEnd run_child_job(const ChildJob& job, std::string_view input, const SignalWatch& signals) {
+ChildEnd run_child_job(const ChildJob& job, std::string_view input, const SignalWatch& signals,
+                       const std::function<void()>& waiting) {
     (void)std::signal(SIGPIPE, SIG_IGN);  // the program may go away; its pipe then says EPIPE
     (void)std::signal(SIGCHLD, SIG_DFL);  // ignored, it would be reaped unseen and its status lost
     ChildEnd end;
@@ -244,6 +245,14 @@ ChildEnd run_child_job(const ChildJob& job, std::string_view input, const Signal
     int exit_watch = open_exit_watch(pid);
     int status = 0;
     int remaining = job.bound_ms;
+    int waited = 0;  // counted as the bound is
+    bool told = false;
+    // A signal that ends the run: the program gets a short grace.
+    const auto hear_signals = [&] {
+        if (end.signal != 0 || !signals.take) return;
+        end.signal = signals.take();
+        if (end.signal != 0) remaining = std::min(remaining, job.grace_ms);
+    };
     child.send();
     bool exited = reaped(pid, status);
     while (!exited) {
@@ -263,14 +272,17 @@ ChildEnd run_child_job(const ChildJob& job, std::string_view input, const Signal
         const int slice = std::min(remaining, kSliceMs);
         poll(fds, n, slice);
         remaining -= slice;
+        waited += slice;
         if (w >= 0 && fds[w].revents != 0) child.send();
         if ((r >= 0 && fds[r].revents != 0) || (o >= 0 && fds[o].revents != 0)) child.hear();
-        if (s >= 0 && (fds[s].revents & POLLIN) != 0 && signals.take) {
-            // A signal that ends the run: the program gets a short grace.
-            end.signal = signals.take();
-            if (end.signal != 0) remaining = std::min(remaining, job.grace_ms);
-        }
+        if (s >= 0 && (fds[s].revents & POLLIN) != 0) hear_signals();
         exited = reaped(pid, status);
+        if (!exited && !told && end.signal == 0 && job.tell_wait_ms > 0 && waited >= job.tell_wait_ms && waiting) {
+            told = true;
+            waiting();
+            // What is told may have taken a signal that came meanwhile.
+            hear_signals();
+        }
         if (!exited && (remaining <= 0 || child.too_much)) {
             end_child(pid, exit_watch);
             break;

@@ -28,6 +28,7 @@ struct ChildJob {
     // up to this many bytes, and only its standard error is what it says.
     // At 0 both are what it says.
     std::size_t most_output = 0;
+    int tell_wait_ms = 0;  // how long it keeps the run waiting before the wait is told (0: never)
 };
 
 // The wait status of a program that was reaped elsewhere.
@@ -49,8 +50,11 @@ struct ChildEnd {
 
 // Runs `job` with `input` on its standard input and waits for it to end;
 // it and what it started are ended when it takes longer than the job
-// allows (ended stays false), or makes too much.
-ChildEnd run_child_job(const ChildJob& job, std::string_view input, const SignalWatch& signals);
+// allows (ended stays false), or makes too much. Once it has kept the run
+// waiting for the job's `tell_wait_ms`, `waiting` is called, once, unless
+// a signal has ended the run.
+ChildEnd run_child_job(const ChildJob& job, std::string_view input, const SignalWatch& signals,
+                       const std::function<void()>& waiting = {});
 
 // The path of the executable `name` that a search of PATH finds, or "".
 std::string find_on_path(const std::string& name);

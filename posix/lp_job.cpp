@@ -32,8 +32,11 @@ std::vector<std::string> lp_arguments(const LpRequest& request) {
 
 }  // namespace
 
-LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWatch& signals) {
-    const ChildEnd lp = run_child_job({lp_arguments(request), request.bound_ms, request.grace_ms}, sheet, signals);
+LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWatch& signals,
+                const std::function<void()>& waiting) {
+    ChildJob child{lp_arguments(request), request.bound_ms, request.grace_ms};
+    child.tell_wait_ms = request.tell_wait_ms;
+    const ChildEnd lp = run_child_job(child, sheet, signals, waiting);
     LpResult job;
     job.signal = lp.signal;
     if (!lp.started) {

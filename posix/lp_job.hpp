@@ -24,10 +24,14 @@ struct LpRequest {
     std::string title;        // the job's title, in ASCII
     int bound_ms = 0;         // how long lp may take in all
     int grace_ms = 0;         // how much longer once a signal has ended the run
+    int tell_wait_ms = 0;     // how long lp keeps the run waiting before `waiting` is told (0: never)
 };
 
 // Hands `sheet` to lp as one job and waits for lp to end; lp and what it
-// started are ended when it takes longer than the request allows.
-LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWatch& signals);
+// started are ended when it takes longer than the request allows. Once lp
+// has kept the run waiting for the request's `tell_wait_ms`, `waiting` is
+// called, once, unless a signal has ended the run.
+LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWatch& signals,
+                const std::function<void()>& waiting = {});
 
 }  // namespace quorrinth

@@ -178,7 +178,10 @@ int run(const quorrinth::Invocation& invocation) {
     // none takes it, into the folders that keep sheets.
     PosixFileMaker files;
     const SheetFolders folders = sheet_folders();
-    SpoolDevice spool(files, folders, invocation.printer, signals);
+    // The spool's wait is shown under the printing notice, but not on a
+    // terminal that another program writes on, whose cursor it would move.
+    SpoolDevice spool(files, folders, invocation.printer, signals, SpoolDevice::kBoundMs, SpoolDevice::kGraceMs,
+                      terminal.stdout_to_program() ? 0 : SpoolDevice::kTellWaitMs);
     FileDevice file(files, invocation.output, folders);
     PdfDevice pdf(files, invocation.output, folders, std::move(signals));
     PrinterDevice* device = &spool;

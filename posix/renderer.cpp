@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <string_view>
 #include <utility>
+#include <vector>
 
 #include "console/utf8.hpp"
 #include "console/wrap.hpp"
@@ -213,11 +215,27 @@ std::string small_terminal_notice(int cols, int rows) {
     const std::string text = "Please enlarge the terminal to at least " + std::to_string(Screen::kLeastCols) + " by " +
                              std::to_string(Screen::kLeastRows) + "; it is " + std::to_string(cols) + " by " +
                              std::to_string(rows) + ".";
-    std::string out = kClearTerminal;
-    int y = 1;
-    for (const std::string& line : wrap_words(text, cols)) {
-        if (y > rows) break;  // as many lines as fit
-        out += "\x1b[" + std::to_string(y++) + "H" + line;
+    std::vector<std::string> lines = wrap_words(text, cols);
+    if (lines.size() > static_cast<std::size_t>(rows)) lines.resize(static_cast<std::size_t>(rows));  // as many as fit
+    // On black, as every screen stands, in the host's own colours as a
+    // text-mode console shows them; every cell is written, since a
+    // terminal may clear in its own colours.
+    std::string out;
+    out.reserve(static_cast<std::size_t>(cols + 8) * static_cast<std::size_t>(rows) + 32);
+    append_sgr(out, kLightGray, kBlack);
+    for (int y = 1; y <= rows; ++y) {
+        const auto i = static_cast<std::size_t>(y - 1);
+        const std::string_view line = i < lines.size() ? std::string_view(lines[i]) : std::string_view();
+        out += "\x1b[";
+        append_number(out, y);
+        out += 'H';
+        out += line;
+        out.append(static_cast<std::size_t>(cols) - std::min(line.size(), static_cast<std::size_t>(cols)), ' ');
+    }
+    out += "\x1b[0m";
+    if (!lines.empty()) {  // the cursor behind the text
+        const int x = std::min(static_cast<int>(lines.back().size()) + 1, cols);
+        out += "\x1b[" + std::to_string(lines.size()) + ";" + std::to_string(x) + "H";
     }
     return out;
 }

@@ -37,7 +37,9 @@ inline constexpr const char* kClearTerminal = "\x1b[0m\x1b[2J\x1b[H";
 std::string below_screen(const Screen& screen, int rows = Screen::kRows);
 
 // What a terminal of `cols` by `rows` shows while it is too small for the
-// screen: it is cleared and asked to be enlarged, in as many lines as fit.
+// screen: every cell on black, and the words that ask it to be enlarged in
+// light gray, in as many lines as fit, the cursor behind them. They end in
+// the terminal's own colours.
 std::string small_terminal_notice(int cols, int rows);
 
 // The terminal's colour number (0-15, SGR order) for a text colour.

@@ -22,12 +22,15 @@ public:
     // signal has ended the run, in milliseconds.
     static constexpr int kBoundMs = 30000;
     static constexpr int kGraceMs = 2000;
+    // How long lp keeps the run waiting before the run is told so: long
+    // enough that a spool that answers is never told of.
+    static constexpr int kTellWaitMs = 3000;
 
     // `folders` are where a sheet that was not printed is kept, through
     // `files`; `destination` is the queue, or empty for the spool's
-    // default.
+    // default. A wait is told after `tell_wait_ms`, or never for 0.
     SpoolDevice(FileMaker& files, SheetFolders folders, std::string destination = {}, SignalWatch signals = {},
-                int bound_ms = kBoundMs, int grace_ms = kGraceMs);
+                int bound_ms = kBoundMs, int grace_ms = kGraceMs, int tell_wait_ms = kTellWaitMs);
 
     PrintOutcome print(std::string_view title, std::string_view sheet) override;
 
@@ -38,6 +41,7 @@ private:
     SignalWatch signals_;
     int bound_ms_;
     int grace_ms_;
+    int tell_wait_ms_;
 };
 
 }  // namespace quorrinth

@@ -130,7 +130,7 @@ std::optional<RunEnd> Terminal::restore(bool early) {
     if (tty_ >= 0) {
         std::string out = kReset;
         if (early) {
-            out += small_ ? std::string("\r\n") : last_ != nullptr ? below_screen(*last_, rows_) : std::string();
+            out += below_last_screen();
         } else if (stdout_to_program_) {
             // Another program may have written the closing notice on the
             // terminal by now: the cursor stands behind it and stays.
@@ -213,10 +213,20 @@ void Terminal::paint_if_deferred() {
 // stop): painted whole at the next showing.
 void Terminal::lose_content() { shows_ = Shows::Unknown; }
 
+// Where an early end leaves the cursor: on a line of its own under the
+// last screen, the lines below it blanked in the terminal's own colours;
+// under the notice, while the terminal is too small.
+std::string Terminal::below_last_screen() const {
+    if (small_) return "\r\n";
+    return last_ != nullptr ? below_screen(*last_, rows_) : std::string();
+}
+
 void Terminal::suspend() {
     write_kept();  // nothing kept back while the program is stopped
-    // The stop is not held up by a stalled terminal.
-    (void)writer_.send(std::string(kReset) + "\r\n", false);
+    // The shell says that the program stopped, and gives its prompt, where
+    // an early end would leave them. The stop is not held up by a stalled
+    // terminal.
+    (void)writer_.send(kReset + below_last_screen(), false);
     raw_.leave();
     SignalBridge::stop_until_continued();
     raw_.enter();

@@ -124,6 +124,7 @@ private:
     void paint_if_deferred();
     bool send(std::string_view bytes, bool wait);
     void write_kept();
+    std::string below_last_screen() const;
     void suspend();
     // Waits up to `timeout_ms` (-1: for as long as it takes) for keys or a
     // signal, acts on the signals and queues the keys.

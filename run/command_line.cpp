@@ -56,6 +56,8 @@ const OptionRow* short_option(char name) {
 // thing wrong with them.
 class Reading {
 public:
+    explicit Reading(std::string_view started_as) : started_as_(started_as) {}
+
     // An option and its value (empty for one without); `spelt` is how the
     // user named it, for a refusal.
     void take(const OptionRow& row, std::string_view value, const std::string& spelt) {
@@ -85,7 +87,7 @@ public:
         refuse(std::string(what) + " '" + visible(argument) + "'");
     }
     void refuse(const std::string& what) {
-        if (refusal_.empty()) refusal_ = "quorrinth: " + what + "; try 'quorrinth --help'";
+        if (refusal_.empty()) refusal_ = "quorrinth: " + what + "; try '" + started_as_ + " --help'";
     }
 
     Invocation result() const {
@@ -102,6 +104,7 @@ public:
     }
 
 private:
+    std::string started_as_;
     Invocation run_;
     std::optional<Invocation::Action> answer_;
     std::string refusal_;
@@ -109,8 +112,8 @@ private:
 
 }  // namespace
 
-Invocation read_command_line(int argc, const char* const* argv, bool slash_help) {
-    Reading reading;
+Invocation read_command_line(int argc, const char* const* argv, bool slash_help, std::string_view started_as) {
+    Reading reading(started_as);
     const auto argument_at = [&](int i) { return std::string_view(i < argc && argv[i] != nullptr ? argv[i] : ""); };
     bool options_ended = false;
     for (int i = 1; i < argc; ++i) {
@@ -118,12 +121,12 @@ Invocation read_command_line(int argc, const char* const* argv, bool slash_help)
         // The value of an option that is not in its own argument: the next
         // one, whatever it holds; none at the end.
         const auto next_value = [&]() { return ++i < argc ? argument_at(i) : std::string_view(); };
+        if (!options_ended && slash_help && (argument == "/?" || argument == "-?")) {
+            reading.answer(Invocation::Action::Help);
+            continue;
+        }
         if (options_ended || argument.size() < 2 || argument[0] != '-') {
-            if (!options_ended && slash_help && argument == "/?") {
-                reading.answer(Invocation::Action::Help);
-            } else {
-                reading.refuse("unexpected argument", argument);
-            }
+            reading.refuse("unexpected argument", argument);
             continue;
         }
         if (argument == "--") {

@@ -38,9 +38,12 @@ inline constexpr int kUsageStatus = 2;
 // an option's value is the next argument whatever it holds. --help or
 // --version (the first of them) is answered whatever else stands beside
 // it; otherwise the first wrong argument, an empty or missing value, or
-// both a printer and a file, is refused. With `slash_help`, "/?" asks for
-// the help too, as Windows programs take it.
-Invocation read_command_line(int argc, const char* const* argv, bool slash_help = false);
+// both a printer and a file, is refused. With `slash_help`, "/?" and "-?"
+// ask for the help too, as Windows programs take them. A refusal ends
+// with a hint to try `started_as` --help, the program named as the user
+// starts it.
+Invocation read_command_line(int argc, const char* const* argv, bool slash_help = false,
+                             std::string_view started_as = "quorrinth");
 
 // Answers a command line whose action is not Run, with no run: the help
 // (the host's `usage`) or the version through `write_out`, which returns

@@ -126,6 +126,58 @@ void print_rows(Context& c, Printer& p, const Row (&rows)[N], const Drawn& drawn
     print_rows(c, p, rows, N, drawn);
 }
 
+// The row under the printing notice where what became of the sheet is
+// told.
+constexpr int kOutcomeRow = 8;
+
+// While the device prints: a line on the outcome's row once it says that
+// its printer keeps the run waiting, taken back when it is done, so that
+// the screen is then as it would have been without it.
+class WaitLine final : public PrintWaits {
+public:
+    WaitLine(Console& con, PrinterDevice& device) : con_(con), device_(device) { device_.tell_waits_to(this); }
+    ~WaitLine() override { device_.tell_waits_to(nullptr); }
+    WaitLine(const WaitLine&) = delete;
+    WaitLine& operator=(const WaitLine&) = delete;
+
+    void waiting(int most_seconds) override {
+        if (shown_) return;
+        const Screen& s = con_.screen();
+        x_ = s.x();
+        y_ = s.y();
+        blank_ = s.at(1, kOutcomeRow);
+        con_.gotoxy(1, kOutcomeRow);
+        con_.cprintf("Waiting for the print spool (at most %d seconds in all)", most_seconds);
+        con_.gotoxy(x_, y_);
+        con_.present();
+        shown_ = true;
+    }
+
+    // The row blank again in the colours it had, the cursor where it was.
+    void take_back() {
+        if (!shown_) return;
+        const Screen& s = con_.screen();
+        const Colour fg = s.fg();
+        const Colour bg = s.bg();
+        con_.textcolor(blank_.fg);
+        con_.textbackground(blank_.bg);
+        con_.gotoxy(1, kOutcomeRow);
+        con_.clreol();
+        con_.textcolor(fg);
+        con_.textbackground(bg);
+        con_.gotoxy(x_, y_);
+        shown_ = false;
+    }
+
+private:
+    Console& con_;
+    PrinterDevice& device_;
+    bool shown_ = false;
+    int x_ = 1;
+    int y_ = 1;
+    Cell blank_{};
+};
+
 }  // namespace
 
 void print_sheet(Context& c) {
@@ -146,13 +198,17 @@ void print_sheet(Context& c) {
     if (class_row(c.record.class_code).spells_box) print_rows(c, p, kSpells);
     print_rows(c, p, kFoot);
 
-    c.print_outcome = p.finish(c.record.name);
+    {
+        WaitLine wait_line(con, c.printer);
+        c.print_outcome = p.finish(c.record.name);
+        wait_line.take_back();
+    }
     const PrintOutcome& outcome = c.print_outcome;
     if (!outcome.notice.empty()) {
         // Broken between words; a line that fills the row has moved on to
         // the next by itself. A blank line parts it from what follows, the
         // closing notice.
-        con.gotoxy(1, 8);
+        con.gotoxy(1, kOutcomeRow);
         for (const std::string& line : wrap_words(outcome.notice, Screen::kCols)) {
             con.cprintf("%s", line.c_str());
             if (con.screen().x() != 1) con.cprintf("\r\n");

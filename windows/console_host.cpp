@@ -145,12 +145,14 @@ void WindowsConsole::write_cells(const std::vector<CHAR_INFO>& cells, int left, 
 }
 
 // While the window is too small the screen of the run is not shown,
-// only a notice to enlarge it; it is shown whole again once it fits.
+// only a notice to enlarge it, on black as every screen stands and light
+// gray as a text-mode console writes; it is shown whole again once it fits.
 void WindowsConsole::show_too_small(const Window& w) {
+    constexpr WORD kLightGrayOnBlack = FOREGROUND_RED | FOREGROUND_GREEN | FOREGROUND_BLUE;
     std::vector<CHAR_INFO> cells(static_cast<std::size_t>(w.cols * w.rows));
     for (CHAR_INFO& c : cells) {
         c.Char.UnicodeChar = L' ';
-        c.Attributes = start_attributes_;
+        c.Attributes = kLightGrayOnBlack;
     }
     const std::string text = "Enlarge the window: " + too_small_text() + ".";
     std::size_t i = 0;

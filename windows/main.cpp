@@ -37,6 +37,47 @@ private:
     bool failed_ = false;
 };
 
+// Text with CR LF line ends, as Windows text files have them: the help and
+// the version, which may go into a file (quorrinth --help > help.txt).
+std::string with_crlf(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\n' && (i == 0 || text[i - 1] != '\r')) out += '\r';
+        out += text[i];
+    }
+    return out;
+}
+
+// A folder's path without the separator that may end it (C:\ is C:).
+std::wstring without_last_separator(std::wstring path) {
+    while (!path.empty() && (path.back() == L'\\' || path.back() == L'/')) path.pop_back();
+    return path;
+}
+
+// The program as the user started it (argv[0]), for the hint of a refused
+// command line: a name alone (from the PATH, or the folder cmd looks in
+// first) as it was typed; a path into the current folder as .\ and the
+// file's name, as cmd and PowerShell both take it; any other path as it
+// was given, in quotes when it holds a space.
+std::string started_as(const char* argv0) {
+    std::wstring program(32768, L'\0');
+    program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));
+    std::string given = argv0 != nullptr ? argv0 : "";
+    if (given.empty()) given = quorrinth::narrow(program);
+    if (given.empty()) return "quorrinth";
+    if (given.find_first_of("\\/") == std::string::npos) return given;
+    const std::size_t file = program.find_last_of(L"\\/");
+    std::wstring here(32768, L'\0');
+    here.resize(GetCurrentDirectoryW(static_cast<DWORD>(here.size()), here.data()));
+    if (file != std::wstring::npos && !here.empty() &&
+        CompareStringOrdinal(without_last_separator(program.substr(0, file)).c_str(), -1,
+                             without_last_separator(here).c_str(), -1, TRUE) == CSTR_EQUAL) {
+        return ".\\" + quorrinth::narrow(program.substr(file + 1));
+    }
+    return given.find(' ') != std::string::npos ? "\"" + given + "\"" : given;
+}
+
 // A line on standard error: through the console's own text call when it
 // is the console, so that any character shows as itself.
 void error_line(const std::string& text) {
@@ -72,8 +113,9 @@ public:
     void restore(quorrinth::RunEnd& end, bool early) override {
         if (const auto late = host_.restore(early)) end.status = late->status;
     }
-    // The console keeps the notice on its screen; without it, the line says.
-    bool reports_where_sheet_went() const override { return !host_.has_display(); }
+    // Where the sheet went, the file by its full path, stands under the
+    // last screen, read before the window closes.
+    bool reports_where_sheet_went() const override { return true; }
     const char* output_problem() const override { return out_.failed() ? "could not be written" : nullptr; }
     void finish(const quorrinth::RunEnd& end, const std::vector<std::string>& lines) override {
         for (const std::string& line : lines) error_line(line);
@@ -115,7 +157,8 @@ int run(const quorrinth::Invocation& invocation) {
 
 int main(int argc, char** argv) {
     std::set_terminate(quorrinth::end_on_uncaught_exception);  // the run's own last words
-    quorrinth::Invocation invocation = quorrinth::read_command_line(argc, argv, true);
+    quorrinth::Invocation invocation = quorrinth::read_command_line(argc, argv, true,
+                                                                    started_as(argc > 0 ? argv[0] : nullptr));
     // Windows makes a PDF with a printer of its own, not with --output.
     if (invocation.action == quorrinth::Invocation::Action::Run && quorrinth::names_pdf(invocation.output)) {
         invocation.action = quorrinth::Invocation::Action::Refuse;
@@ -129,7 +172,7 @@ int main(int argc, char** argv) {
     return quorrinth::answer_command_line(
         invocation, quorrinth::usage(),
         [&out](std::string_view text) {
-            out.write(text);
+            out.write(with_crlf(text));
             return !out.failed();
         },
         [](std::string_view line) { error_line(std::string(line)); });

@@ -7,7 +7,7 @@ namespace quorrinth {
 std::string usage() {
     return std::string(
                "Usage: quorrinth [-P NAME | -o FILE]\n"
-               "       quorrinth -h | -V | /?\n"
+               "       quorrinth -h | -V | /? | -?\n"
                "Generate one random character for a fantasy role-playing game in the\n"
                "console window, and print its character sheet.\n"
                "\n") +
@@ -26,7 +26,7 @@ std::string usage() {
            "(USERPROFILE), else in the temporary folder (TMP or TEMP), else on standard\n"
            "error.\n"
            "\n" +
-           usage_options("print on the printer NAME, as Windows lists it", "-h, /?, --help") +
+           usage_options("print on the printer NAME, as Windows lists it", "-h, -?, /?, --help") +
            "Exit status: 0 made, and the sheet printed or written into FILE; 1 the\n"
            "character or its sheet could not be finished; 2 a wrong command line; 3 made,\n"
            "but the sheet kept in a new file instead of where it was sent; 0xC000013A\n"

@@ -2,6 +2,7 @@
 // tells of the sheet what it is told to.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,8 @@ public:
         title_ = title;
         bytes_ += sheet;
         ++jobs_;
+        if (waits_seconds > 0 && waits() != nullptr) waits()->waiting(waits_seconds);
+        if (meanwhile) meanwhile();
         return outcome;
     }
     const std::string& bytes() const { return bytes_; }
@@ -22,6 +25,10 @@ public:
     int jobs() const { return jobs_; }  // how many sheets it was given
 
     PrintOutcome outcome;  // what print() says of the sheet
+    // When above 0, print() says that the printer keeps the run waiting,
+    // for this many seconds at most; then it calls `meanwhile`.
+    int waits_seconds = 0;
+    std::function<void()> meanwhile;
 
 private:
     std::string bytes_;

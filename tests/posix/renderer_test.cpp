@@ -16,7 +16,7 @@ constexpr int kAnsiToColour[16] = {0, 4, 2, 6, 1, 5, 3, 7, 8, 12, 10, 14, 9, 13,
 // A real terminal emulator fed the renderer's bytes.
 class Emulator {
 public:
-    explicit Emulator(int rows) : vt_(vterm_new(rows, Screen::kCols)), rows_(rows) {
+    explicit Emulator(int rows, int cols = Screen::kCols) : vt_(vterm_new(rows, cols)), rows_(rows) {
         vterm_set_utf8(vt_, 1);
         screen_ = vterm_obtain_screen(vt_);
         vterm_screen_reset(screen_, 1);
@@ -312,8 +312,10 @@ TEST(Renderer, BelowTheScreenIsTheRowUnderItsLastText) {
 }
 
 // The notice on a terminal too small for the screen: its words in as
-// many lines as fit, each at the start of its row.
-TEST(Renderer, TheSmallTerminalNoticeFitsTheTerminal) {
+// many lines as fit, each at the start of its row, light gray on black
+// and every cell black whatever stood there, the cursor behind the words;
+// what comes after it is in the terminal's own colours.
+TEST(Renderer, TheSmallTerminalNoticeFitsTheTerminalOnBlack) {
     struct Case {
         int cols;
         int rows;
@@ -327,9 +329,25 @@ TEST(Renderer, TheSmallTerminalNoticeFitsTheTerminal) {
         {1, 1, {"P"}},
     };
     for (const Case& c : cases) {
-        std::string want = kClearTerminal;
-        for (std::size_t i = 0; i < c.lines.size(); ++i) want += "\x1b[" + std::to_string(i + 1) + "H" + c.lines[i];
-        EXPECT_EQ(small_terminal_notice(c.cols, c.rows), want) << c.cols << " by " << c.rows;
+        SCOPED_TRACE(testing::Message() << c.cols << " by " << c.rows);
+        Emulator e(c.rows, c.cols);
+        e.feed("\x1b[44;33m" + std::string(static_cast<std::size_t>(c.cols * c.rows), '#') + "\x1b[0m");
+        e.feed(small_terminal_notice(c.cols, c.rows));
+        for (int y = 1; y <= c.rows; ++y) {
+            const std::string line = static_cast<std::size_t>(y) <= c.lines.size() ? c.lines[y - 1] : "";
+            for (int x = 1; x <= c.cols; ++x) {
+                const Cell cell = e.at(x, y);
+                const char want = static_cast<std::size_t>(x) <= line.size() ? line[x - 1] : ' ';
+                ASSERT_EQ(cell.ch, static_cast<char32_t>(want)) << x << "," << y;
+                ASSERT_EQ(cell.fg, kLightGray) << x << "," << y;
+                ASSERT_EQ(cell.bg, kBlack) << x << "," << y;
+            }
+        }
+        EXPECT_EQ(e.cursor_y(), static_cast<int>(c.lines.size()));
+        EXPECT_EQ(e.cursor_x(), std::min(static_cast<int>(c.lines.back().size()) + 1, c.cols));
+        e.feed("\x1b[1;1Hx");
+        EXPECT_EQ(e.at(1, 1).fg, kHostColour) << "the terminal's own colours after it";
+        EXPECT_EQ(e.at(1, 1).bg, kHostColour);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "posix/file_maker.hpp"
 
@@ -252,6 +253,47 @@ TEST_F(SpoolTest, ASpoolThatDoesNotAnswerIsEndedAtTheBound) {
         EXPECT_EQ(out.notice, "Sheet saved in Bob.txt (the print spool did not answer)") << lp;
         EXPECT_EQ(read_file("Bob.txt"), kSheet) << lp;
         EXPECT_TRUE(process_gone(read_file("pid"))) << lp;
+    }
+}
+
+// The run is told once that the spool keeps it waiting, with the bound in
+// seconds, once the spool has done so for the time given, whether it
+// answers later or never; a spool that answers at once is never told of.
+TEST_F(SpoolTest, AWaitIsToldOnceWhenTheSpoolKeepsTheRunWaiting) {
+    struct Told final : PrintWaits {
+        void waiting(int most_seconds) override { seconds.push_back(most_seconds); }
+        std::vector<int> seconds;
+    };
+    struct Case {
+        const char* what;
+        const char* lp;
+        int bound_ms;
+        int tell_wait_ms;
+        std::vector<int> told;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"never answers",
+         "exec /bin/sleep 30",
+         1500,
+         300,
+         {2},
+         "Sheet saved in Bob.txt (the print spool did not answer)"},
+        {"answers later", "/bin/sleep 0.6; exec /bin/cat > job", 30000, 200, {30}, ""},
+        {"answers at once", "exec /bin/cat > job", 30000, SpoolDevice::kTellWaitMs, {}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        stand_in_lp(c.lp);
+        SpoolDevice device(files_, sheet_folders(), {}, {}, c.bound_ms, SpoolDevice::kGraceMs, c.tell_wait_ms);
+        Told told;
+        device.tell_waits_to(&told);
+        const PrintOutcome out = device.print("Bob", kSheet);
+        EXPECT_EQ(told.seconds, c.told);
+        EXPECT_EQ(out.notice, c.notice);
+        EXPECT_EQ(read_file(c.notice.empty() ? "job" : "Bob.txt"), kSheet);
+        fs::remove("job");
+        fs::remove("Bob.txt");
     }
 }
 

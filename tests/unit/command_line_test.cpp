@@ -52,10 +52,23 @@ TEST(CommandLine, AnswersHelpAndVersionWhateverStandsBesideThem) {
 }
 
 TEST(CommandLine, ASlashAndAQuestionMarkAskForHelpWhereTheHostTakesThem) {
-    EXPECT_EQ(read({"/?"}, true).action, Invocation::Action::Help);
-    EXPECT_EQ(read({"--printer=x", "/?"}, true).action, Invocation::Action::Help);
-    EXPECT_EQ(read({"--", "/?"}, true).message, refused("unexpected argument '/?'"));
+    for (const char* ask : {"/?", "-?"}) {
+        SCOPED_TRACE(ask);
+        EXPECT_EQ(read({ask}, true).action, Invocation::Action::Help);
+        EXPECT_EQ(read({"--printer=x", ask}, true).action, Invocation::Action::Help);
+        EXPECT_EQ(read({"--bogus", ask}, true).action, Invocation::Action::Help);
+        EXPECT_EQ(read({"--", ask}, true).message, refused("unexpected argument '" + std::string(ask) + "'"));
+        EXPECT_EQ(read({"--output", ask}, true).output, ask);  // a value, whatever it holds
+    }
+    EXPECT_EQ(read({"-?"}).message, refused("unknown option '-?'"));
     EXPECT_EQ(read({"/h"}, true).message, refused("unexpected argument '/h'"));
+}
+
+// The hint names the program as the host says the user starts it.
+TEST(CommandLine, TheRefusalsHintNamesTheProgramAsStarted) {
+    const char* args[] = {"quorrinth", "--bogus"};
+    EXPECT_EQ(read_command_line(2, args, true, ".\\quorrinth.exe").message,
+              "quorrinth: unknown option '--bogus'; try '.\\quorrinth.exe --help'");
 }
 
 TEST(CommandLine, ThePrinterOrTheFileInEverySpelling) {

@@ -143,4 +143,48 @@ TEST(Sheet, TheNoticeOnTheScreen) {
     EXPECT_EQ(h.sink.jobs(), 1) << "the whole sheet, in one go";
 }
 
+// A printer that keeps the run waiting has it said under the notice; once
+// the printer is done the screen is as it would have been without it,
+// whatever came of the sheet and wherever standard output goes.
+TEST(Sheet, AWaitForThePrinterIsShownUntilItIsDone) {
+    for (const bool stdout_is_console : {true, false}) {
+        for (const char* notice : {"", "Sheet saved in Bob.txt (the print spool did not answer)"}) {
+            SCOPED_TRACE(testing::Message() << (stdout_is_console ? "on the console: " : "redirected: ") << notice);
+            Harness waited({}, 1000, stdout_is_console);
+            Harness at_once({}, 1000, stdout_is_console);
+            for (Harness* h : {&waited, &at_once}) {
+                fighter(h->record);
+                h->sink.outcome.notice = notice;
+            }
+            waited.sink.waits_seconds = 30;
+            std::string shown;
+            int x = 0;
+            int y = 0;
+            waited.sink.meanwhile = [&] {
+                shown = waited.row(8);
+                x = waited.screen().x();
+                y = waited.screen().y();
+                EXPECT_EQ(waited.screen().at(1, 8).fg, kYellow);
+            };
+            print_sheet(waited.c);
+            print_sheet(at_once.c);
+            const std::string line = "Waiting for the print spool (at most 30 seconds in all)";
+            EXPECT_EQ(shown, line + std::string(80 - line.size(), ' '));
+            // The cursor stays where the notice left it.
+            EXPECT_EQ(x, stdout_is_console ? 1 : 18);
+            EXPECT_EQ(y, stdout_is_console ? 8 : 6);
+            for (int row = 1; row <= Screen::kRows; ++row) {
+                for (int col = 1; col <= Screen::kCols; ++col) {
+                    ASSERT_EQ(waited.screen().at(col, row), at_once.screen().at(col, row)) << col << "," << row;
+                }
+            }
+            EXPECT_EQ(waited.screen().x(), at_once.screen().x());
+            EXPECT_EQ(waited.screen().y(), at_once.screen().y());
+            EXPECT_EQ(waited.screen().fg(), at_once.screen().fg());
+            EXPECT_EQ(waited.screen().bg(), at_once.screen().bg());
+            EXPECT_EQ(waited.out.text(), at_once.out.text());
+        }
+    }
+}
+
 }  // namespace quorrinth::test

@@ -3,13 +3,19 @@
 //   console_peek text        prints the rows its window shows
 //   console_peek type KEYS   presses KEYS on its keyboard, one after another
 //                            (a control character with the Ctrl key)
+//   console_peek colours     prints the colours of its window's cells, a
+//                            row a line, each cell two hex digits: the
+//                            background, then the text colour
+//   console_peek size C R    makes its window and screen C columns by R rows
 // Exits 1 when no quorrinth.exe runs or its console cannot be reached.
 #include <windows.h>
 // after windows.h, whose types it uses
 #include <tlhelp32.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -46,6 +52,37 @@ bool print_text(HANDLE result) {
     }
     DWORD written = 0;
     return WriteFile(result, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0;
+}
+
+bool print_colours(HANDLE result) {
+    const HANDLE out = open_console(L"CONOUT$");
+    CONSOLE_SCREEN_BUFFER_INFO info{};
+    if (!GetConsoleScreenBufferInfo(out, &info)) return false;
+    const int cols = info.srWindow.Right - info.srWindow.Left + 1;
+    std::string text;
+    for (SHORT y = info.srWindow.Top; y <= info.srWindow.Bottom; ++y) {
+        std::vector<WORD> row(static_cast<std::size_t>(cols));
+        DWORD n = 0;
+        ReadConsoleOutputAttribute(out, row.data(), static_cast<DWORD>(cols), COORD{info.srWindow.Left, y}, &n);
+        for (WORD a : row) {
+            text += "0123456789abcdef"[(a >> 4) & 0xF];
+            text += "0123456789abcdef"[a & 0xF];
+        }
+        text += '\n';
+    }
+    DWORD written = 0;
+    return WriteFile(result, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0;
+}
+
+// The window and the screen behind it at the size asked, the window at its
+// top left: a smaller window first, or a larger screen first.
+bool resize(int cols, int rows) {
+    const HANDLE out = open_console(L"CONOUT$");
+    const SMALL_RECT window{0, 0, static_cast<SHORT>(cols - 1), static_cast<SHORT>(rows - 1)};
+    const COORD size{static_cast<SHORT>(cols), static_cast<SHORT>(rows)};
+    const bool shrink_first = SetConsoleWindowInfo(out, TRUE, &window) != 0;
+    const bool sized = SetConsoleScreenBufferSize(out, size) != 0;
+    return sized && (shrink_first || SetConsoleWindowInfo(out, TRUE, &window) != 0);
 }
 
 bool type(const char* keys) {
@@ -86,6 +123,8 @@ int main(int argc, char** argv) {
     bool ok = false;
     if (std::strcmp(argv[1], "text") == 0) ok = print_text(result);
     if (std::strcmp(argv[1], "type") == 0 && argc == 3) ok = type(argv[2]);
+    if (std::strcmp(argv[1], "colours") == 0) ok = print_colours(result);
+    if (std::strcmp(argv[1], "size") == 0 && argc == 4) ok = resize(std::atoi(argv[2]), std::atoi(argv[3]));
 
     FreeConsole();
     return ok ? 0 : 1;

@@ -860,6 +860,10 @@ std::vector<Case> lp_cases() {
     cases.push_back({"LpHangs", lp("echo $$ > lp.pid; /bin/cat > /dev/null; LD_PRELOAD= exec /bin/sleep 600"),
                      [](PtySession& s, const Folders& f) {
                          kWholeRun(s, f);
+                         // Said under the notice while it waits, gone once the wait has ended.
+                         EXPECT_TRUE(s.wait_for_text(1, 8, "Waiting for the print spool (at most 30 seconds in all)",
+                                                     kSpoolBoundMs))
+                             << s.row(8);
                          s.wait_exit(kSpoolBoundMs);
                          const pid_t pid = std::stoi(read_file(f.cwd + "/lp.pid"));
                          EXPECT_TRUE(kill(pid, 0) != 0 && errno == ESRCH) << "lp was ended";

@@ -398,6 +398,14 @@ void PtySession::fill_output() {
     close(fd);
 }
 
+void PtySession::shell_says(const std::string& text) {
+    const int fd = open(slave_name_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return;
+    const bool said = write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    close(fd);
+    if (said) catch_up();
+}
+
 PtySession::Io PtySession::io() const {
     Io io;
     std::ifstream in("/proc/" + std::to_string(program_) + "/io");

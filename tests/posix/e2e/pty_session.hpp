@@ -75,6 +75,9 @@ public:
     // While nobody reads: fills the terminal's output until it takes no
     // more, so that the program's next write waits.
     void fill_output();
+    // Writes `text` on the terminal as a shell would (behind what the
+    // program wrote), and reads until it has come.
+    void shell_says(const std::string& text);
 
     // The program's own counts of its input and output, from the kernel:
     // the bytes its reads took, and its write calls (also those that the

@@ -237,6 +237,48 @@ TEST(Screens, OnePassThroughScoresRaceWorldSubraceAndClass) {
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
 }
 
+// A spool that takes the job and keeps the run waiting: after a few
+// seconds a line under the notice says so; once the spool answers it goes,
+// and the last screen is the one that a spool answering at once leaves,
+// which never shows the line.
+TEST(Printing, AWaitForTheSpoolIsShownUntilItAnswers) {
+    const std::string line = "Waiting for the print spool (at most 30 seconds in all)";
+    SessionOptions o;
+    o.lp = WaitingLp::kScript;
+    PtySession waited(o);
+    WaitingLp lp(waited);
+    to_elf_class_menu(waited);
+    waited.type("5");
+    ASSERT_TRUE(waited.wait_for_text(1, 6, "PRINTING:     Ael"));
+    ASSERT_TRUE(lp.waits(waited));
+    ASSERT_TRUE(waited.wait_for_text(1, 8, line, 30000)) << waited.row(8);
+    EXPECT_EQ(waited.row(8), line + std::string(80 - line.size(), ' '));
+    EXPECT_EQ(waited.fg(1, 8), kYellow);
+    EXPECT_EQ(waited.bg(1, 8), kBlack);
+    EXPECT_EQ(waited.text_at(1, 6, 17), "PRINTING:     Ael");
+    ASSERT_TRUE(lp.let_go());
+    EXPECT_TRUE(exited(waited.wait_exit(), 0));
+    EXPECT_EQ(read_file(waited.cwd() + "/job"), elf_sheet());
+
+    o.lp = "exec /bin/cat > job";
+    PtySession at_once(o);
+    to_elf_class_menu(at_once);
+    at_once.type("5");
+    EXPECT_TRUE(exited(at_once.wait_exit(), 0));
+    EXPECT_EQ(read_file(at_once.cwd() + "/job"), elf_sheet());
+    EXPECT_EQ(at_once.raw_output().find("Waiting for"), std::string::npos) << "a spool that answers adds nothing";
+    for (int y = 1; y <= 25; ++y) {
+        EXPECT_EQ(waited.row(y), at_once.row(y)) << "row " << y;
+        for (int x = 1; x <= 80; ++x) {
+            ASSERT_EQ(waited.fg(x, y), at_once.fg(x, y)) << x << "," << y;
+            ASSERT_EQ(waited.bg(x, y), at_once.bg(x, y)) << x << "," << y;
+        }
+    }
+    EXPECT_EQ(waited.cursor_x(), at_once.cursor_x());
+    EXPECT_EQ(waited.cursor_y(), at_once.cursor_y());
+    EXPECT_EQ(waited.stty(), waited.stty_before());
+}
+
 TEST(Printing, WithoutLpTheSheetGoesToAFile) {
     SessionOptions o;
     o.lp = "";
@@ -340,21 +382,50 @@ TEST(Signals, OnesIgnoredLeaveTheRunGoing) {
     }
 }
 
+// While stopped the terminal is the shell's: its modes and colours, and
+// the cursor on the line below the last screen (the title's bottom border
+// included), where the shell says that the program stopped and gives its
+// prompt, as after an early end. Resumed, the screen is painted again and
+// the keys work.
 TEST(Signals, CtrlZSuspendsWithTheTerminalRestoredAndResumeRepaints) {
+    struct Stop {
+        const char* screen;
+        int x, y;             // where the screen leaves the cursor
+        int below;            // the first row under its text
+        const char* repaint;  // a text of it, painted again after the resume
+        const char* next;     // the keys to the next screen
+    };
     PtySession s;
     ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
-    s.type("Bob\ry");
-    ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
-    s.type("\x1a");
-    ASSERT_TRUE(s.wait_stopped());
-    EXPECT_EQ(s.stty(), s.stty_before());  // cooked while stopped
-    EXPECT_TRUE(s.cursor_visible());
-    const std::size_t before = s.raw_output().size();
-    s.resume();
-    ASSERT_TRUE(s.wait_until([&] { return s.raw_output().find("RACES", before) != std::string::npos; }));
-    EXPECT_NE(s.stty(), s.stty_before());  // raw again, before the screen is painted
-    EXPECT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
-    s.type("4");  // the keys work again
+    for (const Stop& stop : {Stop{"the title", 51, 22, 24, "Press any key to begin", "Bob\ry"},
+                             Stop{"the race menu", 42, 20, 21, "What race is the character?", "4"}}) {
+        SCOPED_TRACE(stop.screen);
+        ASSERT_TRUE(s.wait_for_cursor(stop.x, stop.y));
+        s.type("\x1a");
+        ASSERT_TRUE(s.wait_stopped());
+        EXPECT_EQ(s.stty(), s.stty_before());  // cooked while stopped
+        EXPECT_TRUE(s.cursor_visible());
+        EXPECT_EQ(s.cursor_x(), 1);
+        EXPECT_EQ(s.cursor_y(), stop.below);
+        const std::string stopped = "[1]+  Stopped                 quorrinth";
+        s.shell_says(stopped + "\r\n$ ");
+        EXPECT_EQ(s.row(stop.below), stopped + std::string(80 - stopped.size(), ' '));
+        EXPECT_EQ(s.text_at(1, stop.below + 1, 2), "$ ");
+        for (int y = stop.below; y <= 25; ++y) {
+            for (int x = 1; x <= 80; ++x) {
+                ASSERT_EQ(s.fg(x, y), kHostColour) << x << "," << y;
+                ASSERT_EQ(s.bg(x, y), kHostColour) << x << "," << y;
+            }
+        }
+        EXPECT_NE(s.row(stop.below - 1).find_first_not_of(' '), std::string::npos) << "the last screen stays above";
+        const std::size_t before = s.raw_output().size();
+        s.resume();
+        ASSERT_TRUE(s.wait_until([&] { return s.raw_output().find(stop.repaint, before) != std::string::npos; }));
+        EXPECT_NE(s.stty(), s.stty_before());  // raw again, before the screen is painted
+        ASSERT_TRUE(s.wait_for_cursor(stop.x, stop.y));
+        EXPECT_EQ(s.row(stop.below), std::string(80, ' ')) << "the shell's words are painted over";
+        s.type(stop.next);  // the keys work again
+    }
     ASSERT_TRUE(s.wait_for_text(20, 10, "What world is the elf from?"));
     s.type("\x03");
     EXPECT_TRUE(killed(s.wait_exit(), SIGINT));
@@ -416,7 +487,14 @@ TEST(Terminal, ShrunkDuringTheRunItAsksToBeEnlargedAndHoldsTheKeys) {
     ASSERT_TRUE(s.wait_for_text(5, 12, "Input character's name: "));
     s.resize(60, 20);
     ASSERT_TRUE(s.wait_for_text(1, 1, "Please enlarge the terminal to at least 80 by 24; it is 60"));
+    ASSERT_TRUE(s.wait_for_cursor(7, 2));
     EXPECT_EQ(s.text_at(1, 2, 7), "by 20. ");
+    for (int y = 1; y <= 20; ++y) {  // on black, as every screen
+        for (int x = 1; x <= 60; ++x) {
+            ASSERT_EQ(s.bg(x, y), kBlack) << x << "," << y;
+            ASSERT_EQ(s.fg(x, y), kLightGray) << x << "," << y;
+        }
+    }
     s.type("Bob\r");
     ASSERT_TRUE(s.wait_until([&] { return s.unread_keys() == 4; })) << s.unread_keys();
     s.resize(79, 30);

@@ -70,56 +70,129 @@ std::string squeezed(const std::string& line) {
 
 constexpr int kControlCExitCode = 0x3A;  // STATUS_CONTROL_C_EXIT as wine's exit status
 
+// A path of this machine as wine's programs see it, on the drive Z:.
+std::string windows_path(const std::string& path) {
+    std::string out = "Z:" + path;
+    std::replace(out.begin(), out.end(), '/', '\\');
+    return out;
+}
+
+// Text with CR LF line ends.
+std::string crlf(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        if (ch == '\n') out += '\r';
+        out += ch;
+    }
+    return out;
+}
+
+// The running program's console, seen and typed into from outside (see
+// console_peek.cpp): what it answers.
+std::string console_peek(const std::string& what) {
+    return run(std::string("WINEPREFIX=") + QUORRINTH_WINE_PREFIX + " WINEDEBUG=-all " + QUORRINTH_WINE + " " +
+               QUORRINTH_CONSOLE_PEEK + " " + what + " 2>/dev/null");
+}
+
 }  // namespace
 
 // --help and --version print their text and nothing else, with no
-// screen drawn; any other argument is refused in one line.
+// screen drawn, with CR LF line ends into a pipe or a file; any other
+// argument is refused in one line, whose hint names the program as it was
+// started (here by its full path).
 TEST(WineCommandLine, AnsweredWithoutARun) {
     struct Case {
         std::vector<std::string> args;
-        bool stdout_full;  // standard output takes no byte
+        const char* redirect;  // where standard output goes: nullptr for a pipe
         int status;
         std::string out;
         std::string err;
     };
+    const std::string hint = "; try '" + windows_path(QUORRINTH_BINARY) + " --help'\n";
     const Case cases[] = {
-        {{"--help"}, false, 0, usage(), ""},
-        {{"-h"}, false, 0, usage(), ""},
-        {{"/?"}, false, 0, usage(), ""},
-        {{"--bogus", "/?"}, false, 0, usage(), ""},
-        {{"--output=sheet.pdf", "/?"}, false, 0, usage(), ""},
-        {{"--vers"}, false, 0, version_text(), ""},
-        {{"-V"}, false, 0, version_text(), ""},
-        {{"--version", "--bogus"}, false, 0, version_text(), ""},
-        {{"--bogus"}, false, 2, "", "quorrinth: unknown option '--bogus'; try 'quorrinth --help'\n"},
-        {{"--printer"}, false, 2, "", "quorrinth: option '--printer' needs a printer's name; try 'quorrinth --help'\n"},
-        {{"--", "/?"}, false, 2, "", "quorrinth: unexpected argument '/?'; try 'quorrinth --help'\n"},
-        {{"Ael"}, false, 2, "", "quorrinth: unexpected argument 'Ael'; try 'quorrinth --help'\n"},
+        {{"--help"}, nullptr, 0, crlf(usage()), ""},
+        {{"-h"}, nullptr, 0, crlf(usage()), ""},
+        {{"/?"}, nullptr, 0, crlf(usage()), ""},
+        {{"-?"}, nullptr, 0, crlf(usage()), ""},
+        {{"--bogus", "/?"}, nullptr, 0, crlf(usage()), ""},
+        {{"--output=sheet.pdf", "/?"}, nullptr, 0, crlf(usage()), ""},
+        {{"--help"}, "help.txt", 0, crlf(usage()), ""},
+        {{"--vers"}, nullptr, 0, crlf(version_text()), ""},
+        {{"-V"}, "version.txt", 0, crlf(version_text()), ""},
+        {{"--version", "--bogus"}, nullptr, 0, crlf(version_text()), ""},
+        {{"--bogus"}, nullptr, 2, "", "quorrinth: unknown option '--bogus'" + hint},
+        {{"--printer"}, nullptr, 2, "", "quorrinth: option '--printer' needs a printer's name" + hint},
+        {{"--", "/?"}, nullptr, 2, "", "quorrinth: unexpected argument '/?'" + hint},
+        {{"Ael"}, nullptr, 2, "", "quorrinth: unexpected argument 'Ael'" + hint},
         // A printer makes the PDF here.
         {{"-o", "Sheet.PDF"},
-         false,
+         nullptr,
          2,
          "",
          "quorrinth: --output cannot write a PDF on Windows; print with -P \"Microsoft Print to PDF\" instead\n"},
         // The command line in UTF-8, as the manifest asks.
-        {{"\xC3\x89lan"}, false, 2, "", "quorrinth: unexpected argument '\xC3\x89lan'; try 'quorrinth --help'\n"},
-        {{"--help"}, true, 1, "", "quorrinth: standard output could not be written\n"},
+        {{"\xC3\x89lan"}, nullptr, 2, "", "quorrinth: unexpected argument '\xC3\x89lan'" + hint},
+        {{"--help"}, "/dev/full", 1, "", "quorrinth: standard output could not be written\n"},
     };
     for (const Case& c : cases) {
         SessionOptions o = wine_run("/nonexistent/cups.sock");
-        if (c.stdout_full) o.argv.insert(o.argv.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" >/dev/full"});
+        if (c.redirect != nullptr) {
+            o.argv.insert(o.argv.begin(), {"/bin/sh", "-c", std::string("exec \"$0\" \"$@\" >") + c.redirect});
+        }
         o.argv.insert(o.argv.end(), c.args.begin(), c.args.end());
-        o.stdout_to_pipe = !c.stdout_full;
+        o.stdout_to_pipe = c.redirect == nullptr;
         PtySession s(o);
         std::string what;
         for (const std::string& a : c.args) what += a + " ";
-        what += c.stdout_full ? ">/dev/full" : "";
+        what += c.redirect != nullptr ? std::string(">") + c.redirect : "";
         EXPECT_TRUE(exited(s.wait_exit(30000), c.status)) << what;
         if (o.stdout_to_pipe) {
             EXPECT_EQ(s.stdout_text(), c.out) << what;
+        } else if (c.status == 0) {
+            EXPECT_EQ(read_file(s.cwd() + "/" + c.redirect), c.out) << what;
         }
         EXPECT_EQ(s.stderr_text(), c.err) << what;
         EXPECT_EQ(s.raw_output().find("Quorrinth"), std::string::npos) << what << ": a screen was drawn";
+    }
+}
+
+// The hint of a refused command line names the program as the user
+// started it: by its name alone, or into the current folder as .\ and its
+// file, as cmd and PowerShell both take that, or by another path, quoted
+// when it holds a space.
+TEST(WineCommandLine, TheHintNamesTheProgramAsStarted) {
+    struct Case {
+        std::vector<std::string> argv;  // after wine, in a folder that holds the exe, and "a b" with it too
+        std::string named;              // {cwd} for the folder
+    };
+    const Case cases[] = {
+        {{"cmd", "/c", "quorrinth --bogus"}, "quorrinth"},
+        {{"cmd", "/c", ".\\quorrinth.exe --bogus"}, ".\\quorrinth.exe"},
+        {{"quorrinth.exe", "--bogus"}, ".\\quorrinth.exe"},
+        {{"a b/quorrinth.exe", "--bogus"}, "\"{cwd}\\a b\\quorrinth.exe\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.argv.back());
+        char folder[] = "/tmp/quorrinth-started-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        std::filesystem::create_directory(std::string(folder) + "/a b");
+        std::filesystem::copy_file(QUORRINTH_BINARY, std::string(folder) + "/quorrinth.exe");
+        std::filesystem::copy_file(QUORRINTH_BINARY, std::string(folder) + "/a b/quorrinth.exe");
+        SessionOptions o = wine_run("/nonexistent/cups.sock");
+        o.cwd = folder;
+        o.argv = {QUORRINTH_WINE};
+        o.argv.insert(o.argv.end(), c.argv.begin(), c.argv.end());
+        std::string named = c.named;
+        if (const std::size_t at = named.find("{cwd}"); at != std::string::npos) {
+            named.replace(at, 5, windows_path(folder));
+        }
+        {
+            PtySession s(o);
+            EXPECT_TRUE(exited(s.wait_exit(30000), 2));
+            EXPECT_EQ(s.stderr_text(), "quorrinth: unknown option '--bogus'; try '" + named + " --help'\n");
+        }
+        std::error_code ec;
+        std::filesystem::remove_all(folder, ec);
     }
 }
 
@@ -171,12 +244,13 @@ private:
 // typed into from outside.
 class OwnWindow {
 public:
-    explicit OwnWindow(const XDisplay& display) {
+    explicit OwnWindow(const XDisplay& display, const std::vector<std::string>& args = {}) {
         char folder[] = "/tmp/quorrinth-window-XXXXXX";
         folder_ = mkdtemp(folder);
         std::filesystem::copy_file(QUORRINTH_BINARY, folder_ + "/quorrinth.exe");
         SessionOptions o = wine_run("/nonexistent/cups.sock");
         o.argv = {QUORRINTH_WINE, "start", "/wait", "/unix", folder_ + "/quorrinth.exe"};
+        o.argv.insert(o.argv.end(), args.begin(), args.end());
         o.env.push_back("DISPLAY=" + display.name());
         session_ = std::make_unique<PtySession>(o);
     }
@@ -192,22 +266,17 @@ public:
     // Waits until the window shows `text`.
     bool wait_for(const std::string& text, int timeout_ms = 30000) {
         for (int waited = 0; waited < timeout_ms; waited += 100) {
-            if (peek("text").find(text) != std::string::npos) return true;
+            if (console_peek("text").find(text) != std::string::npos) return true;
             usleep(100'000);
         }
         return false;
     }
-    std::string screen() { return peek("text"); }
-    void type(const std::string& keys) { peek("type '" + keys + "'"); }
+    std::string screen() { return console_peek("text"); }
+    void type(const std::string& keys) { console_peek("type '" + keys + "'"); }
     int wait_exit(int timeout_ms) { return session_->wait_exit(timeout_ms); }
     const std::string& folder() const { return folder_; }
 
 private:
-    static std::string peek(const std::string& what) {
-        return run(std::string("WINEPREFIX=") + QUORRINTH_WINE_PREFIX + " WINEDEBUG=-all " + QUORRINTH_WINE + " " +
-                   QUORRINTH_CONSOLE_PEEK + " " + what + " 2>/dev/null");
-    }
-
     std::string folder_;
     std::unique_ptr<PtySession> session_;
 };
@@ -228,6 +297,26 @@ TEST(WineOwnWindow, StaysAtTheEndUntilAKey) {
     EXPECT_EQ(w.wait_exit(0), -1) << "the window closed before a key";
     w.type("q");
     EXPECT_TRUE(exited(w.wait_exit(15000), kKeptStatus));
+}
+
+// With --output, the window says where the file took the sheet before it
+// asks for the key that closes it.
+TEST(WineOwnWindow, SaysWhereTheFileTookTheSheetBeforeItCloses) {
+    const XDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    OwnWindow w(display, {"--output", "sheet.txt"});
+    ASSERT_TRUE(w.wait_for("Press any key to begin")) << w.screen();
+    w.type("Ael\ry2215");
+    ASSERT_TRUE(w.wait_for("Press any key to close this window.")) << w.screen();
+    const std::string screen = w.screen();
+    const std::size_t saved = screen.find("quorrinth: the sheet was saved in " + windows_path(w.folder()) +
+                                          "\\sheet.txt ");
+    ASSERT_NE(saved, std::string::npos) << screen;
+    EXPECT_LT(screen.find("and Quorrinth Encounter Tables."), saved) << screen;
+    EXPECT_LT(saved, screen.find("Press any key to close this window.")) << screen;
+    EXPECT_EQ(read_file(w.folder() + "/sheet.txt"), elf_sheet());
+    w.type("q");
+    EXPECT_TRUE(exited(w.wait_exit(15000), 0));
 }
 
 // Ctrl-C ends the run and the window at once.
@@ -251,6 +340,33 @@ TEST(WineConsole, TitleScreenInItsColours) {
     EXPECT_EQ(s.fg(29, 22), kLightCyan);
     s.type("\x03");
     EXPECT_TRUE(exited(s.wait_exit(15000), kControlCExitCode));
+}
+
+// Made too small during the run, the window asks to be enlarged, on black
+// in light gray whatever its own colours (here yellow on blue); enlarged
+// again, it shows the screen.
+TEST(WineConsole, ShrunkItAsksToBeEnlargedOnBlack) {
+    SessionOptions o = wine_run("/nonexistent/cups.sock");
+    std::string exe = std::string("Z:") + QUORRINTH_BINARY;
+    std::replace(exe.begin(), exe.end(), '/', '\\');
+    o.argv = {QUORRINTH_WINE, "cmd", "/c", "color 1e & " + exe};
+    PtySession s(o);
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin", 30000)) << s.row(22);
+    ASSERT_NE(console_peek("colours").find("1e1e1e"), std::string::npos) << "the window's own colours";
+    console_peek("size 60 20");
+    ASSERT_TRUE(s.wait_for_text(1, 1, "Enlarge the window: the console window must be at least 80 c", 15000))
+        << s.row(1);
+    std::string black;
+    for (int y = 0; y < 20; ++y) {
+        for (int x = 0; x < 60; ++x) black += "07";
+        black += '\n';
+    }
+    EXPECT_EQ(console_peek("colours"), black);
+    console_peek("size 80 25");
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin", 15000)) << s.row(22);
+    s.type("Ael\ry2215");
+    EXPECT_TRUE(exited(s.wait_exit(30000), kKeptStatus)) << s.stderr_text();
+    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
 }
 
 TEST(WineConsole, CtrlCInTheNameEndsTheProgramAndLeavesTheTerminalAsItWas) {
@@ -316,6 +432,10 @@ TEST(WineConsole, TheOutputOptionWritesTheSheetIntoTheFileNamed) {
         s.type("5");
         EXPECT_TRUE(exited(s.wait_exit(30000), c.notice.empty() ? 0 : kKeptStatus)) << s.stderr_text() << s.row(8);
         EXPECT_EQ(read_file(s.cwd() + "/" + c.file), elf_sheet());
+        // Standard error says where, by the file's full path.
+        const std::string saved = "quorrinth: the sheet was saved in " + windows_path(s.cwd()) + "\\" + c.file;
+        const std::string err = s.stderr_text();
+        EXPECT_TRUE(err == saved + "\n" || (!c.notice.empty() && err.starts_with(saved + " ("))) << err;
         if (c.notice.empty()) {
             EXPECT_EQ(s.text_at(1, 8, 14), "To hear of new") << s.row(8);
         } else {
@@ -324,6 +444,26 @@ TEST(WineConsole, TheOutputOptionWritesTheSheetIntoTheFileNamed) {
         }
         EXPECT_NE(access(office.c_str(), F_OK), 0) << "nothing printed";
     }
+}
+
+// With standard error on the console, where the sheet went stands under
+// the last screen, after the closing notice.
+TEST(WineConsole, WhereTheFileTookTheSheetStandsUnderTheLastScreen) {
+    SessionOptions o = wine_run("/nonexistent/cups.sock");
+    o.stderr_to_pipe = false;
+    o.argv.insert(o.argv.end(), {"-o", "sheet.txt"});
+    PtySession s(o);
+    to_elf_class_menu(s);
+    s.type("5");
+    EXPECT_TRUE(exited(s.wait_exit(30000), 0));
+    EXPECT_EQ(read_file(s.cwd() + "/sheet.txt"), elf_sheet());
+    const std::string line = "quorrinth: the sheet was saved in " + windows_path(s.cwd()) + "\\sheet.txt";
+    int y = 1;
+    while (y < 25 && s.row(y).rfind(line, 0) != 0) ++y;
+    ASSERT_LT(y, 25) << s.raw_output();
+    EXPECT_GT(y, 17) << "after the closing notice";
+    EXPECT_EQ(s.text_at(1, y - 3, 31), "and Quorrinth Encounter Tables.");
+    EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");
 }
 
 TEST(WineConsole, KeysFromAPipeAndStandardOutputToAPipe) {
