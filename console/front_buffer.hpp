@@ -44,8 +44,6 @@ public:
 
     const Cell& at(int x, int y) const { return cells_[index(x, y)]; }
     const Marks& marks(int x, int y) const;
-    int cursor_x() const { return cursor_x_; }
-    int cursor_y() const { return cursor_y_; }
 
 private:
     static std::size_t index(int x, int y) { return static_cast<std::size_t>((y - 1) * Screen::kCols + x - 1); }

@@ -186,7 +186,7 @@ struct ChildPipes {
     // Reads what the program has said and made so far, without waiting for
     // more: of what it says only the tail, of what it makes no more than
     // `most` bytes.
-    void hear() {
+    void read_available() {
         read_from(from_said, said, [this] {
             if (said.size() > kMostSaid) said.erase(0, said.size() - kMostSaid);
             return true;
@@ -274,7 +274,7 @@ ChildEnd run_child_job(const ChildJob& job, std::string_view input, const Signal
         remaining -= slice;
         waited += slice;
         if (w >= 0 && fds[w].revents != 0) child.send();
-        if ((r >= 0 && fds[r].revents != 0) || (o >= 0 && fds[o].revents != 0)) child.hear();
+        if ((r >= 0 && fds[r].revents != 0) || (o >= 0 && fds[o].revents != 0)) child.read_available();
         if (s >= 0 && (fds[s].revents & POLLIN) != 0) hear_signals();
         exited = reaped(pid, status);
         if (!exited && !told && end.signal == 0 && job.tell_wait_ms > 0 && waited >= job.tell_wait_ms && waiting) {
@@ -289,7 +289,7 @@ ChildEnd run_child_job(const ChildJob& job, std::string_view input, const Signal
         }
     }
     close_fd(exit_watch);
-    if (exited) child.hear();  // what it said and made before it ended, without waiting for more
+    if (exited) child.read_available();  // what it said and made before it ended, without waiting for more
     end.ended = exited && !child.too_much;
     end.too_much = child.too_much;
     end.status = status;

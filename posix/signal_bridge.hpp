@@ -26,8 +26,9 @@ public:
     // and ignores a broken pipe and a file grown too large (the write
     // fails instead).
     void start();
-    // From here on a fault writes `fault_bytes()` on the terminal `fd` and
-    // gives it the modes `found` (unless null) before it ends the program.
+    // From here on a fault writes the bytes of set_fault_bytes() on the
+    // terminal `fd` and gives it the modes `found` (unless null) before it
+    // ends the program.
     void catch_faults(int fd, const termios* found);
     // What the fault path writes, kept up to date as the screen changes.
     static void set_fault_bytes(std::string_view bytes);

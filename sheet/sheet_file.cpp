@@ -110,6 +110,10 @@ KeptSheet keep_sheet(FileMaker& files, const SheetFolders& where, std::string_vi
 
 std::string saved_report(std::string_view path) { return "quorrinth: the sheet was saved in " + visible(path); }
 
+namespace {
+
+// Where the sheet was kept, the file named by `full_path` for standard
+// error; or, when no folder took it, the sheet itself.
 PrintOutcome unprinted(const KeptSheet& kept, std::string_view reason, std::string_view sheet,
                        std::string_view full_path) {
     PrintOutcome outcome;
@@ -128,6 +132,8 @@ PrintOutcome unprinted(const KeptSheet& kept, std::string_view reason, std::stri
     }
     return outcome;
 }
+
+}  // namespace
 
 PrintOutcome keep_unprinted(FileMaker& files, const SheetFolders& where, std::string_view name, std::string_view sheet,
                             std::string_view reason) {

@@ -65,16 +65,11 @@ KeptSheet keep_sheet(FileMaker& files, const SheetFolders& where, std::string_vi
 // made visible.
 std::string saved_report(std::string_view path);
 
-// What a host says of a sheet that no printer took, `reason` being why:
-// where it was kept, or, when no folder took it, the sheet itself for
-// standard error. The line for standard error names the file by
-// `full_path` when the host gives it. Every outside text in it is made
-// visible.
-PrintOutcome unprinted(const KeptSheet& kept, std::string_view reason, std::string_view sheet,
-                       std::string_view full_path = {});
-
 // A sheet that no printer took, `reason` being why: kept by keep_sheet,
-// told by unprinted with the file's full path.
+// and what a host says of it: where it was kept (on the screen, and by
+// its full path for standard error), or, when no folder took it, the
+// sheet itself for standard error. Every outside text in it is made
+// visible.
 PrintOutcome keep_unprinted(FileMaker& files, const SheetFolders& where, std::string_view name, std::string_view sheet,
                             std::string_view reason);
 
