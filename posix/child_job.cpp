@@ -121,7 +121,14 @@ struct ChildPipes {
                 for (int& fd : *ends) close_fd(fd);
             }
         };
-        if (!make_pipe(in.data()) || !make_pipe(said.data()) || (most > 0 && !make_pipe(out.data()))) {
+        // Our ends never block, so that a program that stops reading cannot
+        // hold the wait past its bound; the program's own ends are as usual.
+        const auto never_blocks = [](int fd) {
+            const int flags = fd < 0 ? 0 : ::fcntl(fd, F_GETFL);
+            return fd < 0 || (flags >= 0 && ::fcntl(fd, F_SETFL, flags | O_NONBLOCK) == 0);
+        };
+        if (!make_pipe(in.data()) || !make_pipe(said.data()) || (most > 0 && !make_pipe(out.data())) ||
+            !never_blocks(in[1]) || !never_blocks(said[0]) || !never_blocks(out[0])) {
             end.reason = "cannot start " + args[0] + ": " + std::strerror(errno);
             close_all();
             return -1;
@@ -167,9 +174,6 @@ struct ChildPipes {
         from_said = std::exchange(said[0], -1);
         from_output = std::exchange(out[0], -1);
         close_all();
-        for (int fd : {to_child, from_said, from_output}) {
-            if (fd >= 0) fcntl(fd, F_SETFL, O_NONBLOCK);
-        }
         return pid;
     }
 
