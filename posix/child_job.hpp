@@ -19,6 +19,12 @@ struct SignalWatch {
     std::function<int()> take;
 };
 
+// How long the program of a sheet's job (lp, cupsfilter) may take in all,
+// and how much longer it gets once a signal has ended the run, in
+// milliseconds.
+inline constexpr int kJobBoundMs = 30000;
+inline constexpr int kJobGraceMs = 2000;
+
 // What is run.
 struct ChildJob {
     std::vector<std::string> argv;  // the program first: a name looked for on PATH, or a path

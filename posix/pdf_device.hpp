@@ -16,10 +16,9 @@ namespace quorrinth {
 
 class PdfDevice final : public PrinterDevice {
 public:
-    // How long cupsfilter may take in all, and how much longer it gets
-    // once a signal has ended the run, in milliseconds: as long as lp.
-    static constexpr int kBoundMs = 30000;
-    static constexpr int kGraceMs = 2000;
+    // cupsfilter gets as long as lp.
+    static constexpr int kBoundMs = kJobBoundMs;
+    static constexpr int kGraceMs = kJobGraceMs;
 
     // `path` is used as given; `fallback` is where the sheet goes as text.
     PdfDevice(FileMaker& files, std::string path, SheetFolders fallback, SignalWatch signals = {},

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "console/printer_device.hpp"
+#include "posix/child_job.hpp"
 #include "posix/lp_job.hpp"
 #include "sheet/sheet_file.hpp"
 
@@ -18,10 +19,8 @@ namespace quorrinth {
 
 class SpoolDevice final : public PrinterDevice {
 public:
-    // How long lp may take in all, and how much longer it gets once a
-    // signal has ended the run, in milliseconds.
-    static constexpr int kBoundMs = 30000;
-    static constexpr int kGraceMs = 2000;
+    static constexpr int kBoundMs = kJobBoundMs;
+    static constexpr int kGraceMs = kJobGraceMs;
     // How long lp keeps the run waiting before the run is told so: long
     // enough that a spool that answers is never told of.
     static constexpr int kTellWaitMs = 3000;
