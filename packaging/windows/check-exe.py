@@ -61,9 +61,9 @@ def manifest(pe):
 
 def the_drawing():
     """The page's icon script, which draws the exe's icon too."""
-    spec = importlib.util.spec_from_file_location("icon", ICON_SCRIPT)
-    drawing = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(drawing)
+    found = importlib.util.spec_from_file_location("icon", ICON_SCRIPT)
+    drawing = importlib.util.module_from_spec(found)
+    found.loader.exec_module(drawing)
     return drawing
 
 
