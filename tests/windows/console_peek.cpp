@@ -37,41 +37,48 @@ HANDLE open_console(const wchar_t* name) {
                        0, nullptr);
 }
 
-bool print_text(HANDLE result) {
+// Writes to `result` a line for each row of the console's window, as
+// `line` makes it from the row's place and width.
+template <typename Line>
+bool print_rows(HANDLE result, Line line) {
     const HANDLE out = open_console(L"CONOUT$");
     CONSOLE_SCREEN_BUFFER_INFO info{};
     if (!GetConsoleScreenBufferInfo(out, &info)) return false;
     const int cols = info.srWindow.Right - info.srWindow.Left + 1;
     std::string text;
     for (SHORT y = info.srWindow.Top; y <= info.srWindow.Bottom; ++y) {
-        std::wstring row(static_cast<std::size_t>(cols), L' ');
-        DWORD n = 0;
-        ReadConsoleOutputCharacterW(out, row.data(), static_cast<DWORD>(cols), COORD{info.srWindow.Left, y}, &n);
-        for (wchar_t c : row) text += c < 0x80 ? static_cast<char>(c) : '?';
+        text += line(out, COORD{info.srWindow.Left, y}, static_cast<DWORD>(cols));
         text += '\n';
     }
     DWORD written = 0;
     return WriteFile(result, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0;
 }
 
-bool print_colours(HANDLE result) {
-    const HANDLE out = open_console(L"CONOUT$");
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (!GetConsoleScreenBufferInfo(out, &info)) return false;
-    const int cols = info.srWindow.Right - info.srWindow.Left + 1;
-    std::string text;
-    for (SHORT y = info.srWindow.Top; y <= info.srWindow.Bottom; ++y) {
-        std::vector<WORD> row(static_cast<std::size_t>(cols));
+// The window's text, '?' for what is not ASCII.
+bool print_text(HANDLE result) {
+    return print_rows(result, [](HANDLE out, COORD at, DWORD cols) {
+        std::wstring row(cols, L' ');
         DWORD n = 0;
-        ReadConsoleOutputAttribute(out, row.data(), static_cast<DWORD>(cols), COORD{info.srWindow.Left, y}, &n);
+        ReadConsoleOutputCharacterW(out, row.data(), cols, at, &n);
+        std::string line;
+        for (wchar_t c : row) line += c < 0x80 ? static_cast<char>(c) : '?';
+        return line;
+    });
+}
+
+// The window's colours, two hex digits a cell: background, foreground.
+bool print_colours(HANDLE result) {
+    return print_rows(result, [](HANDLE out, COORD at, DWORD cols) {
+        std::vector<WORD> row(cols);
+        DWORD n = 0;
+        ReadConsoleOutputAttribute(out, row.data(), cols, at, &n);
+        std::string line;
         for (WORD a : row) {
-            text += "0123456789abcdef"[(a >> 4) & 0xF];
-            text += "0123456789abcdef"[a & 0xF];
+            line += "0123456789abcdef"[(a >> 4) & 0xF];
+            line += "0123456789abcdef"[a & 0xF];
         }
-        text += '\n';
-    }
-    DWORD written = 0;
-    return WriteFile(result, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0;
+        return line;
+    });
 }
 
 // The window and the screen behind it at the size asked, the window at its
