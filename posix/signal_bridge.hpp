@@ -12,11 +12,13 @@
 #include <cstddef>
 #include <string_view>
 
+#include "posix/terminal_system.hpp"
+
 namespace quorrinth {
 
 class SignalBridge {
 public:
-    SignalBridge() = default;
+    explicit SignalBridge(TerminalSystem& system) : system_(system) {}
     ~SignalBridge() { stop_catching(); }
     SignalBridge(const SignalBridge&) = delete;
     SignalBridge& operator=(const SignalBridge&) = delete;
@@ -51,9 +53,10 @@ public:
     // resume, a resize. Every other one that is caught ends the run.
     static bool answered(int sig);
     // Stops the program here as Ctrl-Z would have, until it is continued.
-    static void stop_until_continued();
+    void stop_until_continued();
 
 private:
+    TerminalSystem& system_;
     sigset_t caught_{};  // signals whose handlers are ours
     bool started_ = false;
 };
