@@ -3,6 +3,9 @@
 // run takes the signals from there and acts. A fault in the program
 // itself cannot wait: its handler gives the terminal back there and then
 // (the modes and the bytes it was given), and the fault takes its course.
+// The handlers are set, held back and a stop raised through the
+// TerminalSystem; the handlers and the pipe themselves make their own
+// system calls.
 #pragma once
 
 #include <sys/types.h>
