@@ -50,7 +50,8 @@ public:
     virtual ssize_t write(int fd, const void* bytes, std::size_t count) = 0;
 
     /// Makes `handler` what `sig` does, with the sigaction `flags`, no
-    /// signal held back while it runs; returns what it did before.
+    /// signal held back while it runs; returns what it did before, or
+    /// SIG_ERR when it cannot be changed.
     virtual SignalHandler set_signal(int sig, SignalHandler handler, int flags) = 0;
     /// As sigprocmask(2): `how` is SIG_BLOCK or SIG_UNBLOCK.
     virtual void mask_signals(int how, const sigset_t& sigs) = 0;
