@@ -31,9 +31,10 @@ bool untouched(const Screen& screen, int rows) {
 }  // namespace
 
 Terminal::Terminal(TerminalSystem& system)
-    // Writes that the terminal cannot take at once do not block: they wait
-    // in poll, beside the signals, so that a terminal that has stopped
-    // taking output never holds the run.
+    // The terminal is opened not to block: writes that it cannot take at
+    // once wait in poll, beside the signals, so that a terminal that has
+    // stopped taking output never holds the run. Its session is this
+    // process's.
     : system_(system),
       tty_(system.open_terminal()),
       session_(tty_ >= 0 ? system.session_of(tty_) : -1),
