@@ -21,7 +21,7 @@ PdfDevice::PdfDevice(FileMaker& files, std::string path, SheetFolders fallback, 
 PrintOutcome PdfDevice::print(std::string_view title, std::string_view sheet) {
     PdfRequest request;
     request.title = job_title(title);
-    request.page_size = user_page_size();
+    request.page_size = user_paper() == Paper::a4 ? "A4" : "Letter";
     request.bound_ms = bound_ms_;
     request.grace_ms = grace_ms_;
     const PdfResult pdf = make_pdf(request, sheet, signals_);

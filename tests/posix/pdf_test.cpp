@@ -2,6 +2,7 @@
 // PATH says what it was given and makes what the case wants), and the
 // device that writes the PDF or keeps the sheet as text.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -58,6 +59,8 @@ protected:
     fs::path old_cwd_;
     PdfRequest request_;
     SavedVariable path_{"PATH"};
+    SavedVariable papersize_{"PAPERSIZE"};
+    SavedVariable paperconf_{"PAPERCONF"};
 };
 
 const std::string kSheet = " \r\n\r\nNAME:        A\xC3\xABl\r\n end\r\n";
@@ -176,24 +179,32 @@ TEST(Paper, TheFirstWordOfAPapersizeFile) {
 }
 
 // PAPERSIZE, else the file PAPERCONF names in place of /etc/papersize;
-// A4 for a4 and Letter for anything else.
-TEST(Paper, ThePageSizeIsTheUsersPaper) {
-    const SavedVariable papersize("PAPERSIZE");
-    const SavedVariable paperconf("PAPERCONF");
-    char tmpl[] = "/tmp/quorrinth-paper-XXXXXX";
-    const fs::path dir = mkdtemp(tmpl);
-    std::ofstream(dir / "a4") << "# here\n  a4\n";
-    std::ofstream(dir / "letter") << "letter\n";
+// A4 for a4 and Letter for anything else. A file that is no regular file
+// of a sane size is not read, and one with no writer does not hold the
+// run: it names no paper.
+TEST_F(PdfTest, ThePaperIsTheUsersPaper) {
+    std::ofstream(dir_ / "a4") << "# here\n  a4\n";
+    std::ofstream(dir_ / "letter") << "letter\n";
+    std::ofstream(dir_ / "large") << "a4\n" << std::string(kMostPaperFile, '#');
+    ASSERT_EQ(mkfifo((dir_ / "fifo").c_str(), 0600), 0);
+    fs::create_directory(dir_ / "folder");
     struct Case {
         const char* papersize;  // nullptr: unset
         fs::path paperconf;     // empty: unset
-        const char* page;
+        Paper paper;
     };
     const Case cases[] = {
-        {"a4", dir / "letter", "A4"},     {"A4", {}, "A4"},
-        {"letter", dir / "a4", "Letter"}, {"legal", {}, "Letter"},
-        {"", dir / "a4", "A4"},           {nullptr, dir / "letter", "Letter"},
-        {nullptr, dir / "a4", "A4"},      {nullptr, dir / "none", "Letter"},
+        {"a4", dir_ / "letter", Paper::a4},
+        {"A4", {}, Paper::a4},
+        {"letter", dir_ / "a4", Paper::letter},
+        {"legal", {}, Paper::letter},
+        {"", dir_ / "a4", Paper::a4},
+        {nullptr, dir_ / "letter", Paper::letter},
+        {nullptr, dir_ / "a4", Paper::a4},
+        {nullptr, dir_ / "none", Paper::letter},
+        {nullptr, dir_ / "large", Paper::letter},
+        {nullptr, dir_ / "fifo", Paper::letter},
+        {"a4", dir_ / "fifo", Paper::a4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "PAPERSIZE " << (c.papersize ? c.papersize : "unset") << ", PAPERCONF "
@@ -202,9 +213,15 @@ TEST(Paper, ThePageSizeIsTheUsersPaper) {
         if (c.papersize == nullptr) unsetenv("PAPERSIZE");
         if (!c.paperconf.empty()) setenv("PAPERCONF", c.paperconf.c_str(), 1);
         if (c.paperconf.empty()) unsetenv("PAPERCONF");
-        EXPECT_EQ(user_page_size(), c.page);
+        EXPECT_EQ(user_paper(), c.paper);
     }
-    fs::remove_all(dir);
+    EXPECT_EQ(read_paper_file((dir_ / "a4").c_str()), "# here\n  a4\n");
+    for (const fs::path& refused : {dir_ / "large", dir_ / "fifo", dir_ / "folder", fs::path("/dev/zero"),
+                                    fs::path("/dev/urandom"), fs::path("/dev/null")}) {
+        EXPECT_EQ(read_paper_file(refused.c_str()), "") << refused;
+    }
+    std::ofstream(dir_ / "largest") << std::string(kMostPaperFile - 3, '#') << "\na4";
+    EXPECT_EQ(paper_named_in(read_paper_file((dir_ / "largest").c_str())), "a4");
 }
 
 // The PDF into the file named, whole; without one, the sheet as text in
