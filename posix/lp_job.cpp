@@ -2,6 +2,7 @@
 
 #include <sys/wait.h>
 
+#include <string_view>
 #include <vector>
 
 #include "posix/lp_replies.hpp"
@@ -10,6 +11,9 @@
 namespace quorrinth {
 
 namespace {
+
+// The Debian package of lp.
+constexpr std::string_view kLpPackage = "cups-client";
 
 // lp's arguments for a job. A plain-text document: line printers get the
 // bytes as they are, and printers with a driver get them converted by the
@@ -41,6 +45,7 @@ LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWa
     job.signal = lp.signal;
     if (!lp.started) {
         job.reason = lp.reason;
+        if (lp.missing && find_on_path("lp").empty()) job.reason = with_package_advice(job.reason, kLpPackage);
     } else if (!lp.ended) {
         job.reason = lp.signal != 0 ? "the run ended before lp had finished" : "the print spool did not answer";
         if (const std::string line = last_error_line(lp.said); !line.empty()) job.reason += ": " + line;

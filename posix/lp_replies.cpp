@@ -96,6 +96,11 @@ std::string sent_report(const std::string& said) {
     return "quorrinth: sheet sent to " + visible(id.substr(0, id.rfind('-'))) + " (" + visible(id) + ")";
 }
 
+std::string with_package_advice(std::string reason, std::string_view package) {
+    if (reason.ends_with('.')) reason.pop_back();
+    return reason + "; install the " + std::string(package) + " package";
+}
+
 std::string failure_reason(int status, bool took_all, const std::string& said, std::string_view program) {
     std::string reason(program);
     if (WIFSIGNALED(status)) {

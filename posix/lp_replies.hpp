@@ -22,6 +22,10 @@ std::string request_id(const std::string& said);
 // job when lp said them.
 std::string sent_report(const std::string& said);
 
+// `reason` with the package to install that would help: "...; install
+// the NAME package", with no full stop of the reason's before the ';'.
+std::string with_package_advice(std::string reason, std::string_view package);
+
 // Why lp (or another `program` run for a job) failed, from its wait
 // status, whether it took the whole sheet, and what it said last.
 std::string failure_reason(int status, bool took_all, const std::string& said, std::string_view program = "lp");

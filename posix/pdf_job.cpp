@@ -110,7 +110,8 @@ PdfResult make_pdf(const PdfRequest& request, std::string_view sheet, const Sign
     } else if (cupsfilter.status == kStatusLost) {
         pdf.reason = "how " + name + " ended is not known";
     } else if (!WIFEXITED(cupsfilter.status) || WEXITSTATUS(cupsfilter.status) != 0 || !cupsfilter.took_all) {
-        pdf.reason = failure_reason(cupsfilter.status, cupsfilter.took_all, said, name) + std::string(kInstallFilters);
+        pdf.reason = with_package_advice(failure_reason(cupsfilter.status, cupsfilter.took_all, said, name),
+                                         "cups-filters");
     } else if (!cupsfilter.output.starts_with(kPdfStart)) {
         pdf.reason = name + " made no PDF" + (line.empty() ? "" : ": " + line) + std::string(kInstallFilters);
     } else {

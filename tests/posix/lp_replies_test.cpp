@@ -59,6 +59,14 @@ TEST(LpReplies, TheRequestIdIsTheFirstQueueAndNumberOutsideAWarning) {
     }
 }
 
+// A reason and the package that would help, with no ".;" between them.
+TEST(LpReplies, ThePackageToInstallFollowsTheReason) {
+    EXPECT_EQ(with_package_advice("there is no lp command", "cups-client"),
+              "there is no lp command; install the cups-client package");
+    EXPECT_EQ(with_package_advice("lp: No filter to convert.", "cups-filters"),
+              "lp: No filter to convert; install the cups-filters package");
+}
+
 TEST(LpReplies, TheFailureSaysHowLpEndedAndWhatItSaidLast) {
     // Wait statuses as waitpid gives them.
     const int exit1 = 1 << 8;

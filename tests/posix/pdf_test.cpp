@@ -101,7 +101,7 @@ TEST_F(PdfTest, WhyNoPdfWasMadeAndWhatToInstall) {
          "/bin/cat > /dev/null; echo 'DEBUG: argv[0]=\"cupsfilter\"' >&2\n"
          "echo 'cupsfilter: No filter to convert from text/plain to application/pdf.' >&2\n"
          "echo 'INFO: texttopdf (PID 7) exited with no errors.' >&2; exit 1",
-         "cupsfilter status 1: cupsfilter: No filter to convert from text/plain to application/pdf." + filters},
+         "cupsfilter status 1: cupsfilter: No filter to convert from text/plain to application/pdf" + filters},
         {"killed", "kill -9 $$", "cupsfilter killed by signal 9 (Killed)" + filters},
         {"nothing made", "/bin/cat > /dev/null; echo 'Syntax Error: empty' >&2",
          "cupsfilter made no PDF: Syntax Error: empty" + filters},

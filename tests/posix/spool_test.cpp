@@ -76,6 +76,9 @@ protected:
 
 const std::string kSheet = " \r\n\r\nNAME:        Bob\xc2\x9b\r\n\x01\xff\x80 end\r\n";
 
+// Why the sheet was not printed where there is no lp.
+const std::string kNoLp = "there is no lp command; install the cups-client package";
+
 // lp's arguments after the title, one a line.
 const std::string kOptions =
     "-o\ndocument-format=text/plain\n-o\ncpi=12\n-o\npage-left=36\n-o\npage-right=36\n-o\npage-top=36\n-o\n"
@@ -173,7 +176,7 @@ TEST_F(SpoolTest, AFailedJobLeavesTheSheetInAFileWithWhatHappened) {
     const std::string sh = "#!/bin/sh\n/bin/cat > /dev/null\n";
     const fs::perms x = fs::perms::owner_all;
     const Case cases[] = {
-        {"no lp", std::nullopt, x, "there is no lp command"},
+        {"no lp", std::nullopt, x, kNoLp},
         {"an interpreter that is missing", "#!/nonexistent/sh\n", x,
          "cannot start " + (dir_ / "bin" / "lp").string() + ": its interpreter is missing"},
         {"an lp that cannot be run", sh, fs::perms::owner_read | fs::perms::owner_write,
@@ -343,7 +346,7 @@ TEST_F(SpoolTest, FilesAreNeverOverwrittenAndLinksNeverFollowed) {
     std::ofstream("Bob.txt") << "old";
     fs::create_symlink(dir_ / "target", "Bob-2.txt");
     const PrintOutcome out = print("Bob", kSheet);
-    EXPECT_EQ(out.notice, "Sheet saved in Bob-3.txt (there is no lp command)");
+    EXPECT_EQ(out.notice, "Sheet saved in Bob-3.txt (" + kNoLp + ")");
     EXPECT_EQ(read_file("Bob.txt"), "old");
     EXPECT_FALSE(fs::exists(dir_ / "target"));
     EXPECT_EQ(read_file("Bob-3.txt"), kSheet);
@@ -378,16 +381,16 @@ TEST_F(SpoolTest, TheSheetGoesHomeThenToTheTemporaryFolderThenToStandardError) {
             fs::remove(c.kept);
             std::string shown = c.kept;
             if (c.home == odd_home) shown.replace(shown.find('\x1b'), 1, "^[");
-            EXPECT_EQ(out.notice, "Sheet saved in " + shown + " (there is no lp command)");
+            EXPECT_EQ(out.notice, "Sheet saved in " + shown + " (" + kNoLp + ")");
             continue;
         }
         EXPECT_FALSE(out.ok);
         EXPECT_EQ(out.notice, "The sheet could not be printed or saved: it is on standard error.");
-        EXPECT_EQ(out.error,
-                  "quorrinth: the sheet could not be printed (there is no lp command) or saved (cannot "
-                  "create Bob.txt: No such file or directory; cannot create " +
-                      gone + "/Bob.txt: No such file or directory; cannot create " + gone +
-                      "/Bob.txt: No such file or directory); here it is:");
+        EXPECT_EQ(out.error, "quorrinth: the sheet could not be printed (" + kNoLp +
+                                 ") or saved (cannot "
+                                 "create Bob.txt: No such file or directory; cannot create " +
+                                 gone + "/Bob.txt: No such file or directory; cannot create " + gone +
+                                 "/Bob.txt: No such file or directory); here it is:");
         EXPECT_EQ(out.sheet, " \r\n\r\nNAME:        BobM-^[\r\n^A\xEF\xBF\xBD\xEF\xBF\xBD end\r\n");
     }
     fs::current_path(dir_);

@@ -162,7 +162,7 @@ TEST(PdfFile, WithoutAPdfTheSheetIsKeptAsText) {
          "/bin/cat > /dev/null; echo 'DEBUG: argv[0]=\"cupsfilter\"' >&2\n"
          "echo 'cupsfilter: No filter to convert from text/plain to application/pdf.' >&2; exit 1",
          tools, 0,
-         "cupsfilter status 1: cupsfilter: No filter to convert from text/plain to application/pdf.; "
+         "cupsfilter status 1: cupsfilter: No filter to convert from text/plain to application/pdf; "
          "install the cups-filters package"},
         {"no cupsfilter", "", hidden, 0, "there is no cupsfilter command; install the cups package"},
         {"a signal while cupsfilter hangs", "echo $$ > cupsfilter.pid; LD_PRELOAD= exec /bin/sleep 60", tools, SIGTERM,
