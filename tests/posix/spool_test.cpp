@@ -47,8 +47,8 @@ protected:
     }
     // An lp that runs `script` with sh, or a file of exactly `text`.
     void stand_in_lp(const std::string& script) { lp_file("#!/bin/sh\n" + script + "\n", fs::perms::owner_all); }
-    void lp_file(const std::string& text, fs::perms perms) {
-        const fs::path lp = dir_ / "bin" / "lp";
+    void lp_file(const std::string& text, fs::perms perms, const char* command = "lp") {
+        const fs::path lp = dir_ / "bin" / command;
         std::ofstream(lp) << text;
         fs::permissions(lp, perms);
     }
@@ -228,6 +228,42 @@ TEST_F(SpoolTest, StandardErrorIsToldTheQueueAndTheJobThatLpReports) {
         EXPECT_EQ(out.notice, "") << c.lp_says;
         EXPECT_EQ(out.report, c.report) << c.lp_says;
     }
+}
+
+// A queue that takes the sheet while it is paused prints it once resumed:
+// the report says so, from what lpoptions lists of the queue that lp
+// named. An lpoptions that is not there, fails or does not answer within
+// the bound leaves the report as it was.
+TEST_F(SpoolTest, AJobThatAPausedQueueTookSaysItPrintsOnceResumed) {
+    struct Case {
+        const char* what;
+        std::string lpoptions;  // its script; empty: none
+        std::string report;
+    };
+    const std::string sent = "quorrinth: sheet sent to office (office-3)";
+    const Case cases[] = {
+        {"paused",
+         "printf '%s\\n' \"$@\" > asked\n"
+         "echo 'copies=1 printer-is-accepting-jobs=true printer-state=5 printer-state-reasons=paused'",
+         sent + "; the printer is paused, and prints it once resumed"},
+        {"idle", "echo 'copies=1 printer-state=3 printer-state-reasons=none'", sent},
+        {"another state that starts alike", "echo 'printer-state=50 printer-state=5x'", sent},
+        {"no lpoptions", "", sent},
+        {"an lpoptions that fails", "echo 'printer-state=5'; exit 1", sent},
+        {"an lpoptions that does not answer", "echo $$ > pid; exec /bin/sleep 30", sent},
+    };
+    stand_in_lp("/bin/cat > /dev/null; echo 'request id is office-3 (1 file(s))'");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir_ / "bin" / "lpoptions");
+        if (!c.lpoptions.empty()) lp_file("#!/bin/sh\n" + c.lpoptions + "\n", fs::perms::owner_all, "lpoptions");
+        const PrintOutcome out = spool({}, {}, 1000).print("Bob", kSheet);
+        EXPECT_EQ(out.report, c.report);
+        EXPECT_EQ(out.notice, "");
+        EXPECT_TRUE(out.ok && !out.kept);
+    }
+    EXPECT_EQ(read_file("asked"), "-poffice\n") << "the queue, joined to its -p";
+    EXPECT_TRUE(process_gone(read_file("pid")));
 }
 
 TEST_F(SpoolTest, AnLpThatGoesAwayEarlyLosesNothing) {

@@ -440,3 +440,52 @@ TEST(Spool, WhenNoFolderTakesTheSheetItGoesToStandardError) {
 }
 
 }  // namespace quorrinth::e2e
+
+namespace quorrinth::e2e {
+
+// A queue that is paused (cupsdisable) still takes the sheet: the run ends
+// well and says that the printer prints it once resumed; resumed, it does.
+TEST(SpoolPaused, AJobThatAPausedQueueTookPrintsOnceResumed) {
+    const std::string dir = QUORRINTH_CUPS_DIR;
+    const std::string server = "CUPS_SERVER=" + dir + "/cups.sock";
+    const std::string queue = "quorrinth-office-a4";
+    const std::string device = dir + "/out/office-a4.bin";
+    std::remove(device.c_str());
+    // Paused for the length of the test.
+    struct Paused {
+        explicit Paused(std::string command) : resume(std::move(command)) {}
+        ~Paused() { run(resume + " 2>&1"); }
+        std::string resume;
+    } paused(server + " cupsenable " + queue);
+    ASSERT_EQ(run(server + " cupsdisable " + queue + " 2>&1"), "");
+
+    char tmpl[] = "/tmp/quorrinth-paused-XXXXXX";
+    const std::string home = mkdtemp(tmpl);
+    SessionOptions o;
+    o.lp.reset();
+    o.cwd = home;
+    o.env = {server, "HOME=" + home};
+    o.wrap = "unset PRINTER LPDEST;";
+    o.args = {"-P", queue};
+    PtySession s(o);
+    to_elf_class_menu(s);
+    s.type("5");
+    ASSERT_TRUE(exited(s.wait_exit(), 0)) << s.stderr_text();
+    EXPECT_EQ(s.text_at(1, 8, 14), "To hear of new") << notice_text(s);
+    const std::string err = s.stderr_text();
+    const std::string sent = "quorrinth: sheet sent to " + queue + " (";
+    const std::string rest = "); the printer is paused, and prints it once resumed\n";
+    ASSERT_TRUE(err.starts_with(sent) && err.ends_with(rest)) << err;
+    const std::string id = err.substr(sent.size(), err.size() - sent.size() - rest.size());
+    EXPECT_TRUE(id.starts_with(queue + "-")) << id;
+    EXPECT_NE(run(server + " lpstat -W not-completed -o " + queue).find(id + " "), std::string::npos) << id << " waits";
+    EXPECT_EQ(files_in(home), std::vector<std::string>{}) << "no sheet kept";
+
+    run(paused.resume + " 2>&1");
+    const std::string printed = wait_for_file(
+        device, [](const std::string& job) { return job.find("%%EOF") != std::string::npos; }, 20000);
+    EXPECT_NE(printed.find("%PDF"), std::string::npos) << "printed once resumed";
+    std::filesystem::remove_all(home);
+}
+
+}  // namespace quorrinth::e2e
