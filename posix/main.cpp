@@ -183,7 +183,7 @@ int run(const quorrinth::Invocation& invocation) {
     SpoolDevice spool(files, folders, invocation.printer, signals, SpoolDevice::kBoundMs, SpoolDevice::kGraceMs,
                       terminal.stdout_to_program() ? 0 : SpoolDevice::kTellWaitMs);
     FileDevice file(files, invocation.output, folders);
-    PdfDevice pdf(files, invocation.output, folders, std::move(signals));
+    PdfDevice pdf(files, invocation.output, folders);
     PrinterDevice* device = &spool;
     if (!invocation.output.empty()) device = names_pdf(invocation.output) ? static_cast<PrinterDevice*>(&pdf) : &file;
     Record record;
