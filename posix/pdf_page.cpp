@@ -1,6 +1,5 @@
 #include "posix/pdf_page.hpp"
 
-#include <algorithm>
 #include <cmath>
 #include <new>
 
@@ -132,10 +131,8 @@ PdfOutcome draw_pdf(const PangoCairo& lib, const std::vector<std::string>& rows,
         // Every row on the baseline of the monospace font.
         lib.pango_layout_set_text(layout.get(), "M", 1);
         const double ascent = static_cast<double>(lib.pango_layout_get_baseline(layout.get())) / kPangoScale;
-        const double room = size.height - 2 * kPageMargin;
-        const double pitch = rows.empty() ? kRowHeight : std::min(kRowHeight, room / static_cast<double>(rows.size()));
         for (std::size_t y = 0; y < rows.size(); ++y) {
-            const double baseline = kPageMargin + static_cast<double>(y) * pitch + ascent;
+            const double baseline = kPageMargin + static_cast<double>(y) * kRowHeight + ascent;
             for (const PageCharacter& c : row_characters(rows[y])) {
                 draw_character(lib, cr.get(), layout.get(), font.get(), c, baseline);
             }

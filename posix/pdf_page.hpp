@@ -55,8 +55,8 @@ using PdfOutcome = std::variant<Pdf, NoPdf>;
 
 // Draws `rows` (page_rows of the sheet at kPageColumns) on one page of
 // `size`, whose title is `title` (the character's name, made visible).
-// Rows that would reach into the bottom margin at kRowHeight are drawn
-// closer together.
+// A sheet's rows, 50 and those that a long name wraps onto, fit within the
+// margins of either paper: Letter takes 60.
 PdfOutcome draw_pdf(const PangoCairo& lib, const std::vector<std::string>& rows, PageSize size, std::string_view title);
 
 }  // namespace quorrinth
