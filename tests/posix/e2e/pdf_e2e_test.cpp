@@ -254,6 +254,21 @@ TEST(PdfFile, APaperFileWithNoWriterDoesNotHoldTheRun) {
     std::filesystem::remove_all(folder);
 }
 
+// Pango and cairo are loaded to draw the page and not before: up to the
+// class menu of a run that makes a PDF, the program has neither mapped.
+TEST(PdfFile, TheLibraryIsLoadedOnlyToDrawThePage) {
+    PtySession s(pdf_run({"-o", "x.pdf"}, {}));
+    to_elf_class_menu(s);
+    const std::string maps = read_file("/proc/" + std::to_string(s.pid()) + "/maps");
+    ASSERT_NE(maps.find(program_path()), std::string::npos) << maps;
+    for (const char* library : {"libcairo", "libpango", "libgobject", "libfontconfig"}) {
+        EXPECT_EQ(maps.find(library), std::string::npos) << library;
+    }
+    s.type("5");
+    ASSERT_TRUE(exited(s.wait_exit(), 0)) << s.stderr_text();
+    EXPECT_EQ(read_file(s.cwd() + "/x.pdf").rfind("%PDF-", 0), 0u);
+}
+
 // With the library hidden (an empty file in its place, in a mount
 // namespace of the program's own), the sheet is kept as text in the usual
 // folder with the reason and the package to install, a file of the name
