@@ -85,10 +85,10 @@ int run(const quorrinth::Invocation& invocation) {
     const SheetFolders folders = sheet_folders();
     // The spool's wait is shown under the printing notice, but not on a
     // terminal that another program writes on, whose cursor it would move.
-    SpoolDevice spool(files, folders, invocation.printer, signals, SpoolDevice::kBoundMs, SpoolDevice::kGraceMs,
-                      terminal.stdout_to_program() ? 0 : SpoolDevice::kTellWaitMs);
+    SpoolDevice spool(files, folders, invocation.printer, std::move(signals), SpoolDevice::kBoundMs,
+                      SpoolDevice::kGraceMs, terminal.stdout_to_program() ? 0 : SpoolDevice::kTellWaitMs);
     FileDevice file(files, invocation.output, folders);
-    PdfDevice pdf(files, invocation.output, folders, std::move(signals));
+    PdfDevice pdf(files, invocation.output, folders);
     PrinterDevice* device = &spool;
     if (!invocation.output.empty()) device = names_pdf(invocation.output) ? static_cast<PrinterDevice*>(&pdf) : &file;
     Record record;

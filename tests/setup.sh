@@ -10,6 +10,7 @@ build_packages=(g++ cmake ninja-build)
 test_packages=(clang clang-format clang-tidy libclang-rt-14-dev
                googletest libgtest-dev libvterm-dev faketime
                cups cups-client cups-ipp-utils cups-filters ghostscript poppler-utils fonts-dejavu-core strace
+               libpangocairo-1.0-0 fonts-noto-cjk
                dpkg-dev lintian man-db unzip unicode-data python3-pefile
                emscripten chromium chromium-driver python3-selenium python3-pyte
                g++-mingw-w64-x86-64-posix wine wine64 xvfb)

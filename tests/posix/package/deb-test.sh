@@ -27,7 +27,7 @@ share/man/man6/quorrinth.6.gz"
 
 check() {
   lintian --fail-on error,warning "$deb" || fail "lintian has findings"
-  local depends recommends files names
+  local depends recommends suggests files names
   # What dpkg-shlibdeps finds the program linked with, each with its least
   # version: the C library and the C++ runtime (with the GCC runtime under
   # it), shared as in Debian's other C++ programs.
@@ -36,12 +36,16 @@ check() {
   [[ $names == "libc6 libgcc-s1 libstdc++6" ]] ||
     fail "Depends: $depends (libc6, libgcc-s1 and libstdc++6, each with a version, were expected)"
   hardening
+  # lp, and what draws a PDF: Pango and cairo, and the monospace font;
+  # a CJK font for names that need one.
   recommends=$(dpkg-deb -f "$deb" Recommends)
-  [[ $recommends == cups-client ]] || fail "Recommends: $recommends"
+  [[ $recommends == "cups-client, libpangocairo-1.0-0, fonts-dejavu-core" ]] || fail "Recommends: $recommends"
+  suggests=$(dpkg-deb -f "$deb" Suggests)
+  [[ $suggests == fonts-noto-cjk ]] || fail "Suggests: $suggests"
   files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort)
   [[ $files == $(printf '%s\n' "$installed" | sed 's|^|./usr/|' | LC_ALL=C sort) ]] ||
     fail "the package holds:"$'\n'"$files"
-  echo "lintian is clean; Depends: $depends; Recommends: $recommends"
+  echo "lintian is clean; Depends: $depends; Recommends: $recommends; Suggests: $suggests"
 }
 
 # The program as the package holds it, built with dpkg-buildflags'
