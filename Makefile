@@ -3,11 +3,13 @@
 # make test     installs what the tests need, checks the format and runs
 #               clang-tidy (make lint), builds, runs the whole suite
 #               (the Debian package installed and run, and the web page in a
-#               headless browser, included), then the Windows build's tests
-#               under wine, then again with AddressSanitizer and
-#               UndefinedBehaviorSanitizer, then a minute of fuzzing; it ends
-#               with the counts of each of these and, on the last line, the
-#               totals: "N passed, N failed" (", N skipped")
+#               headless browser, included), then the unit and end-to-end
+#               tests again built with clang and libc++ (make test-clang),
+#               then the Windows build's tests under wine, then again with
+#               AddressSanitizer and UndefinedBehaviorSanitizer, then a
+#               minute of fuzzing; it ends with the counts of each of these
+#               and, on the last line, the totals: "N passed, N failed"
+#               (", N skipped")
 # make check    the quick loop while working: the format, clang-tidy over what
 #               changed since main, the build and the unit tests, timed
 # make package  the Debian package from the release build, and the Windows
@@ -28,7 +30,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 # another compiler only shows them.
 WERROR ?= OFF
 
-.PHONY: run build test check test-core sanitize fuzz bench install package clean web test-web windows \
+.PHONY: run build test check test-core test-clang sanitize fuzz bench install package clean web test-web windows \
 	test-windows format format-check layers tidy lint
 
 WINDOWS_EXE := $(CURDIR)/build-windows/quorrinth.exe
@@ -61,7 +63,7 @@ SUB_MAKE = $(MAKE) --no-print-directory WERROR=ON
 SUMMARY = python3 tests/summary.py
 # The ctest of a pass writes its report where tests/summary.py names it.
 CTEST = ctest $(if $(JUNIT_REPORT),--output-junit $(JUNIT_REPORT))
-TEST_SUITES = build build-windows build-asan fuzz
+TEST_SUITES = build build-clang build-windows build-asan fuzz
 test:
 	bash tests/setup.sh test
 	$(SUB_MAKE) lint
@@ -69,6 +71,7 @@ test:
 	$(SUB_MAKE) package
 	rm -rf build-results
 	$(SUMMARY) run build -- $(SUB_MAKE) test-core
+	$(SUMMARY) run build-clang -- $(SUB_MAKE) test-clang
 	$(SUMMARY) run build-windows -- $(SUB_MAKE) test-windows
 	$(SUMMARY) run build-asan -- $(SUB_MAKE) sanitize
 	$(SUMMARY) run fuzz --one -- $(SUB_MAKE) fuzz
@@ -80,6 +83,17 @@ test-core:
 	$(BUILD_CONFIGURE) >/dev/null
 	cmake --build build --parallel $(JOBS)
 	$(CTEST) --test-dir build --output-on-failure --parallel $(JOBS)
+
+# The terminal build's unit and end-to-end tests again, built with another
+# compiler and C++ library: clang, libc++ and lld (GoogleTest then built
+# from its sources, see tests/CMakeLists.txt). The package's, the page's
+# and the setup script's tests run once, in test-core.
+CLANG_LINK = -stdlib=libc++ -fuse-ld=lld
+test-clang:
+	CC=clang CXX=clang++ cmake -S . -B build-clang $(GENERATOR) -DQUORRINTH_WERROR=ON -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(CLANG_LINK)" -DCMAKE_SHARED_LINKER_FLAGS="$(CLANG_LINK)" >/dev/null
+	cmake --build build-clang --parallel $(JOBS)
+	$(CTEST) --test-dir build-clang --output-on-failure --parallel $(JOBS) -LE 'package|web|setup'
 
 # The loop while working, in under a minute on a warm build: the format,
 # clang-tidy over the sources changed since main's merge base (BASE=REV
@@ -182,4 +196,4 @@ package: build
 	else echo "no Windows archive: there is no Windows build (build-windows/quorrinth.exe)"; fi
 
 clean:
-	rm -rf build build-run build-asan build-fuzz build-emscripten build-web build-windows build-tidy build-results
+	rm -rf build build-run build-clang build-asan build-fuzz build-emscripten build-web build-windows build-tidy build-results

@@ -7,7 +7,7 @@
 # run as root and fails.
 set -euo pipefail
 build_packages=(g++ cmake ninja-build)
-test_packages=(clang clang-format clang-tidy libclang-rt-14-dev
+test_packages=(clang clang-format clang-tidy libclang-rt-14-dev libc++-dev libc++abi-dev lld
                googletest libgtest-dev libvterm-dev faketime
                cups cups-client cups-ipp-utils cups-filters ghostscript poppler-utils fonts-dejavu-core strace
                dpkg-dev lintian man-db unzip unicode-data python3-pefile
