@@ -190,9 +190,11 @@ bench: build
 install: build
 	cmake --install build-run --prefix $(or $(PREFIX),/usr/local)
 
+# The folders that CPack makes take the umask, which is set as
+# dpkg-buildpackage sets it, so that a packager's own gives the same bytes.
 package: build
-	cmake --build build-run --target package
-	@if [ -f $(WINDOWS_EXE) ]; then cmake --build build-run --target windows_zip; \
+	umask 022 && cmake --build build-run --target package
+	@if [ -f $(WINDOWS_EXE) ]; then umask 022 && cmake --build build-run --target windows_zip; \
 	else echo "no Windows archive: there is no Windows build (build-windows/quorrinth.exe)"; fi
 
 clean:
