@@ -39,14 +39,16 @@ WINDOWS_EXE := $(CURDIR)/build-windows/quorrinth.exe
 # before keeps its generator. It is built as Debian builds its packages,
 # where dpkg-buildflags is (dpkg-dev, which `make package` needs): with its
 # hardening (the stack protector, fortified C library calls, format checks)
-# and the release build's own optimisation.
+# and the release build's own optimisation. Its compile commands show the
+# package's test how it was built.
 DEB_BUILDFLAGS = $(shell DEB_CXXFLAGS_MAINT_STRIP='-g -O2' dpkg-buildflags --get $(1) 2>/dev/null)
 build:
 	bash tests/setup.sh build
 	cmake -S . -B build-run $(if $(wildcard build-run/CMakeCache.txt),,-G Ninja) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CXX_FLAGS="$(call DEB_BUILDFLAGS,CPPFLAGS) $(call DEB_BUILDFLAGS,CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(call DEB_BUILDFLAGS,LDFLAGS)" \
-	  -DQUORRINTH_TESTS=OFF -DQUORRINTH_WERROR=$(WERROR) -DQUORRINTH_WINDOWS_EXE=$(WINDOWS_EXE) >/dev/null
+	  -DQUORRINTH_TESTS=OFF -DQUORRINTH_WERROR=$(WERROR) -DQUORRINTH_WINDOWS_EXE=$(WINDOWS_EXE) \
+	  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 	cmake --build build-run --parallel $(JOBS)
 
 # The program starts in its build folder, so that a sheet it keeps in a

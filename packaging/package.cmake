@@ -45,6 +45,13 @@ that the scores allow. Skills, alignment, languages, looks, spells, gold,
 armor, hit points and weapons are drawn at random, and the character sheet
 goes to the printer through lp, or to a file when there is no printer.")
 set(CPACK_STRIP_FILES ON)
+# Stripped as dh_strip strips: without the compilers' and linker's names
+# (.comment) or a plain .note; the notes the loader and debuggers read
+# (.note.gnu.property, .note.gnu.build-id, .note.ABI-tag) stay.
+install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND ${CMAKE_STRIP} --remove-section=.comment --remove-section=.note
+    \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/games/$<TARGET_FILE_NAME:quorrinth>\" COMMAND_ERROR_IS_FATAL ANY)
+endif()")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${QUORRINTH_DEB_PREFIX})
 set(CPACK_DEBIAN_FILE_NAME ${QUORRINTH_DEB_FILE})
 set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${QUORRINTH_DEB_ARCH})
