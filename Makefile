@@ -11,7 +11,8 @@
 #               and, on the last line, the totals: "N passed, N failed"
 #               (", N skipped")
 # make check    the quick loop while working: the format, clang-tidy over what
-#               changed since main, the build and the unit tests, timed
+#               changed since main, the build (with the layer check: each
+#               core folder linked alone) and the unit tests, timed
 # make package  the Debian package from the release build, and the Windows
 #               archive where the Windows build is (build-windows/quorrinth.exe)
 # make web      builds the web page (in build-emscripten/) and writes the
@@ -180,7 +181,8 @@ format-check:
 tidy:
 	python3 tests/lint/tidy.py --build build-tidy -j $(JOBS)
 
-# Every #include of the tree goes down the layers (tests/lint/layers.py).
+# Every #include of the tree goes down the layers, and so does every
+# library that a core folder's build file links (tests/lint/layers.py).
 layers:
 	python3 tests/lint/layers.py
 
