@@ -58,9 +58,13 @@ set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${QUORRINTH_DEB_ARCH})
 set(CPACK_DEBIAN_PACKAGE_SECTION games)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
 set(CPACK_DEBIAN_COMPRESSION_TYPE xz)
-# Read by cpack as it runs, whatever runs it.
+
+# What the program runs when it is there, and goes on without: lp, which
+# prints the sheet.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS cups-client)
+
+# The changelog's date, which cpack reads as it starts, whatever starts it.
 set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_BINARY_DIR}/CPackSourceDate.cmake)
 file(CONFIGURE OUTPUT ${CPACK_PROJECT_CONFIG_FILE} CONTENT [[
 if(NOT "@QUORRINTH_SOURCE_DATE_EPOCH@" STREQUAL "")
