@@ -1,0 +1,77 @@
+// Links that hold a sheet: Share gives one to a sheet, through the
+// system's share sheet or the clipboard, and a page opened from one shows
+// that sheet, without a run, with its Print, Download and Keep.
+mergeInto(LibraryManager.library, {
+  $Links__deps: ['$byId', '$Printout', '$Shelf', '$Run'],
+  $Links: {
+    links: {},     // the promised link of each sheet, by id
+
+    init: function() {
+      byId('share').addEventListener('click', function(e) { Links.share(Printout.sheet, e.target); });
+    },
+
+    // A link to one sheet shows it, without a run; one that holds none
+    // says so, and the run starts as it would without it. Whether the
+    // page's address holds a link.
+    open: function() {
+      var shared = /^#sheet=(.*)$/.exec(location.hash);
+      if (!shared) return false;
+      SheetLink.unpack(shared[1]).then(function(sheet) {
+        if (sheet) return Links.view(sheet);
+        byId('note').textContent = 'This link holds no sheet: it is damaged or cut short.';
+        byId('note').hidden = false;
+        Run.start();
+      });
+      return true;
+    },
+
+    // The page's address without a link's part.
+    forget: function() {
+      if (/^#sheet=/.test(location.hash)) history.replaceState(null, '', location.href.split('#')[0]);
+    },
+
+    // A link to this page whose fragment holds the sheet: the fragment
+    // never reaches the server.
+    link: function(sheet) {
+      if (!Links.links[sheet.id]) {
+        Links.links[sheet.id] = SheetLink.pack(sheet).then(function(text) {
+          return location.href.split('#')[0] + '#sheet=' + text;
+        });
+      }
+      return Links.links[sheet.id];
+    },
+
+    // Shares a sheet's link through the system's share sheet where the
+    // browser has one, else copies it, and says so beside the button.
+    share: function(sheet, button) {
+      var note = button.parentNode.querySelector('.note') || document.createElement('span');
+      note.className = 'note';
+      note.setAttribute('role', 'status');
+      button.after(note);
+      Links.link(sheet).then(function(url) {
+        if (navigator.share) return navigator.share({title: Shelf.label(sheet), url: url}).catch(function() {});
+        return navigator.clipboard.writeText(url).then(function() {
+          note.textContent = 'The link to this sheet is copied: paste it to send it.';
+        }, function() {
+          note.textContent = 'This browser would not copy the link: ';
+          var link = document.createElement('a');
+          link.href = url;
+          link.textContent = 'the link to this sheet';
+          note.append(link);
+        });
+      });
+    },
+
+    // A sheet from a link, with Print, Download and Keep; New character
+    // starts a run.
+    view: function(sheet) {
+      document.body.classList.add('viewing');
+      Printout.show(sheet);
+      Shelf.keptId = Shelf.kept().some(function(kept) { return kept.id == sheet.id; }) ? sheet.id : null;
+      byId('keep').disabled = Shelf.keptId != null;
+      byId('keep').textContent = Shelf.keptId != null ? 'Kept' : 'Keep';
+      Run.say('This link holds the sheet of ' + Shelf.label(sheet) + '.', true);
+      Shelf.show();
+    },
+  },
+});
