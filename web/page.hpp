@@ -37,6 +37,12 @@ void quorrinth_run_begins();
 // `class_text`) or not (0): the page's keys are the browser's again, and
 // it offers a new run.
 void quorrinth_run_over(int made, const char* class_text);
+
+// What the program gives the page's script: the file name of a sheet that
+// a link brought, from the name and the class on its own lines, written
+// with its zero byte into `file` when it fits in `size` bytes. Returns
+// its length, or 0 when the class is none of the program's.
+int quorrinth_shared_sheet_file(const char* name, const char* class_text, char* file, int size);
 }
 
 namespace quorrinth {

@@ -2,9 +2,10 @@
 // system's share sheet or the clipboard, and a page opened from one shows
 // that sheet, without a run, with its Print, Download and Keep.
 mergeInto(LibraryManager.library, {
-  $Links__deps: ['$byId', '$Printout', '$Shelf', '$Run'],
+  $Links__deps: ['$byId', '$Printout', '$Shelf', '$Run', 'quorrinth_shared_sheet_file'],
   $Links: {
     links: {},     // the promised link of each sheet, by id
+    zlib: null,    // the promised deflate and inflate of zlib's format
 
     init: function() {
       byId('share').addEventListener('click', function(e) { Links.share(Printout.sheet, e.target); });
@@ -16,13 +17,51 @@ mergeInto(LibraryManager.library, {
     open: function() {
       var shared = /^#sheet=(.*)$/.exec(location.hash);
       if (!shared) return false;
-      SheetLink.unpack(shared[1]).then(function(sheet) {
+      Links.read(shared[1]).then(function(sheet) {
         if (sheet) return Links.view(sheet);
         byId('note').textContent = 'This link holds no sheet: it is damaged or cut short.';
         byId('note').hidden = false;
         Run.start();
       });
       return true;
+    },
+
+    // The browser's own zlib streams, or else fflate's, from zlib.js.
+    codec: function() {
+      if (!Links.zlib) {
+        Links.zlib = typeof CompressionStream == 'function' && typeof DecompressionStream == 'function'
+                   ? Promise.resolve(SheetLink.streams)
+                   : new Promise(function(resolve, reject) {
+                       var script = document.createElement('script');
+                       script.src = 'zlib.js';
+                       script.onload = function() { resolve(SheetLink.fflate(window.quorrinthZlib)); };
+                       script.onerror = reject;
+                       document.head.appendChild(script);
+                     });
+      }
+      return Links.zlib;
+    },
+
+    // The sheet a link's text holds, or null: its file name is the
+    // program's, once the program has loaded.
+    read: function(text) {
+      return Promise.all([Links.codec(), Run.loaded]).then(function(ready) {
+        return SheetLink.read(text, ready[0], Links.fileName);
+      }, function() { return null; });
+    },
+
+    // The program's file name for a sheet of `name` and `className`, or ''
+    // when that class is none of the program's.
+    fileName: function(name, className) {
+      var top = stackSave();
+      try {
+        var size = 1024;
+        var file = stackAlloc(size);
+        var length = _quorrinth_shared_sheet_file(allocateUTF8OnStack(name), allocateUTF8OnStack(className), file, size);
+        return length > 0 && length < size ? UTF8ToString(file) : '';
+      } finally {
+        stackRestore(top);
+      }
     },
 
     // The page's address without a link's part.
@@ -34,7 +73,9 @@ mergeInto(LibraryManager.library, {
     // never reaches the server.
     link: function(sheet) {
       if (!Links.links[sheet.id]) {
-        Links.links[sheet.id] = SheetLink.pack(sheet).then(function(text) {
+        Links.links[sheet.id] = Links.codec().then(function(zlib) {
+          return SheetLink.pack(sheet, zlib);
+        }).then(function(text) {
           return location.href.split('#')[0] + '#sheet=' + text;
         });
       }

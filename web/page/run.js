@@ -11,6 +11,7 @@ mergeInto(LibraryManager.library, {
   $Run: {
     ready: false,  // the program can start a run
     startWhenReady: false,
+    loaded: null,  // the promise of that
 
     init: function() {
       Screen.init();
@@ -23,10 +24,13 @@ mergeInto(LibraryManager.library, {
         byId('note').hidden = true;
         Run.start();
       });
-      Module['onRuntimeInitialized'] = function() {
-        Run.ready = true;
-        if (Run.startWhenReady) _quorrinth_new_run();
-      };
+      Run.loaded = new Promise(function(resolve) {
+        Module['onRuntimeInitialized'] = function() {
+          Run.ready = true;
+          resolve();
+          if (Run.startWhenReady) _quorrinth_new_run();
+        };
+      });
       if (Links.open()) Module['noInitialRun'] = true;
     },
 
