@@ -8,7 +8,7 @@ source_dir=$1 terminal=$2
 shift 2
 
 missing=()
-for tool in emcmake /usr/bin/chromium /usr/bin/chromedriver; do
+for tool in emcmake npm zbarimg /usr/bin/chromium /usr/bin/chromedriver; do
   command -v "$tool" >/dev/null 2>&1 || missing+=("$tool")
 done
 /usr/bin/python3 -c 'import selenium, pyte' 2>/dev/null || missing+=("python3-selenium or python3-pyte")

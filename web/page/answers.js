@@ -20,15 +20,19 @@ mergeInto(LibraryManager.library, {
     rolling: 0,    // the timer of a Roll again that waits for the next second
 
     init: function() {
-      // A tap or a click on a line that answers gives its key; elsewhere
-      // on the screen, while the run takes typing, it opens a touch
+      // A tap or a click anywhere on the screen answers a wait for any key
+      // as Continue does, with a blank (which the name's reader skips),
+      // and raises no on-screen keyboard; on a line that answers it gives
+      // its key; elsewhere, while the run takes typing, it opens a touch
       // device's on-screen keyboard. A drag selects text as on any page,
       // and keeps it.
       byId('screen').addEventListener('click', function(e) {
-        if (!window.getSelection().isCollapsed) return;
+        if (!window.getSelection().isCollapsed || !Keys.taking) return;
         var choice = Answers.choiceAt(Screen.rowOf(e.target) + 1);
-        if (choice) {
-          if (choice.open && Keys.taking) Keys.push([choice.key]);
+        if (Answers.wait.kind == 'any_key') {
+          Keys.push([32]);
+        } else if (choice) {
+          if (choice.open) Keys.push([choice.key]);
         } else if (Answers.typing()) {
           Keys.focus();
         }

@@ -2,13 +2,28 @@
 // system's share sheet or the clipboard, and a page opened from one shows
 // that sheet, without a run, with its Print, Download and Keep.
 mergeInto(LibraryManager.library, {
-  $Links__deps: ['$byId', '$Printout', '$Shelf', '$Run', 'quorrinth_shared_sheet_file'],
+  // Loads the page's script `file`, once, and promises what it defines,
+  // the global `name`.
+  $loadScript: function(file, name) {
+    return new Promise(function(resolve, reject) {
+      var script = document.createElement('script');
+      script.src = file;
+      script.onload = function() {
+        if (window[name]) resolve(window[name]); else reject(new Error(file + ' defines no ' + name));
+      };
+      script.onerror = reject;
+      document.head.appendChild(script);
+    });
+  },
+
+  $Links__deps: ['$byId', '$loadScript', '$Printout', '$Shelf', '$Keys', '$Run', 'quorrinth_shared_sheet_file'],
   $Links: {
     links: {},     // the promised link of each sheet, by id
     zlib: null,    // the promised deflate and inflate of zlib's format
 
     init: function() {
       byId('share').addEventListener('click', function(e) { Links.share(Printout.sheet, e.target); });
+      window.addEventListener('hashchange', Links.changed);
     },
 
     // A link to one sheet shows it, without a run; one that holds none
@@ -19,25 +34,40 @@ mergeInto(LibraryManager.library, {
       if (!shared) return false;
       Links.read(shared[1]).then(function(sheet) {
         if (sheet) return Links.view(sheet);
-        byId('note').textContent = 'This link holds no sheet: it is damaged or cut short.';
-        byId('note').hidden = false;
+        Links.holdsNone();
         Run.start();
       });
       return true;
     },
 
+    holdsNone: function() {
+      byId('note').textContent = 'This link holds no sheet: it is damaged or cut short.';
+      byId('note').hidden = false;
+    },
+
+    // Another link in the same tab, where only the part after '#'
+    // changed: its sheet replaces the one shown, or the page says that
+    // it holds none (and a shared sheet's page starts a run instead). A
+    // run that is on loads the page afresh, as opening the link would.
+    changed: function() {
+      var shared = /^#sheet=(.*)$/.exec(location.hash);
+      if (!shared) return;
+      if (Keys.taking) return location.reload();
+      Links.read(shared[1]).then(function(sheet) {
+        if (sheet) {
+          byId('note').hidden = true;
+          return Links.view(sheet);
+        }
+        Links.holdsNone();
+        if (document.body.classList.contains('viewing')) Run.start();
+      });
+    },
+
     // The browser's own zlib streams, or else fflate's, from zlib.js.
     codec: function() {
       if (!Links.zlib) {
-        Links.zlib = typeof CompressionStream == 'function' && typeof DecompressionStream == 'function'
-                   ? Promise.resolve(SheetLink.streams)
-                   : new Promise(function(resolve, reject) {
-                       var script = document.createElement('script');
-                       script.src = 'zlib.js';
-                       script.onload = function() { resolve(SheetLink.fflate(window.quorrinthZlib)); };
-                       script.onerror = reject;
-                       document.head.appendChild(script);
-                     });
+        var streams = typeof CompressionStream == 'function' && typeof DecompressionStream == 'function';
+        Links.zlib = streams ? Promise.resolve(SheetLink.streams) : loadScript('zlib.js', 'quorrinthZlib').then(SheetLink.fflate);
       }
       return Links.zlib;
     },
@@ -83,7 +113,9 @@ mergeInto(LibraryManager.library, {
     },
 
     // Shares a sheet's link through the system's share sheet where the
-    // browser has one, else copies it, and says so beside the button.
+    // browser has one, else copies it, and says so beside the button; a
+    // browser that copies nothing (a page not from https or this machine
+    // has no clipboard) gives the link to copy by hand.
     share: function(sheet, button) {
       var note = button.parentNode.querySelector('.note') || document.createElement('span');
       note.className = 'note';
@@ -91,7 +123,7 @@ mergeInto(LibraryManager.library, {
       button.after(note);
       Links.link(sheet).then(function(url) {
         if (navigator.share) return navigator.share({title: Shelf.label(sheet), url: url}).catch(function() {});
-        return navigator.clipboard.writeText(url).then(function() {
+        return Promise.resolve().then(function() { return navigator.clipboard.writeText(url); }).then(function() {
           note.textContent = 'The link to this sheet is copied: paste it to send it.';
         }, function() {
           note.textContent = 'This browser would not copy the link: ';

@@ -3,7 +3,7 @@
 // whatever the page shows. The program hands over the sheet through
 // quorrinth_show_sheet.
 mergeInto(LibraryManager.library, {
-  $Printout__deps: ['$byId'],
+  $Printout__deps: ['$byId', '$Codes'],
   $Printout: {
     sheet: null,   // the sheet shown: its id, name, class, time, file name and bytes
 
@@ -25,6 +25,7 @@ mergeInto(LibraryManager.library, {
       Printout.offer(byId('download'), sheet);
       byId('printout').hidden = false;
       byId('printout').querySelectorAll('.note').forEach(function(note) { note.remove(); });
+      Codes.hide();
       // From now on the printer's copy is the sheet, not the screen.
       document.body.classList.add('sheet-ready');
     },

@@ -7,7 +7,7 @@ mergeInto(LibraryManager.library, {
   $byId: function(id) { return document.getElementById(id); },
 
   $Run__deps: ['quorrinth_new_run', '$byId', '$Screen', '$Keys', '$Answers', '$Hearing', '$Printout', '$Shelf',
-               '$Links'],
+               '$Links', '$Codes'],
   $Run: {
     ready: false,  // the program can start a run
     startWhenReady: false,
@@ -20,6 +20,7 @@ mergeInto(LibraryManager.library, {
       Printout.init();
       Shelf.init();
       Links.init();
+      Codes.init();
       byId('again').addEventListener('click', function() {
         byId('note').hidden = true;
         Run.start();
@@ -83,7 +84,10 @@ mergeInto(LibraryManager.library, {
                    ' it: print or download it now.';
       Run.say(status, true);
       byId('again').focus({preventScroll: true});
-      byId(Printout.sheet ? 'sheet-controls' : 'status').scrollIntoView({block: 'nearest'});
+      // Where the status stands beside the screen (a phone held sideways),
+      // the screen stays in view with it; else the sheet's controls come.
+      var beside = byId('status').getBoundingClientRect().top < byId('screen').getBoundingClientRect().bottom;
+      byId(beside ? 'screen' : Printout.sheet ? 'sheet-controls' : 'status').scrollIntoView({block: 'nearest'});
     },
   },
   $Run__postset: 'Run.init();',
