@@ -6,6 +6,8 @@ its own.
 """
 import base64
 import contextlib
+import functools
+import http.server
 import json
 import os
 import shutil
@@ -13,6 +15,7 @@ import struct
 import subprocess
 import sys
 import tempfile
+import threading
 import unittest
 import zlib
 
@@ -22,7 +25,7 @@ from selenium.webdriver.common.by import By
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import web_test  # noqa: E402
-from page_session import CHROMEDRIVER, CHROMIUM, Browser, StaticServer  # noqa: E402
+from page_session import CHROMEDRIVER, CHROMIUM, Browser, Quiet, StaticServer  # noqa: E402
 from web_test import (COPIED, CLOSING, FROZEN_MS, PHONE, PLACES, ROWS_IN_VIEW, SIDEWAYS,  # noqa: E402
                       frozen_ms_without_dwarf_class, page_at, run_to_end, status, status_script, tap_at, type_keys,
                       when_shown)
@@ -310,6 +313,48 @@ class RoughEdges(unittest.TestCase):
                 with self.subTest(line=line):
                     self.assertRegex(" ".join(heard.split()), f"{line.split()[-1]} ?, unavailable")
             self.assertEqual(texts.count(", unavailable"), len(closed))
+
+
+POLICY = "script-src 'self' 'wasm-unsafe-eval'"
+
+
+class PolicyServer(StaticServer):
+    """A folder over http whose every answer carries a content security
+    policy that takes scripts from the site alone."""
+
+    def __init__(self, folder):
+        class WithPolicy(Quiet):
+            def end_headers(self):
+                self.send_header("Content-Security-Policy", POLICY)
+                super().end_headers()
+
+        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), functools.partial(WithPolicy, directory=folder))
+        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
+        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
+        self.thread.start()
+
+
+# Each script the policy refused, by its directive and what it refused.
+WATCH_POLICY = ("window.refused = []; document.addEventListener('securitypolicyviolation',"
+                " e => window.refused.push(e.violatedDirective + ' ' + e.blockedURI));")
+
+
+class AnyHost(unittest.TestCase):
+    def test_a_page_served_with_a_policy_of_scripts_from_the_site_alone_runs(self):
+        for case, streams in [("with zlib's streams", ""), ("without them", NO_STREAMS)]:
+            with self.subTest(case=case), page_at(server=PolicyServer(web_test.WEB),
+                                                  before_load=WATCH_POLICY + COPIED + streams) as browser:
+                run_to_end(browser)
+                browser.driver.find_element(By.ID, "share").click()
+                link = browser.wait_js("return window.copied", "the link copied")
+                browser.driver.get("about:blank")
+                browser.driver.get(link)
+                browser.wait_js(f"return {status_script('This link holds the sheet of Ael')}", "the shared sheet")
+                self.assertEqual(browser.js(LOADED_ZLIB), bool(streams))
+                self.assertEqual(browser.js("return window.refused"), [])
+                self.assertEqual(browser.js("return document.scripts.length"),
+                                 browser.js("return Array.from(document.scripts).filter(s => s.src).length"),
+                                 "no script in the page itself")
 
 
 class NamedBrowser(Browser):
