@@ -10,7 +10,6 @@ import functools
 import http.server
 import json
 import os
-import shutil
 import struct
 import subprocess
 import sys
@@ -149,8 +148,10 @@ class ShareEverywhere(unittest.TestCase):
 
 # Three sheets kept by earlier runs, newest first, and the list's names of them.
 KEPT = [{"id": f"kept-{n}", "name": name, "class": "Cleric", "time": FROZEN_MS - n * 60000, "file": f"{name}.txt",
-         "bytes": SHEET.replace(b"Bob", name.encode()).decode("latin-1")} for n, name in enumerate(["Ael", "Xena", "Bob"])]
-STORE_KEPT = f"if (!localStorage.getItem('quorrinth-sheets')) localStorage.setItem('quorrinth-sheets', {json.dumps(json.dumps(KEPT))});"
+         "bytes": SHEET.replace(b"Bob", name.encode()).decode("latin-1")}
+        for n, name in enumerate(["Ael", "Xena", "Bob"])]
+STORE_KEPT = ("if (!localStorage.getItem('quorrinth-sheets'))"
+              f" localStorage.setItem('quorrinth-sheets', {json.dumps(json.dumps(KEPT))});")
 # The timers of a few seconds, kept to be run by the test: no test waits for them.
 HELD_TIMERS = """window.held = []; const later = window.setTimeout;
     window.setTimeout = (f, ms, ...rest) => ms >= 5000 ? window.held.push(f) : later(f, ms, ...rest);"""
@@ -165,7 +166,8 @@ class Remove(unittest.TestCase):
     def remove(self, browser, name):
         browser.driver.find_element(By.XPATH, REMOVE.format(name)).click()
         self.assertEqual(browser.js(LIST), [n for n in ["Ael", "Xena", "Bob"] if n != name])
-        self.assertEqual(browser.js("return document.getElementById('announce').textContent"), f"Removed {name}'s sheet")
+        self.assertEqual(browser.js("return document.getElementById('announce').textContent"),
+                         f"Removed {name}'s sheet")
         self.assertTrue(browser.driver.find_element(By.ID, "undo").is_displayed())
 
     def test_undo_leaves_the_list_as_it_was_and_anything_else_lets_the_removal_stand(self):
@@ -175,7 +177,8 @@ class Remove(unittest.TestCase):
             self.remove(browser, "Xena")
             browser.driver.find_element(By.ID, "undo").click()
             self.assertEqual(browser.js(LIST), ["Ael", "Xena", "Bob"])
-            self.assertEqual(json.loads(browser.js("return localStorage.getItem('quorrinth-sheets')")), json.loads(before))
+            self.assertEqual(json.loads(browser.js("return localStorage.getItem('quorrinth-sheets')")),
+                             json.loads(before))
             self.assertFalse(browser.driver.find_element(By.ID, "undo").is_displayed())
             labels = browser.js("return Array.from(document.querySelectorAll('#shelf li > span'), s => s.textContent)")
             self.assertEqual(browser.js("return document.activeElement.getAttribute('aria-label')"),
@@ -258,8 +261,8 @@ class RoughEdges(unittest.TestCase):
                 self.assertFalse(fresh.driver.find_element(By.ID, "earlier").is_displayed())
                 fresh.driver.find_element(By.ID, "keep").click()
                 label = f"Ael, Magic-User, {when_shown(fresh, FROZEN_MS)}"
-                self.assertEqual(status(fresh), f"This link holds the sheet of {label}. This browser keeps it now, in the"
-                                                " list of earlier characters below.")
+                self.assertEqual(status(fresh), f"This link holds the sheet of {label}. This browser keeps it now,"
+                                                " in the list of earlier characters below.")
                 self.assertTrue(fresh.driver.find_element(By.ID, "earlier").is_displayed())
                 self.assertEqual(fresh.js("return Array.from(document.querySelectorAll('#shelf li > span'),"
                                           " s => s.textContent)"), [label])
@@ -479,15 +482,21 @@ class Codes(unittest.TestCase):
             link = browser.wait_js("const a = document.querySelector('#sheet-controls .note a'); return a && a.href",
                                    "the link to copy")
             self.assertTrue(link.startswith("http://quorrinth.test:"), link)
-            codes = [("the finished sheet", lambda: browser.driver.find_element(By.ID, "show-code"))]
-            codes.append(("the list", lambda: (browser.driver.find_element(By.ID, "again").click(),
-                                               browser.wait_for("Press any key to begin"),
-                                               browser.driver.find_element(By.CSS_SELECTOR, "#shelf li button"
-                                                                           "[aria-label^='Show a code']"))[-1]))
-            codes.append(("a shared sheet's page", lambda: (browser.driver.get("about:blank"), browser.driver.get(link),
-                                                            browser.wait_js(f"return {status_script('holds the sheet')}",
-                                                                            "the shared sheet"),
-                                                            browser.driver.find_element(By.ID, "show-code"))[-1]))
+            def finished():
+                return browser.driver.find_element(By.ID, "show-code")
+
+            def listed():
+                browser.driver.find_element(By.ID, "again").click()
+                browser.wait_for("Press any key to begin")
+                return browser.driver.find_element(By.CSS_SELECTOR, "#shelf li button[aria-label^='Show a code']")
+
+            def shared():
+                browser.driver.get("about:blank")
+                browser.driver.get(link)
+                browser.wait_js(f"return {status_script('holds the sheet')}", "the shared sheet")
+                return browser.driver.find_element(By.ID, "show-code")
+
+            codes = [("the finished sheet", finished), ("the list", listed), ("a shared sheet's page", shared)]
             for place, button in codes:
                 with self.subTest(place=place):
                     read, level, module, whole = self.code_of(browser, button())

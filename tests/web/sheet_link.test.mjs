@@ -27,7 +27,8 @@ const CLASSES = ['Cleric', 'Fighter', 'Magic-User'];
 const fileName = (name, className) => (CLASSES.includes(className) ? `${name}.txt` : '');
 
 const base64url = (bytes) => Buffer.from(bytes).toString('base64url');
-const packed = (value) => base64url(zlib.deflateSync(Buffer.from(typeof value == 'string' ? value : JSON.stringify(value))));
+const packed = (value) =>
+  base64url(zlib.deflateSync(Buffer.from(typeof value == 'string' ? value : JSON.stringify(value))));
 const sheetWith = (from, to) => SHEET.replace(from, to);
 // A sheet's text as the storage and the link keep it: a character a byte.
 const latin1 = (text) => Buffer.from(text).toString('latin1');
@@ -75,13 +76,13 @@ const CRAFTED = [
   ['an executable\'s bytes', packed({...GOOD, bytes: 'MZ\x90\x00\x03\x00\x00\x00' + SHEET})],
   ['a control byte', packed({...GOOD, bytes: sheetWith('Hill Dwarf', 'Hill\x1b[2JDwarf')})],
   ['a C1 control', packed({...GOOD, bytes: sheetWith('Hill Dwarf', latin1('Hill\u0085Dwarf'))})],
-  ['a line that ends in LF alone', packed({...GOOD, bytes: sheetWith('RACE:        Hill Dwarf\r\n', 'RACE:        Hill Dwarf\n')})],
+  ['a line that ends in LF alone', packed({...GOOD, bytes: sheetWith('Dwarf\r\n', 'Dwarf\n')})],
   ['a CR alone', packed({...GOOD, bytes: sheetWith('Hill Dwarf', 'Hill\rDwarf')})],
   ['no line end at the end', packed({...GOOD, bytes: SHEET.slice(0, -2)})],
   ['bytes that are no UTF-8', packed({...GOOD, bytes: sheetWith('Bob', 'B\xffb')})],
   ['characters that are no bytes', packed({...GOOD, bytes: sheetWith('Bob', 'B\u0100b')})],
   ['a sheet without a name', packed({...GOOD, bytes: sheetWith('NAME:        Bob\r\n', '')})],
-  ['a sheet with two names', packed({...GOOD, bytes: sheetWith('NAME:        Bob\r\n', 'NAME:        Bob\r\nNAME:        Ael\r\n')})],
+  ['a sheet with two names', packed({...GOOD, bytes: sheetWith('CLASS:', 'NAME:        Ael\r\nCLASS:')})],
   ['a name of two words', packed({...GOOD, bytes: sheetWith('NAME:        Bob', 'NAME:        Bob Ael')})],
   ['a name longer than the program reads', packed({...GOOD, bytes: sheetWith('Bob', 'B'.repeat(120))})],
   ['a sheet without a class', packed({...GOOD, bytes: sheetWith('CLASS:       Cleric\r\n', '')})],

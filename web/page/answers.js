@@ -100,7 +100,9 @@ mergeInto(LibraryManager.library, {
                hint;
       }
       var closed = Answers.choices.some(function(choice) { return !choice.open; });
-      if (Answers.wait.kind == 'digit_of_open_line' && closed) hint += ' Dark gray ones are not open to this character.';
+      if (Answers.wait.kind == 'digit_of_open_line' && closed) {
+        hint += ' Dark gray ones are not open to this character.';
+      }
       return hint;
     },
 

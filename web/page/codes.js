@@ -3,7 +3,7 @@
 // the page's address is this machine's own, a phone could not open the
 // link, and the page says so instead of offering a code.
 mergeInto(LibraryManager.library, {
-  $Codes__deps: ['$byId', '$loadScript', '$Links', '$Shelf'],
+  $Codes__deps: ['$byId', '$loadScript', '$Links', '$Printout', '$Shelf'],
   $Codes: {
     QUIET: 4,       // modules of the quiet zone around the code
     encoder: null,  // the promised QR encoder, from qr.js
@@ -93,7 +93,8 @@ mergeInto(LibraryManager.library, {
           if (dark) path += 'M' + (x + Codes.QUIET) + ' ' + (y + Codes.QUIET) + 'h1v1h-1z';
         });
       });
-      svg.innerHTML = '<rect width="' + side + '" height="' + side + '" fill="#fff"/><path fill="#000" d="' + path + '"/>';
+      svg.innerHTML = '<rect width="' + side + '" height="' + side + '" fill="#fff"/>' +
+                      '<path fill="#000" d="' + path + '"/>';
       return svg;
     },
   },

@@ -67,7 +67,8 @@ mergeInto(LibraryManager.library, {
     codec: function() {
       if (!Links.zlib) {
         var streams = typeof CompressionStream == 'function' && typeof DecompressionStream == 'function';
-        Links.zlib = streams ? Promise.resolve(SheetLink.streams) : loadScript('zlib.js', 'quorrinthZlib').then(SheetLink.fflate);
+        Links.zlib = streams ? Promise.resolve(SheetLink.streams)
+                             : loadScript('zlib.js', 'quorrinthZlib').then(SheetLink.fflate);
       }
       return Links.zlib;
     },
@@ -87,7 +88,8 @@ mergeInto(LibraryManager.library, {
       try {
         var size = 1024;
         var file = stackAlloc(size);
-        var length = _quorrinth_shared_sheet_file(allocateUTF8OnStack(name), allocateUTF8OnStack(className), file, size);
+        var length = _quorrinth_shared_sheet_file(allocateUTF8OnStack(name), allocateUTF8OnStack(className), file,
+                                                  size);
         return length > 0 && length < size ? UTF8ToString(file) : '';
       } finally {
         stackRestore(top);

@@ -75,7 +75,9 @@ var SheetLink = {
             ended = final;
           });
           var end = bytes.length - 4;
-          for (var at = 2; at < end; at += 1024) inflater.push(bytes.subarray(at, Math.min(at + 1024, end)), at + 1024 >= end);
+          for (var at = 2; at < end; at += 1024) {
+            inflater.push(bytes.subarray(at, Math.min(at + 1024, end)), at + 1024 >= end);
+          }
           var inflated = SheetLink.join(parts, length);
           var sum = (bytes[end] << 24 | bytes[end + 1] << 16 | bytes[end + 2] << 8 | bytes[end + 3]) >>> 0;
           return ended && SheetLink.adler32(inflated) == sum ? inflated : null;
@@ -157,9 +159,8 @@ var SheetLink = {
     var sheet = SheetLink.sheet(packed.bytes, fileName);
     if (!sheet) return null;
     var told = function(field, value) { return !(field in packed) || packed[field] === value; };
-    if (!told('name', sheet.name) || !told('file', sheet.file) || !(packed.class === '' || told('class', sheet.class))) {
-      return null;
-    }
+    var toldClass = packed.class === '' || told('class', sheet.class);
+    if (!told('name', sheet.name) || !told('file', sheet.file) || !toldClass) return null;
     sheet.id = packed.id;
     sheet.time = packed.time;
     return sheet;

@@ -86,9 +86,14 @@ mergeInto(LibraryManager.library, {
       byId('download-all').href = 'data:text/plain;base64,' + btoa(all);
     },
 
+    // The list's item of a sheet, if it lists it.
+    itemOf: function(sheet) {
+      return Array.from(byId('shelf').children).find(function(item) { return item.dataset.sheet == sheet.id; });
+    },
+
     item: function(sheet) {
       var item = document.createElement('li');
-      item.sheet = sheet.id;
+      item.dataset.sheet = sheet.id;
       var label = document.createElement('span');
       label.textContent = Shelf.label(sheet);
       var of = ' the sheet of ' + label.textContent;
@@ -114,7 +119,7 @@ mergeInto(LibraryManager.library, {
     // that stays until the next action or a few seconds; the focus goes
     // to the next one, or back to the run.
     remove: function(sheet) {
-      var at = Array.from(byId('shelf').children).findIndex(function(item) { return item.sheet == sheet.id; });
+      var at = Array.from(byId('shelf').children).indexOf(Shelf.itemOf(sheet));
       var kept = Shelf.kept();
       var place = kept.findIndex(function(other) { return other.id == sheet.id; });
       Shelf.store(kept.filter(function(other) { return other.id != sheet.id; }));
@@ -145,7 +150,7 @@ mergeInto(LibraryManager.library, {
       kept.splice(removed.place, 0, removed.sheet);
       Shelf.store(kept);
       Shelf.settle();
-      var item = Array.from(byId('shelf').children).find(function(item) { return item.sheet == removed.sheet.id; });
+      var item = Shelf.itemOf(removed.sheet);
       if (item) item.querySelector('button').focus();
     },
 
@@ -169,7 +174,7 @@ mergeInto(LibraryManager.library, {
       Shelf.show();
       Run.say('This link holds the sheet of ' + Shelf.label(Printout.sheet) + '. This browser keeps it now, in the' +
               ' list of earlier characters below.', true);
-      var item = Array.from(byId('shelf').children).find(function(item) { return item.sheet == Printout.sheet.id; });
+      var item = Shelf.itemOf(Printout.sheet);
       item.scrollIntoView({block: 'nearest'});
       item.querySelector('button').focus({preventScroll: true});
     },
