@@ -13,7 +13,7 @@ test_packages=(clang clang-format clang-tidy libclang-rt-14-dev libc++-dev libc+
                cups cups-client cups-ipp-utils cups-filters ghostscript poppler-utils fonts-dejavu-core strace
                libpangocairo-1.0-0 fonts-noto-cjk
                dpkg-dev lintian man-db unzip unicode-data python3-pefile
-               emscripten chromium chromium-driver python3-selenium python3-pyte
+               emscripten chromium chromium-driver python3-selenium python3-pyte zbar-tools
                g++-mingw-w64-x86-64-posix wine wine64 xvfb)
 # What they take on a Debian 12 that has only its base system and make
 # (apt-get's own figures; apt prints the exact ones as it starts).
