@@ -24,13 +24,16 @@ int run(Context& c, RunHost& host) {
     host.restore(end, early);
     std::vector<std::string> lines;
     if (!end.message.empty()) lines.push_back(end.message);
-    const std::string& report = c.print_outcome.report;
-    if (!report.empty() && host.reports_where_sheet_went()) lines.push_back(report);
+    if (c.print_outcome && !c.print_outcome->report().empty() && host.reports_where_sheet_went()) {
+        lines.push_back(c.print_outcome->report());
+    }
     if (const char* problem = host.output_problem()) {
         lines.push_back(std::string("quorrinth: standard output ") + problem);
         if (end.status == 0) end.status = 1;
     }
-    if (end.status == 0 && c.print_outcome.kept) end.status = kKeptStatus;
+    if (end.status == 0 && c.print_outcome && c.print_outcome->fate() == PrintOutcome::Fate::kept) {
+        end.status = kKeptStatus;
+    }
     host.finish(end, lines);
     return end.status;
 }

@@ -34,7 +34,7 @@ public:
     //    the run ends (a signal or Ctrl-C that came meanwhile).
     virtual void restore(RunEnd& /*end*/, bool /*early*/) {}
     // 4. Whether standard error gets the line that says where the sheet
-    //    went (PrintOutcome::report): where no screen showed the notice, or
+    //    went (PrintOutcome::report()): where no screen showed the notice, or
     //    where the screen is given back with the platform.
     virtual bool reports_where_sheet_went() const = 0;
     // 5. What went wrong with standard output ("was closed", "could not be

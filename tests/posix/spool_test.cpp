@@ -89,9 +89,9 @@ const std::string kOptions =
 TEST_F(SpoolTest, TheSpoolGetsOnePlainTextJobTitledWithTheName) {
     stand_in_lp("printf '%s\\n' \"$@\" > args; exec /bin/cat > job");
     const PrintOutcome out = print("Bob", kSheet);
-    EXPECT_TRUE(out.ok);
-    EXPECT_EQ(out.notice, "");
-    EXPECT_EQ(out.signal, 0);
+    EXPECT_EQ(out.fate(), PrintOutcome::Fate::printed);
+    EXPECT_EQ(out.notice(), "");
+    EXPECT_EQ(out.signal(), 0);
     EXPECT_EQ(read_file("job"), kSheet);
     EXPECT_EQ(read_file("args"), "-t\nBob\n" + kOptions);
     EXPECT_FALSE(fs::exists("Bob.txt"));
@@ -104,7 +104,7 @@ TEST_F(SpoolTest, TheNamedQueueIsTheJobsDestination) {
     for (const std::string queue : {"office", "-o", "--help", "$(touch pwned)", "a b"}) {
         SCOPED_TRACE(queue);
         const PrintOutcome out = spool(queue).print("Bob", kSheet);
-        EXPECT_EQ(out.notice, "");
+        EXPECT_EQ(out.notice(), "");
         EXPECT_EQ(read_file("args"), "-d" + queue + "\n-t\nBob\n" + kOptions);
         EXPECT_EQ(read_file("job"), kSheet);
     }
@@ -140,7 +140,7 @@ TEST_F(SpoolTest, TheJobIsTitledWithTheNameInAscii) {
     stand_in_lp("printf '%s' \"$2\" > title; exec /bin/cat > /dev/null");
     for (const Case& c : cases) {
         const PrintOutcome out = print(c.name, kSheet);
-        EXPECT_EQ(out.notice, "") << c.name;
+        EXPECT_EQ(out.notice(), "") << c.name;
         EXPECT_EQ(read_file("title"), c.title) << c.name;
     }
 }
@@ -197,11 +197,11 @@ TEST_F(SpoolTest, AFailedJobLeavesTheSheetInAFileWithWhatHappened) {
         fs::remove("Bob.txt");
         if (c.lp) lp_file(*c.lp, c.perms);
         const PrintOutcome out = print("Bob", kSheet);
-        EXPECT_TRUE(out.ok) << c.what;
+        EXPECT_EQ(out.fate(), PrintOutcome::Fate::kept) << c.what;
         EXPECT_EQ(read_file("Bob.txt"), kSheet) << c.what;
-        EXPECT_EQ(out.notice, "Sheet saved in Bob.txt (" + c.reason + ")") << c.what;
-        EXPECT_EQ(out.report, "quorrinth: the sheet was saved in " + (fs::current_path() / "Bob.txt").string() + " (" +
-                                  c.reason + ")")
+        EXPECT_EQ(out.notice(), "Sheet saved in Bob.txt (" + c.reason + ")") << c.what;
+        EXPECT_EQ(out.report(), "quorrinth: the sheet was saved in " + (fs::current_path() / "Bob.txt").string() +
+                                    " (" + c.reason + ")")
             << c.what;
     }
 }
@@ -225,8 +225,8 @@ TEST_F(SpoolTest, StandardErrorIsToldTheQueueAndTheJobThatLpReports) {
     for (const Case& c : cases) {
         stand_in_lp(std::string("/bin/cat > /dev/null; printf '%s\\n' '") + c.lp_says + "'");
         const PrintOutcome out = print("Bob", kSheet);
-        EXPECT_EQ(out.notice, "") << c.lp_says;
-        EXPECT_EQ(out.report, c.report) << c.lp_says;
+        EXPECT_EQ(out.notice(), "") << c.lp_says;
+        EXPECT_EQ(out.report(), c.report) << c.lp_says;
     }
 }
 
@@ -258,9 +258,9 @@ TEST_F(SpoolTest, AJobThatAPausedQueueTookSaysItPrintsOnceResumed) {
         fs::remove(dir_ / "bin" / "lpoptions");
         if (!c.lpoptions.empty()) lp_file("#!/bin/sh\n" + c.lpoptions + "\n", fs::perms::owner_all, "lpoptions");
         const PrintOutcome out = spool({}, {}, 1000).print("Bob", kSheet);
-        EXPECT_EQ(out.report, c.report);
-        EXPECT_EQ(out.notice, "");
-        EXPECT_TRUE(out.ok && !out.kept);
+        EXPECT_EQ(out.report(), c.report);
+        EXPECT_EQ(out.notice(), "");
+        EXPECT_EQ(out.fate(), PrintOutcome::Fate::printed);
     }
     EXPECT_EQ(read_file("asked"), "-poffice\n") << "the queue, joined to its -p";
     EXPECT_TRUE(process_gone(read_file("pid")));
@@ -270,15 +270,15 @@ TEST_F(SpoolTest, AnLpThatGoesAwayEarlyLosesNothing) {
     stand_in_lp("exit 0");         // never reads: the pipe breaks, or lp "succeeds" unread
     std::string big(200000, 'x');  // more than a pipe holds
     const PrintOutcome out = print("Bob", big);
-    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.fate(), PrintOutcome::Fate::kept);
     EXPECT_EQ(read_file("Bob.txt"), big);
-    EXPECT_EQ(out.notice, "Sheet saved in Bob.txt (lp ended before it took the whole sheet)");
+    EXPECT_EQ(out.notice(), "Sheet saved in Bob.txt (lp ended before it took the whole sheet)");
 }
 
 TEST_F(SpoolTest, TheWaitIsForLpNotForAChildHoldingItsOutput) {
     stand_in_lp("/bin/sleep 30 & echo $! > child; exec /bin/cat > job");
     const PrintOutcome out = spool({}, {}, 5000).print("Bob", kSheet);
-    EXPECT_EQ(out.notice, "") << "the spool took it";
+    EXPECT_EQ(out.notice(), "") << "the spool took it";
     EXPECT_EQ(read_file("job"), kSheet);
     kill(static_cast<pid_t>(std::stol(read_file("child"))), SIGKILL);
 }
@@ -289,7 +289,7 @@ TEST_F(SpoolTest, ASpoolThatDoesNotAnswerIsEndedAtTheBound) {
         stand_in_lp(lp);
         fs::remove("Bob.txt");
         const PrintOutcome out = spool({}, {}, 300).print("Bob", kSheet);
-        EXPECT_EQ(out.notice, "Sheet saved in Bob.txt (the print spool did not answer)") << lp;
+        EXPECT_EQ(out.notice(), "Sheet saved in Bob.txt (the print spool did not answer)") << lp;
         EXPECT_EQ(read_file("Bob.txt"), kSheet) << lp;
         EXPECT_TRUE(process_gone(read_file("pid"))) << lp;
     }
@@ -329,7 +329,7 @@ TEST_F(SpoolTest, AWaitIsToldOnceWhenTheSpoolKeepsTheRunWaiting) {
         device.tell_waits_to(&told);
         const PrintOutcome out = device.print("Bob", kSheet);
         EXPECT_EQ(told.seconds, c.told);
-        EXPECT_EQ(out.notice, c.notice);
+        EXPECT_EQ(out.notice(), c.notice);
         EXPECT_EQ(read_file(c.notice.empty() ? "job" : "Bob.txt"), kSheet);
         fs::remove("job");
         fs::remove("Bob.txt");
@@ -367,8 +367,8 @@ TEST_F(SpoolTest, ASignalWhileLpWorksGivesItAGrace) {
         close(p[0]);
         close(p[1]);
         EXPECT_EQ(taken, 1);
-        EXPECT_EQ(out.signal, c.signal);
-        EXPECT_EQ(out.notice, c.notice);
+        EXPECT_EQ(out.signal(), c.signal);
+        EXPECT_EQ(out.notice(), c.notice);
         EXPECT_EQ(read_file(c.notice.empty() ? "job" : "Bob.txt"), kSheet);
         if (!c.notice.empty()) {
             EXPECT_TRUE(process_gone(read_file("pid")));
@@ -382,7 +382,7 @@ TEST_F(SpoolTest, FilesAreNeverOverwrittenAndLinksNeverFollowed) {
     std::ofstream("Bob.txt") << "old";
     fs::create_symlink(dir_ / "target", "Bob-2.txt");
     const PrintOutcome out = print("Bob", kSheet);
-    EXPECT_EQ(out.notice, "Sheet saved in Bob-3.txt (" + kNoLp + ")");
+    EXPECT_EQ(out.notice(), "Sheet saved in Bob-3.txt (" + kNoLp + ")");
     EXPECT_EQ(read_file("Bob.txt"), "old");
     EXPECT_FALSE(fs::exists(dir_ / "target"));
     EXPECT_EQ(read_file("Bob-3.txt"), kSheet);
@@ -412,22 +412,22 @@ TEST_F(SpoolTest, TheSheetGoesHomeThenToTheTemporaryFolderThenToStandardError) {
         const PrintOutcome out = print("Bob", kSheet);
         setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
         if (!c.kept.empty()) {
-            EXPECT_TRUE(out.ok);
+            EXPECT_EQ(out.fate(), PrintOutcome::Fate::kept);
             EXPECT_EQ(read_file(c.kept), kSheet);
             fs::remove(c.kept);
             std::string shown = c.kept;
             if (c.home == odd_home) shown.replace(shown.find('\x1b'), 1, "^[");
-            EXPECT_EQ(out.notice, "Sheet saved in " + shown + " (" + kNoLp + ")");
+            EXPECT_EQ(out.notice(), "Sheet saved in " + shown + " (" + kNoLp + ")");
             continue;
         }
-        EXPECT_FALSE(out.ok);
-        EXPECT_EQ(out.notice, "The sheet could not be printed or saved: it is on standard error.");
-        EXPECT_EQ(out.error, "quorrinth: the sheet could not be printed (" + kNoLp +
-                                 ") or saved (cannot "
-                                 "create Bob.txt: No such file or directory; cannot create " +
-                                 gone + "/Bob.txt: No such file or directory; cannot create " + gone +
-                                 "/Bob.txt: No such file or directory); here it is:");
-        EXPECT_EQ(out.sheet, " \r\n\r\nNAME:        BobM-^[\r\n^A\xEF\xBF\xBD\xEF\xBF\xBD end\r\n");
+        EXPECT_EQ(out.fate(), PrintOutcome::Fate::lost);
+        EXPECT_EQ(out.notice(), "The sheet could not be printed or saved: it is on standard error.");
+        EXPECT_EQ(out.error(), "quorrinth: the sheet could not be printed (" + kNoLp +
+                                   ") or saved (cannot "
+                                   "create Bob.txt: No such file or directory; cannot create " +
+                                   gone + "/Bob.txt: No such file or directory; cannot create " + gone +
+                                   "/Bob.txt: No such file or directory); here it is:");
+        EXPECT_EQ(out.sheet(), " \r\n\r\nNAME:        BobM-^[\r\n^A\xEF\xBF\xBD\xEF\xBF\xBD end\r\n");
     }
     fs::current_path(dir_);
 }

@@ -201,7 +201,7 @@ TEST(TerminalEnd, EveryWayOutRestoresTheModesThenWritesTheEndInOneWrite) {
         std::int64_t now = test::fighter_seed();
     };
     const auto sent_to_office = [](TerminalRunOn& r) {
-        r.sink.outcome.report = "quorrinth: sheet sent to office (office-17)";
+        r.sink.outcome = PrintOutcome::printed("quorrinth: sheet sent to office (office-17)");
     };
     const Case cases[] = {
         {.what = "a whole run",
@@ -271,7 +271,7 @@ TEST(TerminalEnd, EveryWayOutRestoresTheModesThenWritesTheEndInOneWrite) {
                      try {
                          r.terminal.end_if_interrupted_in_wait();
                      } catch (const RunEnd& end) {
-                         r.sink.outcome.signal = end.signal;
+                         r.sink.outcome.set_signal(end.signal);
                      }
                  };
              },

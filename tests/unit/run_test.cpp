@@ -77,7 +77,7 @@ TEST(Run, AWholeRunEndsWithStatusZeroAndTellsWhereTheSheetWentWhereTheHostSays) 
     for (const bool tells : {false, true}) {
         SCOPED_TRACE(tells ? "a host that tells" : "a host whose screen showed the notice");
         InMemoryRun r(kFighterKeys, fighter_seed());
-        r.sink.outcome.report = kSaved;
+        r.sink.outcome = PrintOutcome::printed(kSaved);
         RecordingHost host(r.log);
         host.tells = tells;
         EXPECT_EQ(run(r.c, host), 0);
@@ -93,8 +93,7 @@ TEST(Run, AWholeRunEndsWithStatusZeroAndTellsWhereTheSheetWentWhereTheHostSays) 
 // with a status of its own; a problem with standard output still fails it.
 TEST(Run, ASheetKeptInAFileEndsTheRunWithAStatusOfItsOwn) {
     InMemoryRun r(kFighterKeys, fighter_seed());
-    r.sink.outcome.kept = true;
-    r.sink.outcome.report = kSaved;
+    r.sink.outcome = PrintOutcome::kept("Sheet saved in Bob.txt (no spool)", kSaved);
     RecordingHost host(r.log);
     host.tells = true;
     EXPECT_EQ(run(r.c, host), kKeptStatus);
@@ -102,7 +101,7 @@ TEST(Run, ASheetKeptInAFileEndsTheRunWithAStatusOfItsOwn) {
                                                  "finish " + std::to_string(kKeptStatus)}));
 
     InMemoryRun closed(kFighterKeys, fighter_seed());
-    closed.sink.outcome.kept = true;
+    closed.sink.outcome = PrintOutcome::kept("Sheet saved in Bob.txt (no spool)", kSaved);
     RecordingHost failing(closed.log);
     failing.problem = "was closed";
     EXPECT_EQ(run(closed.c, failing), 1);

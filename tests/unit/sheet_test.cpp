@@ -154,7 +154,7 @@ TEST(Sheet, AWaitForThePrinterIsShownUntilItIsDone) {
             Harness at_once({}, 1000, stdout_is_console);
             for (Harness* h : {&waited, &at_once}) {
                 fighter(h->record);
-                h->sink.outcome.notice = notice;
+                h->sink.outcome = *notice == '\0' ? PrintOutcome::printed() : PrintOutcome::kept(notice, "");
             }
             waited.sink.waits_seconds = 30;
             std::string shown;
