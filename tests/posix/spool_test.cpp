@@ -232,8 +232,8 @@ TEST_F(SpoolTest, StandardErrorIsToldTheQueueAndTheJobThatLpReports) {
 
 // A queue that takes the sheet while it is paused prints it once resumed:
 // the report says so, from what lpoptions lists of the queue that lp
-// named. An lpoptions that is not there, fails or does not answer within
-// the bound leaves the report as it was.
+// named. An lpoptions that is not there, fails, does not answer within
+// the bound or lists too much leaves the report as it was.
 TEST_F(SpoolTest, AJobThatAPausedQueueTookSaysItPrintsOnceResumed) {
     struct Case {
         const char* what;
@@ -251,6 +251,8 @@ TEST_F(SpoolTest, AJobThatAPausedQueueTookSaysItPrintsOnceResumed) {
         {"no lpoptions", "", sent},
         {"an lpoptions that fails", "echo 'printer-state=5'; exit 1", sent},
         {"an lpoptions that does not answer", "echo $$ > pid; exec /bin/sleep 30", sent},
+        {"an lpoptions that lists more than a queue has", "echo 'printer-state=5'; exec /bin/head -c 100000 /dev/zero",
+         sent},
     };
     stand_in_lp("/bin/cat > /dev/null; echo 'request id is office-3 (1 file(s))'");
     for (const Case& c : cases) {
