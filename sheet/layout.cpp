@@ -219,8 +219,8 @@ void print_sheet(Context& c) {
     // the terminal is given back.
     std::string message = outcome.error();
     if (!outcome.sheet().empty()) message += "\n" + outcome.sheet();
-    if (outcome.signal() != 0) throw RunEnd{128 + outcome.signal(), message, outcome.signal()};
-    if (outcome.fate() == PrintOutcome::Fate::lost) throw RunEnd{1, message, 0};
+    if (outcome.signal() != 0) throw RunEnd::by_signal(outcome.signal(), message);
+    if (outcome.fate() == PrintOutcome::Fate::lost) throw RunEnd::failure(message);
 }
 
 }  // namespace quorrinth

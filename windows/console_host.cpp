@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <csignal>
 
 #include "console/run_end.hpp"
 #include "windows/cell_block.hpp"
@@ -134,7 +135,7 @@ std::optional<RunEnd> WindowsConsole::restore(bool) {
         found_mode_.reset();
     }
     if (g_control.load() == kNoEvent) return std::nullopt;
-    return RunEnd{kControlExitStatus, {}, 0};
+    return RunEnd::by_signal(SIGINT);
 }
 
 void WindowsConsole::write_cells(const std::vector<CHAR_INFO>& cells, int left, int top, int cols, int rows) {
@@ -207,7 +208,7 @@ void WindowsConsole::present(const Screen& screen) {
 }
 
 void WindowsConsole::end_if_interrupted() {
-    if (g_control.load() != kNoEvent) throw RunEnd{kControlExitStatus, {}, 0};
+    if (g_control.load() != kNoEvent) throw RunEnd::by_signal(SIGINT);
 }
 
 void WindowsConsole::pause(long ns) {

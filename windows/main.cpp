@@ -13,6 +13,7 @@
 #include "run/run.hpp"
 #include "sheet/file_device.hpp"
 #include "windows/console_host.hpp"
+#include "windows/exit_status.hpp"
 #include "windows/file_maker.hpp"
 #include "windows/print_device.hpp"
 #include "windows/system_clock.hpp"
@@ -96,8 +97,8 @@ void error_line(const std::string& text) {
 // Started from Explorer, the window would close with the last screen and
 // the sheet's notice unread: it stays until a key, unless Ctrl-C, Ctrl-
 // Break or the closing of the window ended the run.
-void keep_window_open(int status) {
-    if (status != quorrinth::kControlExitStatus && quorrinth::WindowsConsole::closes_at_exit()) {
+void keep_window_open(const quorrinth::RunEnd& end) {
+    if (end.way() != quorrinth::RunEnd::Way::interrupted && quorrinth::WindowsConsole::closes_at_exit()) {
         quorrinth::WindowsConsole::wait_for_key_to_close();
     }
 }
@@ -111,7 +112,10 @@ public:
         if (!early) quorrinth::WindowsConsole::end_if_interrupted();
     }
     void restore(quorrinth::RunEnd& end, bool early) override {
-        if (const auto late = host_.restore(early)) end.status = late->status;
+        const auto late = host_.restore(early);
+        if (late && end.way() != quorrinth::RunEnd::Way::interrupted) {
+            end = quorrinth::RunEnd::by_signal(late->signal(), end.message());
+        }
     }
     // Where the sheet went, the file by its full path, stands under the
     // last screen, read before the window closes.
@@ -119,7 +123,7 @@ public:
     const char* output_problem() const override { return out_.failed() ? "could not be written" : nullptr; }
     void finish(const quorrinth::RunEnd& end, const std::vector<std::string>& lines) override {
         for (const std::string& line : lines) error_line(line);
-        keep_window_open(end.status);
+        keep_window_open(end);
     }
 
 private:
@@ -127,13 +131,13 @@ private:
     const StandardOutput& out_;
 };
 
-int run(const quorrinth::Invocation& invocation) {
+quorrinth::RunEnd run(const quorrinth::Invocation& invocation) {
     using namespace quorrinth;
     WindowsConsole host;
     if (auto problem = host.refusal()) {
         error_line(*problem);
-        keep_window_open(1);
-        return 1;
+        keep_window_open(RunEnd::failure());
+        return RunEnd::failure();
     }
     StandardOutput out;
     Console console(host, host.has_display() ? &host : nullptr, host.stdout_is_display() ? nullptr : &out);
@@ -165,15 +169,15 @@ int main(int argc, char** argv) {
         invocation.message =
             "quorrinth: --output cannot write a PDF on Windows; print with -P \"Microsoft Print to PDF\" instead";
     }
-    if (invocation.action == quorrinth::Invocation::Action::Run) return run(invocation);
+    if (invocation.action == quorrinth::Invocation::Action::Run) return quorrinth::exit_status(run(invocation));
     // --help, --version and a wrong command line: answered without the
     // console's screen, a file or a run.
     StandardOutput out;
-    return quorrinth::answer_command_line(
+    return quorrinth::exit_status(quorrinth::answer_command_line(
         invocation, quorrinth::usage(),
         [&out](std::string_view text) {
             out.write(with_crlf(text));
             return !out.failed();
         },
-        [](std::string_view line) { error_line(std::string(line)); });
+        [](std::string_view line) { error_line(std::string(line)); }));
 }

@@ -15,6 +15,7 @@
 
 #include "character/context.hpp"
 #include "console/console.hpp"
+#include "posix/exit_status.hpp"
 #include "posix/standard_output.hpp"
 #include "posix/terminal_run.hpp"
 #include "run/run.hpp"
@@ -73,7 +74,7 @@ struct TerminalRunOn {
           clock(now),
           c{record, console, clock, sink},
           host(terminal, system, out, false) {}
-    int run() { return quorrinth::run(c, host); }
+    int run() { return exit_status(quorrinth::run(c, host)); }
 
     ScriptedTerminal system;
     Terminal terminal;
@@ -271,7 +272,7 @@ TEST(TerminalEnd, EveryWayOutRestoresTheModesThenWritesTheEndInOneWrite) {
                      try {
                          r.terminal.end_if_interrupted_in_wait();
                      } catch (const RunEnd& end) {
-                         r.sink.outcome.set_signal(end.signal);
+                         r.sink.outcome.set_signal(end.signal());
                      }
                  };
              },
@@ -285,6 +286,7 @@ TEST(TerminalEnd, EveryWayOutRestoresTheModesThenWritesTheEndInOneWrite) {
          .before = [](TerminalRunOn& r) { r.system.signal_after("tcsetattr saved", SIGTERM); },
          .from = "tcflush",
          .calls = {"tcflush", "tcsetattr saved", "> SIGTERM", closing, "raise SIGTERM", "ended by SIGTERM"},
+         .status = 128 + SIGTERM,
          .ended_by = SIGTERM},
         // Nothing waits for a terminal that is gone or takes nothing.
         {.what = "the terminal hangs up",

@@ -12,8 +12,8 @@
 #include <sstream>
 
 #include "run/command_line.hpp"
-#include "run/run.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
+#include "windows/exit_status.hpp"
 #include "windows/usage.hpp"
 
 namespace quorrinth::e2e {
