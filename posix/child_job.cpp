@@ -240,8 +240,6 @@ private:
 
 ChildEnd run_child_job(const ChildJob& job, std::string_view input, const SignalWatch& signals,
                        const std::function<void()>& waiting) {
-    (void)std::signal(SIGPIPE, SIG_IGN);  // the program may go away; its pipe then says EPIPE
-    (void)std::signal(SIGCHLD, SIG_DFL);  // ignored, it would be reaped unseen and its status lost
     ChildPipes child(input, job.most_output);
     std::string reason;
     int error = 0;

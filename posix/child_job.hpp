@@ -102,7 +102,9 @@ private:
 // it and what it started are ended when it takes longer than the job
 // allows, or makes too much. Once it has kept the run waiting for the
 // job's `tell_wait_ms`, `waiting` is called, once, unless a signal has
-// ended the run.
+// ended the run. The process ignores SIGPIPE and leaves SIGCHLD at its
+// default (the host's signal bridge sets them): a program that goes away
+// fails the write instead, and its end is there to be waited for.
 ChildEnd run_child_job(const ChildJob& job, std::string_view input, const SignalWatch& signals,
                        const std::function<void()>& waiting = {});
 

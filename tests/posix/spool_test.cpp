@@ -29,6 +29,13 @@ namespace {
 // holding stand-in commands, and a home and temporary folder of its own.
 class SpoolTest : public ::testing::Test {
 protected:
+    // The process's signals as the program's signal bridge sets them: a
+    // write to an lp that went away fails instead, and lp's end is there
+    // to be waited for.
+    static void SetUpTestSuite() {
+        (void)std::signal(SIGPIPE, SIG_IGN);
+        (void)std::signal(SIGCHLD, SIG_DFL);
+    }
     void SetUp() override {
         char tmpl[] = "/tmp/quorrinth-spool-XXXXXX";
         dir_ = mkdtemp(tmpl);
@@ -164,6 +171,27 @@ TEST_F(SpoolTest, LpStartsWithDefaultSignalsAndNoneBlocked) {
         ++seen;
     }
     EXPECT_EQ(seen, 2);
+}
+
+// The job changes nothing of the process's own signals.
+TEST_F(SpoolTest, ThePrintingLeavesTheProcessSignalsAsTheyWere) {
+    struct sigaction handled = {};
+    handled.sa_handler = [](int) {};
+    sigemptyset(&handled.sa_mask);
+    struct sigaction pipe_was = {};
+    struct sigaction child_was = {};
+    sigaction(SIGPIPE, &handled, &pipe_was);
+    sigaction(SIGCHLD, &handled, &child_was);
+    stand_in_lp("exec /bin/cat > job");
+    const PrintOutcome out = print("Bob", kSheet);
+    struct sigaction pipe_after = {};
+    struct sigaction child_after = {};
+    sigaction(SIGPIPE, &pipe_was, &pipe_after);
+    sigaction(SIGCHLD, &child_was, &child_after);
+    EXPECT_EQ(pipe_after.sa_handler, handled.sa_handler);
+    EXPECT_EQ(child_after.sa_handler, handled.sa_handler);
+    EXPECT_EQ(out.fate(), PrintOutcome::Fate::printed);
+    EXPECT_EQ(read_file("job"), kSheet);
 }
 
 TEST_F(SpoolTest, AFailedJobLeavesTheSheetInAFileWithWhatHappened) {

@@ -106,7 +106,7 @@ TEST(TerminalStart, TheKeysGoRawBeforeTheFirstScreenWhichGoesWholeInOneWrite) {
 }
 
 TEST(TerminalStart, TheSignalsThatEndARunAStopAResumeAndAResizeAreCaught) {
-    ScriptedTerminal system({.ignored = {SIGUSR1}}, {signal(SIGTERM)});
+    ScriptedTerminal system({.ignored = {SIGUSR1, SIGCHLD}}, {signal(SIGTERM)});
     {
         Terminal terminal(system);
         terminal.start();
@@ -117,6 +117,7 @@ TEST(TerminalStart, TheSignalsThatEndARunAStopAResumeAndAResizeAreCaught) {
         EXPECT_EQ(system.handler(SIGUSR1), SIG_IGN) << "ignored as the program found it";
         EXPECT_EQ(system.handler(SIGPIPE), SIG_IGN) << "a write fails instead";
         EXPECT_EQ(system.handler(SIGXFSZ), SIG_IGN) << "a write fails instead";
+        EXPECT_EQ(system.handler(SIGCHLD), SIG_DFL) << "lp's end is there to be waited for";
         Key key;
         EXPECT_THROW(terminal.next(key, true), RunEnd);
     }
