@@ -1,0 +1,31 @@
+#include "windows/standard_streams.hpp"
+
+#include "windows/wide_text.hpp"
+
+namespace quorrinth {
+
+std::string with_crlf(std::string_view text, bool after_cr) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 16);
+    for (const char ch : text) {
+        if (ch == '\n' && !after_cr) out += '\r';
+        out += ch;
+        after_cr = ch == '\r';
+    }
+    return out;
+}
+
+void StandardOutput::write(std::string_view text) {
+    if (!system_.write(Stream::output, text)) failed_ = true;
+}
+
+void write_error_line(ConsoleSystem& system, std::string_view text) {
+    if (!system.is_open(Stream::error)) return;
+    if (system.is_console(Stream::error)) {
+        system.write_text(widen(std::string(text) + "\r\n"));
+    } else {
+        system.write(Stream::error, std::string(text) + "\n");
+    }
+}
+
+}  // namespace quorrinth

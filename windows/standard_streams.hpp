@@ -1,0 +1,35 @@
+// Standard output and standard error when the program writes them itself.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "console/display.hpp"
+#include "windows/console_system.hpp"
+
+namespace quorrinth {
+
+// `text` with CR LF line ends, as Windows text files have them: a line
+// feed without a carriage return before it gets one (`after_cr`: the
+// text that came before ended in one).
+std::string with_crlf(std::string_view text, bool after_cr = false);
+
+// Standard output when it is not the console's screen.
+class StandardOutput final : public Output {
+public:
+    explicit StandardOutput(ConsoleSystem& system) : system_(system) {}
+    void write(std::string_view text) override;
+    // Whether a write did not all go.
+    bool failed() const { return failed_; }
+
+private:
+    ConsoleSystem& system_;
+    bool failed_ = false;
+};
+
+// Writes `text` (UTF-8) and a line end on standard error: through the
+// console's own text call when it is the console, so that any character
+// shows as itself.
+void write_error_line(ConsoleSystem& system, std::string_view text);
+
+}  // namespace quorrinth
