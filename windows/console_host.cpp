@@ -67,6 +67,10 @@ void WindowsConsole::start() {
             system_.set_cursor(cursor);
         }
     }
+    if (has_display()) {
+        found_title_ = system_.title();
+        system_.set_title(kWindowTitle);
+    }
     shows_ = Shows::Unknown;
 }
 
@@ -82,6 +86,7 @@ std::optional<RunEnd> WindowsConsole::restore(bool) {
             system_.move_cursor(COORD{static_cast<SHORT>(shown_.left), static_cast<SHORT>(shown_.top + y - 1)});
             if (last_->x() > 1) system_.write_text(L"\r\n");
         }
+        if (found_title_) system_.set_title(*found_title_);
     }
     if (found_mode_) {
         system_.set_modes(*found_mode_);

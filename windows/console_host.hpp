@@ -1,9 +1,9 @@
 // The console on Windows: the screen written into the console's cells
 // through the classic Console API, keys read as console input events
 // (or as bytes when standard input is a file or a pipe), Ctrl-C, Ctrl-
-// Break and the closing of the window answered in the wait, and the
-// console restored as it was found on every way out. Every call to the
-// console goes through a ConsoleSystem.
+// Break and the closing of the window answered in the wait, the window
+// titled for the run, and the console restored as it was found on every
+// way out. Every call to the console goes through a ConsoleSystem.
 #pragma once
 
 #include <windows.h>
@@ -27,6 +27,9 @@ namespace quorrinth {
 // window ended, as Windows gives it to a program it ends that way.
 inline const int kControlExitStatus = static_cast<int>(STATUS_CONTROL_C_EXIT);
 
+// The window's title while the program runs.
+inline constexpr const wchar_t* kWindowTitle = L"Quorrinth";
+
 class WindowsConsole final : public Display, public KeySource {
 public:
     explicit WindowsConsole(ConsoleSystem& system);
@@ -37,9 +40,10 @@ public:
     // A line for standard error when the run cannot be drawn in this
     // console's window (too small), to be said before anything is drawn.
     std::optional<std::string> refusal() const;
-    // Console input as keys, Ctrl-C answered by the program.
+    // Console input as keys, Ctrl-C answered by the program, the window
+    // titled "Quorrinth".
     void start();
-    // The console's input mode, colours and cursor as they were
+    // The console's input mode, colours, cursor and title as they were
     // found, the cursor under the last screen, whether or not the run ended
     // `early`. Returns how the run ends when Ctrl-C, Ctrl-Break or the
     // closing of the window came (too late to be acted on, or before).
@@ -110,6 +114,7 @@ private:
     // What start() changed, as it was found, to restore.
     std::optional<DWORD> found_mode_;
     std::optional<CONSOLE_CURSOR_INFO> found_cursor_;
+    std::optional<std::wstring> found_title_;
 
     const Screen* last_ = nullptr;
     FrontBuffer front_;  // what the console shows when it shows the screen

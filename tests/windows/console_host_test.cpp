@@ -42,11 +42,11 @@ struct ConsoleRunOf {
     ConsoleRun run_host;
 };
 
-// The console as the program found it: its keyboard's modes, colours and
-// cursor.
+// The console as the program found it: its keyboard's modes, colours,
+// cursor and title.
 ::testing::AssertionResult found_again(const ScriptedConsole& console, const ConsoleSetup& setup) {
     if (console.modes() == setup.modes && console.attributes() == setup.attributes &&
-        console.cursor_visible() == setup.cursor_visible) {
+        console.cursor_visible() == setup.cursor_visible && console.title_now() == setup.title) {
         return ::testing::AssertionSuccess();
     }
     return ::testing::AssertionFailure() << "the console is not as it was found; its calls:\n" << console.log_text();
@@ -75,24 +75,27 @@ const std::string kKeysMode = "SetConsoleMode PROCESSED_INPUT|WINDOW_INPUT";
 // the cursor under the last screen (its row when it ends at a line's start).
 std::vector<std::string> restore_calls(int cursor_row) {
     return {"SetConsoleTextAttribute found", "SetConsoleCursorInfo hidden",
-            "SetConsoleCursorPosition 0," + std::to_string(cursor_row), "SetConsoleMode found"};
+            "SetConsoleCursorPosition 0," + std::to_string(cursor_row), "SetConsoleTitle Command Prompt",
+            "SetConsoleMode found"};
 }
 
 }  // namespace
 
-// A whole run: the keys' mode, a visible cursor and the whole window first;
-// at the end, after the last screen, the console's colours, cursor and
-// modes as found, the cursor under the last screen.
+// A whole run: the keys' mode, a visible cursor, the window's title and the
+// whole window first; at the end, after the last screen, the console's
+// colours, cursor, title and modes as found, the cursor under the last
+// screen.
 TEST(WindowsConsoleHost, AWholeRunSetsTheKeysModeAndRestoresTheConsoleAfterTheLastScreen) {
     const ConsoleSetup setup;
     ConsoleRunOf r(setup, {script::keys(kFighterKeys)});
     EXPECT_EQ(r.run(), 0);
     const std::vector<std::string>& log = r.console.log();
-    ASSERT_GE(log.size(), 4u) << r.console.log_text();
-    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 4),
+    ASSERT_GE(log.size(), 5u) << r.console.log_text();
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + 5),
               (std::vector<std::string>{"SetConsoleCtrlHandler", kKeysMode, "SetConsoleCursorInfo visible",
-                                        "WriteConsoleOutput 80x25 at 0,0"}))
+                                        "SetConsoleTitle Quorrinth", "WriteConsoleOutput 80x25 at 0,0"}))
         << r.console.log_text();
+    EXPECT_EQ(last_call(r.console, "SetConsoleTitle Quorrinth"), 3) << "titled once";
     EXPECT_EQ(from_last(r.console, "SetConsoleTextAttribute"), restore_calls(19)) << r.console.log_text();
     EXPECT_LT(last_call(r.console, "WriteConsoleOutput"), last_call(r.console, "SetConsoleMode found"));
     EXPECT_TRUE(found_again(r.console, setup));
@@ -168,6 +171,8 @@ TEST(WindowsConsoleHost, EveryWayOutRestoresTheConsole) {
         EXPECT_LT(last_call(r.console, "WriteConsoleOutput"), last_call(r.console, "SetConsoleTextAttribute"))
             << "restored before the last screen:\n"
             << r.console.log_text();
+        EXPECT_LT(last_call(r.console, "WriteConsoleOutput"), last_call(r.console, "SetConsoleTitle Command Prompt"))
+            << r.console.log_text();
         EXPECT_EQ(r.sink.jobs(), c.printed ? 1 : 0);
         EXPECT_TRUE(r.console.script_done()) << r.console.log_text();
     }
@@ -202,7 +207,8 @@ TEST(WindowsConsoleHost, WithKeysFromAPipeTheKeyboardsModesAreLeftAlone) {
 }
 
 // Without a console at all (keys and output in pipes) nothing of one is
-// set, and no standard input ends the run at its first key.
+// set, not even a title, and no standard input ends the run at its first
+// key.
 TEST(WindowsConsoleHost, WithoutAConsoleNothingOfOneIsSet) {
     for (const KeysFrom keys : {KeysFrom::pipe, KeysFrom::nothing}) {
         ConsoleSetup setup;
