@@ -100,7 +100,7 @@ int main(int argc, char** argv) {
     return quorrinth::answer_command_line(
         invocation, quorrinth::usage(),
         [&out](std::string_view text) {
-            out.write(quorrinth::with_crlf(text));
+            out.write(text);
             return !out.failed();
         },
         [&system](std::string_view line) { quorrinth::write_error_line(system, line); });

@@ -16,7 +16,9 @@ std::string with_crlf(std::string_view text, bool after_cr) {
 }
 
 void StandardOutput::write(std::string_view text) {
-    if (!system_.write(Stream::output, text)) failed_ = true;
+    if (text.empty()) return;
+    if (!system_.write(Stream::output, with_crlf(text, after_cr_))) failed_ = true;
+    after_cr_ = text.back() == '\r';
 }
 
 void write_error_line(ConsoleSystem& system, std::string_view text) {
@@ -24,7 +26,7 @@ void write_error_line(ConsoleSystem& system, std::string_view text) {
     if (system.is_console(Stream::error)) {
         system.write_text(widen(std::string(text) + "\r\n"));
     } else {
-        system.write(Stream::error, std::string(text) + "\n");
+        system.write(Stream::error, with_crlf(std::string(text) + "\n"));
     }
 }
 

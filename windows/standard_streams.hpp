@@ -1,4 +1,5 @@
-// Standard output and standard error when the program writes them itself.
+// Standard output and standard error as a Windows program writes them:
+// lines that end in CR LF in a file or a pipe.
 #pragma once
 
 #include <string>
@@ -24,12 +25,13 @@ public:
 
 private:
     ConsoleSystem& system_;
+    bool after_cr_ = false;  // the last byte written was a carriage return
     bool failed_ = false;
 };
 
-// Writes `text` (UTF-8) and a line end on standard error: through the
-// console's own text call when it is the console, so that any character
-// shows as itself.
+// Writes `text` (UTF-8) and a line end on standard error: on the console
+// through its own text call, so that every character shows as itself;
+// elsewhere the bytes with CR LF line ends.
 void write_error_line(ConsoleSystem& system, std::string_view text);
 
 }  // namespace quorrinth

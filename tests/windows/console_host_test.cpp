@@ -193,7 +193,7 @@ TEST(WindowsConsoleHost, TheClosingLinesFollowTheRestore) {
 }
 
 // Keys from a pipe: the console's keyboard is left alone; standard output
-// to a pipe gets the run's lines.
+// to a pipe gets the run's lines, each ending in CR LF.
 TEST(WindowsConsoleHost, WithKeysFromAPipeTheKeyboardsModesAreLeftAlone) {
     ConsoleSetup setup;
     setup.keys = KeysFrom::pipe;
@@ -202,8 +202,11 @@ TEST(WindowsConsoleHost, WithKeysFromAPipeTheKeyboardsModesAreLeftAlone) {
     EXPECT_EQ(r.run(), 0);
     EXPECT_EQ(last_call(r.console, "SetConsoleMode"), -1) << r.console.log_text();
     EXPECT_TRUE(found_again(r.console, setup));
-    EXPECT_TRUE(r.console.stdout_bytes().starts_with(" \n\n\n\nDo you want to keep this score? \n"))
-        << r.console.stdout_bytes();
+    const std::string& out = r.console.stdout_bytes();
+    EXPECT_TRUE(out.starts_with(" \r\n\r\n\r\n\r\nDo you want to keep this score? \r\n")) << out;
+    for (std::size_t at = out.find('\n'); at != std::string::npos; at = out.find('\n', at + 1)) {
+        ASSERT_TRUE(at > 0 && out[at - 1] == '\r') << "a line without CR LF at " << at << ": " << out;
+    }
 }
 
 // Without a console at all (keys and output in pipes) nothing of one is

@@ -108,7 +108,7 @@ TEST(WineCommandLine, AnsweredWithoutARun) {
         std::string out;
         std::string err;
     };
-    const std::string hint = "; try '" + windows_path(QUORRINTH_BINARY) + " --help'\n";
+    const std::string hint = "; try '" + windows_path(QUORRINTH_BINARY) + " --help'\r\n";
     const Case cases[] = {
         {{"--help"}, nullptr, 0, crlf(usage()), ""},
         {{"-h"}, nullptr, 0, crlf(usage()), ""},
@@ -129,10 +129,10 @@ TEST(WineCommandLine, AnsweredWithoutARun) {
          nullptr,
          2,
          "",
-         "quorrinth: --output cannot write a PDF on Windows; print with -P \"Microsoft Print to PDF\" instead\n"},
+         "quorrinth: --output cannot write a PDF on Windows; print with -P \"Microsoft Print to PDF\" instead\r\n"},
         // The command line in UTF-8, as the manifest asks.
         {{"\xC3\x89lan"}, nullptr, 2, "", "quorrinth: unexpected argument '\xC3\x89lan'" + hint},
-        {{"--help"}, "/dev/full", 1, "", "quorrinth: standard output could not be written\n"},
+        {{"--help"}, "/dev/full", 1, "", "quorrinth: standard output could not be written\r\n"},
     };
     for (const Case& c : cases) {
         SessionOptions o = wine_run("/nonexistent/cups.sock");
@@ -189,7 +189,7 @@ TEST(WineCommandLine, TheHintNamesTheProgramAsStarted) {
         {
             PtySession s(o);
             EXPECT_TRUE(exited(s.wait_exit(30000), 2));
-            EXPECT_EQ(s.stderr_text(), "quorrinth: unknown option '--bogus'; try '" + named + " --help'\n");
+            EXPECT_EQ(s.stderr_text(), "quorrinth: unknown option '--bogus'; try '" + named + " --help'\r\n");
         }
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
@@ -435,7 +435,7 @@ TEST(WineConsole, TheOutputOptionWritesTheSheetIntoTheFileNamed) {
         // Standard error says where, by the file's full path.
         const std::string saved = "quorrinth: the sheet was saved in " + windows_path(s.cwd()) + "\\" + c.file;
         const std::string err = s.stderr_text();
-        EXPECT_TRUE(err == saved + "\n" || (!c.notice.empty() && err.starts_with(saved + " ("))) << err;
+        EXPECT_TRUE(err == saved + "\r\n" || (!c.notice.empty() && err.starts_with(saved + " ("))) << err;
         if (c.notice.empty()) {
             EXPECT_EQ(s.text_at(1, 8, 14), "To hear of new") << s.row(8);
         } else {
@@ -475,9 +475,45 @@ TEST(WineConsole, KeysFromAPipeAndStandardOutputToAPipe) {
     s.close_keys();
     EXPECT_TRUE(exited(s.wait_exit(30000), kKeptStatus)) << s.stderr_text();
     const std::string out = s.stdout_text();
-    EXPECT_TRUE(out.starts_with(" \n\n\n\nDo you want to keep this score? \n")) << out;
-    EXPECT_TRUE(out.ends_with("and Quorrinth Encounter Tables.\n\n\n")) << out;
+    EXPECT_TRUE(out.starts_with(" \r\n\r\n\r\n\r\nDo you want to keep this score? \r\n")) << out;
+    EXPECT_TRUE(out.ends_with("and Quorrinth Encounter Tables.\r\n\r\n\r\n")) << out;
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
+}
+
+// Standard output and standard error in files: every line of both ends
+// in CR LF, for a whole run and for a refused option alike.
+TEST(WineConsole, EveryLineInAFileEndsInCrLf) {
+    struct Case {
+        std::vector<std::string> args;
+        bool runs;        // a run, driven from the console, or a refusal
+        std::string err;  // how standard error starts
+    };
+    const Case cases[] = {
+        {{"-o", "x.txt"}, true, "quorrinth: the sheet was saved in "},
+        {{"--bogus"}, false, "quorrinth: unknown option '--bogus'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        SessionOptions o = wine_run("/nonexistent/cups.sock");
+        o.argv.insert(o.argv.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" > o.txt 2> e.txt"});
+        o.argv.insert(o.argv.end(), c.args.begin(), c.args.end());
+        PtySession s(o);
+        // With neither output on the terminal, wine shows no screen there:
+        // the keys wait for the run on the terminal.
+        if (c.runs) s.type("Ael\ry2215");
+        const int status = s.wait_exit(30000);
+        EXPECT_TRUE(exited(status, c.runs ? 0 : 2)) << status;
+        const std::string out = read_file(s.cwd() + "/o.txt");
+        const std::string err = read_file(s.cwd() + "/e.txt");
+        EXPECT_EQ(out.empty(), !c.runs) << out;
+        EXPECT_TRUE(err.starts_with(c.err)) << err;
+        for (const std::string* text : {&out, &err}) {
+            EXPECT_TRUE(text->empty() || text->ends_with("\r\n")) << *text;
+            for (std::size_t at = text->find('\n'); at != std::string::npos; at = text->find('\n', at + 1)) {
+                EXPECT_TRUE(at > 0 && (*text)[at - 1] == '\r') << "a line feed alone at " << at << " of " << *text;
+            }
+        }
+    }
 }
 
 // What the pages of a PDF measure and where their words are, in points
