@@ -1,5 +1,6 @@
 // Standard output and standard error as a Windows program writes them:
-// lines that end in CR LF in a file or a pipe.
+// lines that end in CR LF in a file or a pipe, and on the console lines
+// broken between words where the window would break them.
 #pragma once
 
 #include <string>
@@ -29,9 +30,10 @@ private:
     bool failed_ = false;
 };
 
-// Writes `text` (UTF-8) and a line end on standard error: on the console
-// through its own text call, so that every character shows as itself;
-// elsewhere the bytes with CR LF line ends.
+// Writes `text` (UTF-8, lines parted by line feeds) and a line end on
+// standard error. On the console, in its own text call so that every
+// character shows as itself, a line wider than the window is broken
+// between words; elsewhere the bytes go with CR LF line ends.
 void write_error_line(ConsoleSystem& system, std::string_view text);
 
 }  // namespace quorrinth

@@ -186,8 +186,8 @@ TEST(WindowsConsoleHost, TheClosingLinesFollowTheRestore) {
     EXPECT_EQ(r.run(), 1);
     EXPECT_EQ(from_last(r.console, "SetConsoleMode found"),
               (std::vector<std::string>{"SetConsoleMode found",
-                                        "WriteConsole quorrinth: the input ended before the character was "
-                                        "finished^M^J"}))
+                                        "WriteConsole quorrinth: the input ended before the character was finished",
+                                        "WriteConsole ^M^J"}))
         << r.console.log_text();
     EXPECT_EQ(r.console.row(13).substr(0, 30), "quorrinth: the input ended bef");
 }

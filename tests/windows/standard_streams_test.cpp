@@ -62,4 +62,31 @@ TEST(WindowsStreams, ErrorLinesInAFileEndInCrLf) {
               "quorrinth: the sheet could not be printed; here it is:\r\nNAME: Bob\r\n\r\nEND\r\n\r\n");
 }
 
+// On the console, a line wider than the window is broken between words,
+// each piece on a row of its own; a line that fits keeps its spaces; a
+// line as wide as the window is followed by no blank row; an empty line
+// stays.
+TEST(WindowsStreams, OnTheConsoleALongLineBreaksBetweenWords) {
+    const std::string saved =
+        "quorrinth: the sheet was saved in C:\\Users\\Someone\\Documents\\Character sheets\\Bob.txt (there is "
+        "no default printer)";
+    ScriptedConsole console;
+    write_error_line(console, saved);
+    const std::string first = "quorrinth: the sheet was saved in C:\\Users\\Someone\\Documents\\Character";
+    const std::string second = "sheets\\Bob.txt (there is no default printer)";
+    EXPECT_EQ(console.row(1), first + std::string(80 - first.size(), ' '));
+    EXPECT_EQ(console.row(2), second + std::string(80 - second.size(), ' '));
+    EXPECT_EQ(console.cursor_at().Y, 2);
+    EXPECT_EQ(console.cursor_at().X, 0);
+
+    ScriptedConsole kept;
+    const std::string full(80, 'x');
+    write_error_line(kept, "NAME:        Bob\n" + full + "\n\nEND");
+    EXPECT_EQ(kept.row(1).substr(0, 17), "NAME:        Bob ");
+    EXPECT_EQ(kept.row(2), full);
+    EXPECT_EQ(kept.row(3), std::string(80, ' '));
+    EXPECT_EQ(kept.row(4).substr(0, 4), "END ");
+    EXPECT_EQ(kept.cursor_at().Y, 4);
+}
+
 }  // namespace quorrinth

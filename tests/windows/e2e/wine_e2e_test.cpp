@@ -447,23 +447,33 @@ TEST(WineConsole, TheOutputOptionWritesTheSheetIntoTheFileNamed) {
 }
 
 // With standard error on the console, where the sheet went stands under
-// the last screen, after the closing notice.
+// the last screen, after the closing notice; a line longer than the
+// window is wide breaks between words.
 TEST(WineConsole, WhereTheFileTookTheSheetStandsUnderTheLastScreen) {
-    SessionOptions o = wine_run("/nonexistent/cups.sock");
-    o.stderr_to_pipe = false;
-    o.argv.insert(o.argv.end(), {"-o", "sheet.txt"});
-    PtySession s(o);
-    to_elf_class_menu(s);
-    s.type("5");
-    EXPECT_TRUE(exited(s.wait_exit(30000), 0));
-    EXPECT_EQ(read_file(s.cwd() + "/sheet.txt"), elf_sheet());
-    const std::string line = "quorrinth: the sheet was saved in " + windows_path(s.cwd()) + "\\sheet.txt";
-    int y = 1;
-    while (y < 25 && s.row(y).rfind(line, 0) != 0) ++y;
-    ASSERT_LT(y, 25) << s.raw_output();
-    EXPECT_GT(y, 17) << "after the closing notice";
-    EXPECT_EQ(s.text_at(1, y - 3, 31), "and Quorrinth Encounter Tables.");
-    EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");
+    for (const std::string file : {"sheet.txt", "the character sheet of Ael.txt"}) {
+        SCOPED_TRACE(file);
+        SessionOptions o = wine_run("/nonexistent/cups.sock");
+        o.stderr_to_pipe = false;
+        o.argv.insert(o.argv.end(), {"-o", file});
+        PtySession s(o);
+        to_elf_class_menu(s);
+        s.type("5");
+        EXPECT_TRUE(exited(s.wait_exit(30000), 0));
+        EXPECT_EQ(read_file(s.cwd() + "/" + file), elf_sheet());
+        const std::string line = "quorrinth: the sheet was saved in " + windows_path(s.cwd()) + "\\" + file;
+        int y = 1;
+        while (y < 25 && !s.row(y).starts_with("quorrinth: the sheet was saved in ")) ++y;
+        ASSERT_LT(y, 25) << s.raw_output();
+        EXPECT_GT(y, 17) << "after the closing notice";
+        EXPECT_EQ(s.text_at(1, y - 3, 31), "and Quorrinth Encounter Tables.");
+        EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");
+        // Its rows, parted where a space was, give the line back whole.
+        std::string rows;
+        for (int r = y; r <= 25 && !squeezed(s.row(r)).empty(); ++r)
+            rows += (rows.empty() ? "" : " ") + squeezed(s.row(r));
+        EXPECT_EQ(rows, line);
+        EXPECT_EQ(squeezed(s.row(y + 1)).empty(), line.size() <= 80) << s.row(y) << "|" << s.row(y + 1);
+    }
 }
 
 TEST(WineConsole, KeysFromAPipeAndStandardOutputToAPipe) {
