@@ -65,8 +65,9 @@ TEST(WineCommandLine, AnsweredWithoutARun) {
         const std::string out = o.stdout_to_pipe ? s.stdout_text() : read_file(s.cwd() + "/" + c.redirect);
         const std::string err = s.stderr_text();
         EXPECT_TRUE(exited(status, c.status))
-            << "the program " << ended(status) << "; standard error: \"" << visible(err) << "\"; standard output: \""
-            << visible(out) << "\"; on the terminal: \"" << visible(s.raw_output()) << "\"";
+            << "the program " << ended(status) << "; " << the_server() << "; standard error: \"" << visible(err)
+            << "\"; standard output: \"" << visible(out) << "\"; on the terminal: \"" << visible(s.raw_output())
+            << "\"";
         if (c.status == 0 || o.stdout_to_pipe) {
             EXPECT_EQ(out, c.out);
         }

@@ -115,11 +115,27 @@ inline std::string ended(int status) {
     return "ended with wait status " + std::to_string(status);
 }
 
+// Whether the prefix's wine server, which wine-prefix.sh started and
+// named in PREFIX.server-pid, still runs: a program whose server goes
+// away under it ends at once, with status 1 and not a word.
+inline std::string the_server() {
+    std::string pid = read_file(std::string(QUORRINTH_WINE_PREFIX) + ".server-pid");
+    while (!pid.empty() && (pid.back() == '\n' || pid.back() == ' ')) pid.pop_back();
+    if (pid.empty() || pid.find_first_not_of("0123456789") != std::string::npos) {
+        return "no wine server was started for the prefix";
+    }
+    const std::string stat = read_file("/proc/" + pid + "/stat");
+    const std::size_t state = stat.find(") ");
+    const bool runs = stat.find("(wineserver") != std::string::npos && state != std::string::npos &&
+                      stat.compare(state + 2, 1, "Z") != 0;
+    return "the prefix's wine server (process " + pid + ") " + (runs ? "runs" : "has ended");
+}
+
 // What a session saw: how the program ended (when it has), what it wrote
-// on standard error and standard output (when they are pipes), and the
-// screen's rows that hold anything.
+// on standard error and standard output (when they are pipes), whether
+// the wine server runs, and the screen's rows that hold anything.
 inline std::string what_it_saw(PtySession& s) {
-    std::string out = "the program " + ended(s.wait_exit(0));
+    std::string out = "the program " + ended(s.wait_exit(0)) + "; " + the_server();
     out += "\nstandard error: \"" + visible(s.stderr_text()) + "\"";
     out += "\nstandard output: \"" + visible(s.stdout_text()) + "\"";
     out += "\nthe screen, the cursor at " + std::to_string(s.cursor_x()) + "," + std::to_string(s.cursor_y()) +

@@ -126,7 +126,9 @@ public:
     void type(const std::string& keys) {
         if (!keys.empty()) console_peek("type '" + keys + "'");
     }
-    std::string saw() { return "the program " + ended(session_->wait_exit(0)) + "; the window:\n" + shown(); }
+    std::string saw() {
+        return "the program " + ended(session_->wait_exit(0)) + "; " + the_server() + "; the window:\n" + shown();
+    }
     int wait_exit(int timeout_ms) { return session_->wait_exit(timeout_ms); }
     const std::string& folder() const { return folder_; }
 
