@@ -72,12 +72,12 @@ private:
     //   Ready --start()--> Running --restore()--> Done
     //
     // Running: the console's keys as the run's, Ctrl-C answered by the
-    // program, the cursor shown.
+    // program, the cursor shown, the window titled "Quorrinth".
     enum class Phase { Ready, Running, Done };
 
     // What the console's window shows, as far as the run knows:
     //
-    //   any --start(), the window moved or resized--> Unknown
+    //   any --start(), the window moved or its rows changed--> Unknown
     //   any --present() while the window is too small--> Notice (written again each time)
     //   Unknown, Notice --present()--> Screen (the whole window written)
     //   Screen --present()--> Screen (what changed)

@@ -247,13 +247,17 @@ TEST(WindowsConsoleHost, OnlyWhatChangedIsWrittenUntilTheWindowIsResized) {
 }
 
 // Made too small, the window asks to be enlarged, light gray on black over
-// the whole window; enlarged again it shows the screen whole.
+// the whole window whatever its own colours (yellow on blue); enlarged
+// again it shows the screen whole.
 TEST(WindowsConsoleHost, ShrunkTheWindowAsksToBeEnlarged) {
     const ConsoleSetup setup;
-    ConsoleRunOf r(setup, {script::keys("B"), script::resize(60, 20), script::input_ends()});
-    EXPECT_EQ(r.run(), 1);
+    // Ended by Ctrl-C, the run writes no line over the notice.
+    ConsoleRunOf r(setup, {script::keys("B"), script::resize(60, 20), script::ctrl_c()});
+    EXPECT_EQ(r.run(), kControlExitStatus);
     EXPECT_EQ(r.console.row(1), "Enlarge the window: the console window must be at least 80 c");
-    EXPECT_EQ(r.console.attribute_at(60, 20), 0x07);
+    for (int y = 1; y <= 20; ++y) {
+        for (int x = 1; x <= 60; ++x) ASSERT_EQ(r.console.attribute_at(x, y), 0x07) << x << "," << y;
+    }
     EXPECT_TRUE(found_again(r.console, setup));
 
     ConsoleRunOf again(setup,

@@ -48,24 +48,15 @@ TEST(WineConsole, TitleScreenInItsColours) {
     EXPECT_TRUE(exited(status, kControlCExitCode)) << what_it_saw(s);
 }
 
-// Made too small during the run, the window asks to be enlarged, on black
-// in light gray whatever its own colours (here yellow on blue); enlarged
-// again, it shows the screen, and the run goes on.
-TEST(WineConsole, ShrunkItAsksToBeEnlargedOnBlack) {
-    SessionOptions o = wine_run();
-    o.argv = {QUORRINTH_WINE, "cmd", "/c", "color 1e & " + windows_path(QUORRINTH_BINARY)};
-    PtySession s(o);
+// Made too small during the run, the window asks to be enlarged (in what
+// colours is the fast tests' to check); enlarged again, it shows the
+// screen, and the run goes on.
+TEST(WineConsole, ShrunkItAsksToBeEnlarged) {
+    PtySession s(wine_run());
     PtyScreen screen(s);
     ASSERT_TRUE(walk(screen, {{{29, 22, "Press any key to begin"}}}));
-    ASSERT_NE(console_peek("colours").find("1e1e1e"), std::string::npos) << "the window's own colours";
     console_peek("size 60 20");
     ASSERT_TRUE(walk(screen, {{{1, 1, "Enlarge the window: the console window must be at least 80 c"}}}));
-    std::string want;
-    for (int y = 0; y < 20; ++y) {
-        for (int x = 0; x < 60; ++x) want += "07";
-        want += '\n';
-    }
-    EXPECT_EQ(console_peek("colours"), want);
     console_peek("size 80 25");
     ASSERT_TRUE(walk(screen, the_magic_user()));
     const int status = s.wait_exit(30000);
