@@ -1,0 +1,22 @@
+#include "windows/console_run.hpp"
+
+namespace quorrinth {
+
+void ConsoleRun::start_ending(bool early) {
+    if (!early) host_.end_if_interrupted();
+}
+
+void ConsoleRun::restore(RunEnd& end, bool early) {
+    if (const auto late = host_.restore(early)) end.status = late->status;
+}
+
+void ConsoleRun::finish(const RunEnd& end, const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) write_error_line(system_, line);
+    keep_window_open(system_, host_, end.status);
+}
+
+void keep_window_open(ConsoleSystem& system, WindowsConsole& host, int status) {
+    if (status != kControlExitStatus && system.closes_at_exit()) host.wait_for_key_to_close();
+}
+
+}  // namespace quorrinth
