@@ -1,6 +1,7 @@
 #include "windows/console_host.hpp"
 
 #include <algorithm>
+#include <csignal>
 
 #include "console/run_end.hpp"
 #include "windows/cell_block.hpp"
@@ -93,7 +94,7 @@ std::optional<RunEnd> WindowsConsole::restore(bool) {
         found_mode_.reset();
     }
     if (!system_.control_event()) return std::nullopt;
-    return RunEnd{kControlExitStatus, {}, 0};
+    return RunEnd::by_signal(SIGINT);
 }
 
 void WindowsConsole::write_cells(const std::vector<CHAR_INFO>& cells, int left, int top, int cols, int rows) {
@@ -164,7 +165,7 @@ void WindowsConsole::present(const Screen& screen) {
 }
 
 void WindowsConsole::end_if_interrupted() {
-    if (system_.control_event()) throw RunEnd{kControlExitStatus, {}, 0};
+    if (system_.control_event()) throw RunEnd::by_signal(SIGINT);
 }
 
 void WindowsConsole::pause(long ns) {

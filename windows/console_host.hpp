@@ -23,10 +23,6 @@
 
 namespace quorrinth {
 
-// The status of a run that Ctrl-C, Ctrl-Break or the closing of the
-// window ended, as Windows gives it to a program it ends that way.
-inline const int kControlExitStatus = static_cast<int>(STATUS_CONTROL_C_EXIT);
-
 // The window's title while the program runs.
 inline constexpr const wchar_t* kWindowTitle = L"Quorrinth";
 
@@ -46,7 +42,8 @@ public:
     // The console's input mode, colours, cursor and title as they were
     // found, the cursor under the last screen, whether or not the run ended
     // `early`. Returns how the run ends when Ctrl-C, Ctrl-Break or the
-    // closing of the window came (too late to be acted on, or before).
+    // closing of the window came (too late to be acted on, or before): as
+    // SIGINT would end it.
     std::optional<RunEnd> restore(bool early);
 
     // True when standard output is this console's screen.

@@ -35,7 +35,7 @@ private:
 
 // Started from Explorer, the window would close with the last screen and
 // the sheet's notice unread: it stays until a key, unless Ctrl-C, Ctrl-
-// Break or the closing of the window ended the run (`status`).
-void keep_window_open(ConsoleSystem& system, WindowsConsole& host, int status);
+// Break or the closing of the window ended the run (`end`).
+void keep_window_open(ConsoleSystem& system, WindowsConsole& host, const RunEnd& end);
 
 }  // namespace quorrinth

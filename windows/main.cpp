@@ -15,6 +15,7 @@
 #include "windows/console_host.hpp"
 #include "windows/console_run.hpp"
 #include "windows/console_system.hpp"
+#include "windows/exit_status.hpp"
 #include "windows/file_maker.hpp"
 #include "windows/print_device.hpp"
 #include "windows/standard_streams.hpp"
@@ -54,13 +55,13 @@ std::string started_as(const char* argv0) {
     return given.find(' ') != std::string::npos ? "\"" + given + "\"" : given;
 }
 
-int run(quorrinth::ConsoleSystem& system, const quorrinth::Invocation& invocation) {
+quorrinth::RunEnd run(quorrinth::ConsoleSystem& system, const quorrinth::Invocation& invocation) {
     using namespace quorrinth;
     WindowsConsole host(system);
     if (auto problem = host.refusal()) {
         write_error_line(system, *problem);
-        keep_window_open(system, host, 1);
-        return 1;
+        keep_window_open(system, host, RunEnd::failure());
+        return RunEnd::failure();
     }
     StandardOutput out(system);
     Console console(host, host.has_display() ? &host : nullptr, host.stdout_is_display() ? nullptr : &out);
@@ -93,15 +94,15 @@ int main(int argc, char** argv) {
             "quorrinth: --output cannot write a PDF on Windows; print with -P \"Microsoft Print to PDF\" instead";
     }
     quorrinth::RealConsoleSystem system;
-    if (invocation.action == quorrinth::Invocation::Action::Run) return run(system, invocation);
+    if (invocation.action == quorrinth::Invocation::Action::Run) return quorrinth::exit_status(run(system, invocation));
     // --help, --version and a wrong command line: answered without the
     // console's screen, a file or a run.
     quorrinth::StandardOutput out(system);
-    return quorrinth::answer_command_line(
+    return quorrinth::exit_status(quorrinth::answer_command_line(
         invocation, quorrinth::usage(),
         [&out](std::string_view text) {
             out.write(text);
             return !out.failed();
         },
-        [&system](std::string_view line) { quorrinth::write_error_line(system, line); });
+        [&system](std::string_view line) { quorrinth::write_error_line(system, line); }));
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "tests/unit/harness.hpp"
 #include "tests/windows/scripted_console.hpp"
 #include "windows/console_run.hpp"
+#include "windows/exit_status.hpp"
 #include "windows/standard_streams.hpp"
 
 namespace quorrinth::test {
@@ -29,7 +31,7 @@ struct ConsoleRunOf {
           clock(now),
           c{record, con, clock, sink},
           run_host(console, host, out) {}
-    int run() { return quorrinth::run(c, run_host); }
+    int run() { return exit_status(quorrinth::run(c, run_host)); }
 
     ScriptedConsole console;
     WindowsConsole host;
@@ -123,16 +125,14 @@ TEST(WindowsConsoleHost, EveryWayOutRestoresTheConsole) {
          {script::keys(kFighterKeys)},
          kKeptStatus,
          [](ConsoleRunOf& r) {
-             r.sink.outcome.kept = true;
-             r.sink.outcome.report = "quorrinth: the sheet was saved in C:\\Bob.txt (no printer)";
+             r.sink.outcome = PrintOutcome::kept("", "quorrinth: the sheet was saved in C:\\Bob.txt (no printer)");
          }},
         {"the sheet neither printed nor kept",
          {script::keys(kFighterKeys)},
          1,
          [](ConsoleRunOf& r) {
-             r.sink.outcome.ok = false;
-             r.sink.outcome.error = "quorrinth: the sheet could not be printed or saved; here it is:";
-             r.sink.outcome.sheet = "NAME: Bob\r\n";
+             r.sink.outcome = PrintOutcome::lost(
+                 "", "quorrinth: the sheet could not be printed or saved; here it is:", "NAME: Bob\r\n");
          }},
         {"the input ends in the name", {script::keys("Bo"), script::input_ends()}, 1, {}, false},
         {"Ctrl-C at the title screen", {script::ctrl_c()}, kControlExitStatus, {}, false},
@@ -316,7 +316,7 @@ TEST(WindowsConsoleHost, APauseEndsTheRunOnceAControlEventHasCome) {
         host.pause(1'000'000);
         ADD_FAILURE() << "the pause went on";
     } catch (const RunEnd& end) {
-        EXPECT_EQ(end.status, kControlExitStatus);
+        EXPECT_EQ(end, RunEnd::by_signal(SIGINT));
     }
 }
 

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <ctime>
 
-#include "run/run.hpp"
+#include "posix/exit_status.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
 
 namespace quorrinth::e2e {

@@ -16,8 +16,8 @@
 
 #include "console/colour.hpp"
 #include "console/visible.hpp"
-#include "run/run.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
+#include "windows/exit_status.hpp"
 
 namespace quorrinth::e2e {
 
