@@ -216,7 +216,7 @@ void gated_lp(Setting& st, const Folders& f) {
 }
 
 // Opens the gate of the gated lp, once it waits there.
-bool open_gate(PtySession& s, const Folders& f) {
+::testing::AssertionResult open_gate(PtySession& s, const Folders& f) {
     const std::string gate = f.cwd + "/gate";
     return s.wait_until([&] {
         const int fd = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK);
@@ -642,8 +642,8 @@ std::vector<Case> terminal_cases() {
                      }
                      const std::string rest = kKeys.substr(step.typed);
                      s.type(rest);
-                     EXPECT_TRUE(s.wait_until([&] { return s.keys_waiting() == static_cast<int>(rest.size()); }))
-                         << "the keys wait: " << s.keys_waiting();
+                     EXPECT_TRUE(s.wait_until([&] { return s.unread_keys() == static_cast<int>(rest.size()); }))
+                         << "the keys wait: " << s.unread_keys();
                      EXPECT_EQ(s.wait_exit(0), -1) << "the run waits for a larger terminal";
                      s.resize(80, 25);
                  },
