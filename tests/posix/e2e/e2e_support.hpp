@@ -126,6 +126,10 @@ private:
     int fd_ = -1;
 };
 
+// The second since the epoch in kFrozenTime's stretch of 65536 seconds
+// whose low 16 bits, the seed, are `seed`: kFrozenTime's is 1000.
+inline long long second_with_seed(unsigned seed) { return 27435LL * 65536 + seed; }
+
 // The sheet of the elf Magic-User "Ael" that the frozen clock makes.
 inline std::string elf_sheet() { return read_file(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/elf-e2e.txt"); }
 
