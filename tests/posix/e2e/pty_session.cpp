@@ -270,7 +270,7 @@ PtySession::PtySession(SessionOptions o) {
 }
 
 PtySession::~PtySession() {
-    if (!exited_ && shell_ > 0) {
+    if (end_ != End::Taken && shell_ > 0) {
         killpg(program_, SIGKILL);  // with what it started in its group (lp)
         kill(program_, SIGKILL);
         wait_exit(2000);
@@ -372,7 +372,7 @@ void PtySession::hear_shell() {
     if (n == 0) {
         close(status_);
         status_ = -1;
-        shell_ended_ = true;
+        end_ = End::ShellEnded;
     }
 }
 
@@ -390,11 +390,10 @@ void PtySession::take(const char* bytes, std::size_t n) {
     held_.clear();
     in.append(bytes, n);
     std::size_t keep = in.size();
-    if (catching_) {
+    if (mark_ == Mark::OnItsWay) {
         if (const std::size_t at = in.find(kMark); at != std::string::npos) {
             in.erase(at, kMark.size());
-            catching_ = false;
-            marked_ = true;
+            mark_ = Mark::Back;
             keep = in.size();
         } else {
             for (std::size_t k = std::min(kMark.size() - 1, in.size()); k > 0; --k) {
@@ -415,7 +414,7 @@ void PtySession::take(const char* bytes, std::size_t n) {
     const long end = now_ms() + timeout_ms;
     for (;;) {
         if (done()) return ::testing::AssertionSuccess();
-        if (shell_ended_) {
+        if (end_ != End::Running) {
             finish_end(end);
             if (done()) return ::testing::AssertionSuccess();
             return missed(what, "the program " + doing());
@@ -441,24 +440,25 @@ void PtySession::take(const char* bytes, std::size_t n) {
                       "the cursor shown at column " + std::to_string(x) + ", row " + std::to_string(y));
 }
 
-void PtySession::catch_up(int timeout_ms) {
-    if (!reading_) return;
+bool PtySession::catch_up(int timeout_ms) {
+    if (!reading_) return false;
     // Its own way onto the terminal, so that the program's descriptors
     // stay as they are; never blocking.
     const int fd = open(slave_name_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    catching_ = true;
-    marked_ = false;
+    if (fd < 0) return false;
+    mark_ = Mark::OnItsWay;
     const bool sent = write(fd, kMark.data(), kMark.size()) == static_cast<ssize_t>(kMark.size());
     close(fd);
-    if (sent) pump_until([&] { return marked_; }, timeout_ms);
-    catching_ = false;
+    if (sent) pump_until([&] { return mark_ == Mark::Back; }, timeout_ms);
+    const bool back = mark_ == Mark::Back;
+    mark_ = Mark::None;
     if (!held_.empty()) {
         const std::string rest = std::move(held_);
         held_.clear();
         take(rest.data(), rest.size());
         vterm_screen_flush_damage(screen_);
     }
+    return back;
 }
 
 // Whether the program's screen can change only by what the test does: it
@@ -468,14 +468,13 @@ void PtySession::catch_up(int timeout_ms) {
 // them in: a poll of its own makes the kernel hand them over (and so
 // wake a program that polls for them) before it looks.
 Activity PtySession::settled() {
-    if (!reading_ || shell_ended_) return Activity::Busy;
+    if (!reading_ || end_ != End::Running) return Activity::Busy;
     pollfd keys{slave_, POLLIN, 0};
     poll(&keys, 1, 0);
     if (!may_be_settled(program_, inputs_)) return Activity::Busy;
     const ProcessState before = session_state(shell_, inputs_);
     if (before.activity == Activity::Busy) return Activity::Busy;
-    catch_up();
-    if (!marked_) return Activity::Busy;
+    if (!catch_up()) return Activity::Busy;
     // And none of it has run meanwhile: each wake and sleep again is a switch.
     const ProcessState after = session_state(shell_, inputs_);
     if (after.activity != before.activity || after.calls != before.calls || after.switches != before.switches)
@@ -569,7 +568,7 @@ int PtySession::cursor_y() const {
 int PtySession::wait_exit(int timeout_ms) {
     const long end = now_ms() + timeout_ms;
     for (;;) {
-        if (shell_ended_) {
+        if (end_ != End::Running) {
             finish_end(end);
             return exit_status_;
         }
@@ -582,15 +581,15 @@ int PtySession::wait_exit(int timeout_ms) {
 // Once the shell has ended: its status, and everything written on the
 // terminal, also by what the program left behind that still holds it.
 void PtySession::finish_end(long until_ms) {
-    if (exited_) return;
+    if (end_ == End::Taken) return;
     int st = 0;
     while (waitpid(shell_, &st, 0) < 0 && errno == EINTR) {}
     exit_status_ = st;
-    exited_ = true;
-    for (;;) {
-        catch_up(static_cast<int>(std::max(until_ms - now_ms(), 0L)));
-        if (!terminal_held() || now_ms() >= until_ms) return;
+    end_ = End::Taken;
+    catch_up();  // the program's own output: all there, the mark comes back at once
+    while (terminal_held() && now_ms() < until_ms) {
         pump(static_cast<int>(std::min(until_ms - now_ms(), kSliceMs)));
+        catch_up();
     }
 }
 
@@ -647,7 +646,7 @@ bool PtySession::terminal_held() const {
             catch_up();  // what it wrote before it stopped
             return ::testing::AssertionSuccess();
         }
-        if (shell_ended_) {
+        if (end_ != End::Running) {
             finish_end(end);
             return missed("a stop", "the program " + doing());
         }
@@ -665,7 +664,7 @@ bool PtySession::terminal_held() const {
 
 // What the program is doing, or how it ended.
 std::string PtySession::doing() {
-    if (exited_) {
+    if (end_ == End::Taken) {
         if (WIFEXITED(exit_status_)) return "exited with status " + std::to_string(WEXITSTATUS(exit_status_));
         if (WIFSIGNALED(exit_status_)) {
             const int sig = WTERMSIG(exit_status_);
@@ -673,7 +672,7 @@ std::string PtySession::doing() {
         }
         return "ended with wait status " + std::to_string(exit_status_);
     }
-    if (shell_ended_) return "has ended";
+    if (end_ == End::ShellEnded) return "has ended";
     const ProcessState now = session_state(shell_, inputs_);
     switch (now.activity) {
     case Activity::WaitsForInput: return "is running, waiting for input";

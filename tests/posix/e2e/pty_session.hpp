@@ -76,7 +76,8 @@ public:
     ::testing::AssertionResult wait_for_cursor(int x, int y, int timeout_ms = kWaitMs);
     // Reads until everything the program has written so far is read: a
     // mark written on the terminal behind it comes back (and is taken out).
-    void catch_up(int timeout_ms = kWaitMs);
+    // Returns whether it came back.
+    bool catch_up(int timeout_ms = kWaitMs);
     // Nobody reads what the program writes until read_again(), as with a
     // stalled link or a frozen emulator: the terminal fills up.
     void stop_reading() { reading_ = false; }
@@ -153,17 +154,19 @@ private:
     pid_t shell_ = -1;
     pid_t program_ = -1;
     SessionInputs inputs_;
-    int stops_ = 0;             // stops the shell told of that no wait_stopped has taken
-    bool shell_ended_ = false;  // the shell's end of the status pipe closed: it has ended
-    bool exited_ = false;       // and its status is taken, the output read
+    int stops_ = 0;  // stops the shell told of that no wait_stopped has taken
+    // Running; the shell's end of the status pipe closed, so it has ended;
+    // its status taken and the terminal read to the end.
+    enum class End { Running, ShellEnded, Taken };
+    End end_ = End::Running;
     int exit_status_ = 0;
     bool made_cwd_ = false;
     std::string cwd_;
     std::string slave_name_;
     std::string stty_before_;
-    std::string held_;       // the start of what may be the catch-up mark
-    bool catching_ = false;  // a catch-up mark is on its way
-    bool marked_ = false;    // and it came back
+    std::string held_;  // the start of what may be the catch-up mark
+    enum class Mark { None, OnItsWay, Back };
+    Mark mark_ = Mark::None;
     std::string raw_;
     std::string err_text_;
     std::string out_text_;
