@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quorrinth::e2e {
@@ -60,6 +61,25 @@ inline std::string proc_of(pid_t pid) { return "/proc/" + std::to_string(pid); }
 inline dev_t device_of(unsigned long long nr) {
     return makedev(static_cast<unsigned>((nr >> 8) & 0xfff),
                    static_cast<unsigned>((nr & 0xff) | ((nr >> 12) & 0xfff00)));
+}
+
+// What /proc/PID/stat says of a process: "pid (name) S ppid pgrp session
+// tty_nr ...", where the name may hold anything but the last ')'.
+struct Stat {
+    char state = '?';
+    long long session = -1;
+    unsigned long long tty_nr = 0;
+};
+
+inline Stat stat_of(pid_t pid) {
+    Stat st;
+    const std::string text = read_text(proc_of(pid) + "/stat");
+    const std::size_t name_end = text.rfind(')');
+    if (name_end == std::string::npos) return st;
+    std::istringstream fields(text.substr(name_end + 1));
+    long long parent = 0, group = 0;
+    fields >> st.state >> parent >> group >> st.session >> st.tty_nr;
+    return st;
 }
 
 // The field of /proc/PID/status named `key`, -1 without it.
@@ -166,21 +186,13 @@ inline bool polls_inputs(pid_t pid, unsigned long long fds, unsigned long long n
 inline Look look_at(pid_t pid, const SessionInputs& inputs) {
     Look look;
     const std::string proc = proc_of(pid);
-    // "pid (name) S ppid pgrp session tty_nr ...": the name may hold anything but the last ')'.
-    const std::string stat = read_text(proc + "/stat");
-    const std::size_t name_end = stat.rfind(')');
-    if (name_end == std::string::npos) return look;
-    std::istringstream fields(stat.substr(name_end + 1));
-    char state = '?';
-    long long parent = 0, group = 0, session = 0;
-    unsigned long long tty_nr = 0;
-    fields >> state >> parent >> group >> session >> tty_nr;
+    const Stat st = stat_of(pid);
     const std::string status = read_text(proc + "/status");
     if (status_field(status, "Threads") != 1) return look;  // another thread may be busy
     look.switches = status_field(status, "voluntary_ctxt_switches");
     look.call = std::to_string(pid) + ": " + read_text(proc + "/syscall");
-    if (state == 'T') look.sleep = Sleep::Stopped;  // ('t', a tracer's stop, ends by itself)
-    if (state != 'S') return look;
+    if (st.state == 'T') look.sleep = Sleep::Stopped;  // ('t', a tracer's stop, ends by itself)
+    if (st.state != 'S') return look;
     // "nr arg1 arg2 ... sp pc" in hex, or "running".
     std::istringstream call(look.call.substr(look.call.find(' ') + 1));
     long long nr = -1;
@@ -196,7 +208,7 @@ inline Look look_at(pid_t pid, const SessionInputs& inputs) {
                           S_ISFIFO(look.pipe.st_mode);
         if (pipe) look.sleep = Sleep::OnPipe;
     } else if ((nr == kPoll && static_cast<int>(args[2]) < 0) || (nr == kPpoll && args[2] == 0)) {
-        if (polls_inputs(pid, args[0], args[1], device_of(tty_nr), inputs)) look.sleep = Sleep::ForInput;
+        if (polls_inputs(pid, args[0], args[1], device_of(st.tty_nr), inputs)) look.sleep = Sleep::ForInput;
     }
     return look;
 }
@@ -241,6 +253,26 @@ inline ProcessState session_state(pid_t root, const SessionInputs& inputs) {
         state.activity = Activity::WaitsForInput;
     }
     return state;
+}
+
+// Whether a process of the session led by `leader` holds the terminal
+// `name` (/dev/pts/N) open, by that name or as its controlling one.
+inline bool session_holds(pid_t leader, const std::string& name) {
+    using namespace process_detail;
+    for (pid_t pid : every_process()) {
+        if (stat_of(pid).session != leader) continue;
+        DIR* dir = opendir((proc_of(pid) + "/fd").c_str());
+        if (dir == nullptr) continue;
+        bool held = false;
+        while (const dirent* e = readdir(dir)) {
+            char target[256] = {};
+            if (readlink((proc_of(pid) + "/fd/" + e->d_name).c_str(), target, sizeof target - 1) <= 0) continue;
+            held = held || name == target || std::string_view(target) == "/dev/tty";
+        }
+        closedir(dir);
+        if (held) return true;
+    }
+    return false;
 }
 
 // Whether `pid` alone is asleep where a settled session may be: the

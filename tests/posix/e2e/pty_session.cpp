@@ -3,7 +3,6 @@
 #include "console/utf8.hpp"
 #include "console/visible.hpp"
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
@@ -587,39 +586,11 @@ void PtySession::finish_end(long until_ms) {
     exit_status_ = st;
     end_ = End::Taken;
     catch_up();  // the program's own output: all there, the mark comes back at once
-    while (terminal_held() && now_ms() < until_ms) {
+    // What it left behind may still write there (a console host under wine).
+    while (session_holds(shell_, slave_name_) && now_ms() < until_ms) {
         pump(static_cast<int>(std::min(until_ms - now_ms(), kSliceMs)));
         catch_up();
     }
-}
-
-// Whether a process of the session (the program's, which the shell led)
-// still holds the terminal open.
-bool PtySession::terminal_held() const {
-    DIR* proc = opendir("/proc");
-    if (proc == nullptr) return false;
-    bool held = false;
-    while (const dirent* e = readdir(proc)) {
-        if (held || e->d_name[0] < '1' || e->d_name[0] > '9') continue;
-        const std::string dir = std::string("/proc/") + e->d_name;
-        const std::string stat = process_detail::read_text(dir + "/stat");
-        std::istringstream fields(stat.substr(std::min(stat.rfind(')') + 1, stat.size())));
-        char state = 0;
-        long long parent = 0, group = 0, session = 0;
-        fields >> state >> parent >> group >> session;
-        if (session != shell_) continue;
-        DIR* fds = opendir((dir + "/fd").c_str());
-        if (fds == nullptr) continue;
-        while (const dirent* fd = readdir(fds)) {
-            char target[256] = {};
-            const std::string link = dir + "/fd/" + fd->d_name;
-            if (readlink(link.c_str(), target, sizeof target - 1) <= 0) continue;
-            if (slave_name_ == target || std::strcmp(target, "/dev/tty") == 0) held = true;
-        }
-        closedir(fds);
-    }
-    closedir(proc);
-    return held;
 }
 
 ::testing::AssertionResult PtySession::exits_with(int code, int timeout_ms) {

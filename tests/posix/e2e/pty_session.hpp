@@ -138,7 +138,6 @@ private:
     void take(const char* bytes, std::size_t n);
     void hear_shell();
     void finish_end(long until_ms);
-    bool terminal_held() const;
     Activity settled();
     std::string doing();
     std::string details();
