@@ -21,12 +21,12 @@ std::string with_crlf(const std::string& text) {
 }
 
 struct TitleKey {
-    const char* what;
+    const char* name;
     std::string title_key;
     std::string rest;
 };
 
-std::ostream& operator<<(std::ostream& os, const TitleKey& c) { return os << c.what; }
+std::ostream& operator<<(std::ostream& os, const TitleKey& c) { return os << c.name; }
 
 class LeavingTheTitle : public ::testing::TestWithParam<TitleKey> {};
 
@@ -54,8 +54,7 @@ const TitleKey kTitleKeys[] = {
     {"ALetterTheNamesFirst", "A", "el"},
 };
 
-INSTANTIATE_TEST_SUITE_P(FirstContact, LeavingTheTitle, ::testing::ValuesIn(kTitleKeys),
-                         [](const ::testing::TestParamInfo<TitleKey>& info) { return info.param.what; });
+INSTANTIATE_TEST_SUITE_P(FirstContact, LeavingTheTitle, ::testing::ValuesIn(kTitleKeys), RowName());
 
 // Every form of the command line, answered without a run: the bytes on
 // both streams and the status, with the streams on pipes and on the

@@ -74,8 +74,7 @@ TEST_P(StalledTerminal, ASignalStillEndsTheRun) {
 
 const Stall kStalls[] = {{"TERM", SIGTERM, ""}, {"HUP", SIGHUP, ""}, {"CtrlC", SIGINT, "\x03"}};
 
-INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminal, ::testing::ValuesIn(kStalls),
-                         [](const ::testing::TestParamInfo<Stall>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Signals, StalledTerminal, ::testing::ValuesIn(kStalls), RowName());
 
 TEST(AtEveryScreen, KeysWithoutACodeAndHighBytesAreIgnored) {
     // Arrows, function keys, Alt, Escape and bytes of 128 and above at
@@ -115,13 +114,13 @@ TEST(AtEveryScreen, KeysWithoutACodeAndHighBytesAreIgnored) {
 }
 
 struct Name {
-    const char* what;
+    const char* name;
     std::string typed;
-    std::string name;
+    std::string kept;  // the name the sheet holds
     std::string file;
 };
 
-std::ostream& operator<<(std::ostream& os, const Name& c) { return os << c.what; }
+std::ostream& operator<<(std::ostream& os, const Name& c) { return os << c.name; }
 
 class NameEntry : public ::testing::TestWithParam<Name> {};
 
@@ -138,7 +137,7 @@ TEST_P(NameEntry, KeepsWhatANameCanHold) {
     s.type("5");
     EXPECT_TRUE(s.exits_with(kKeptStatus));
     const std::string sheet = read_file(s.cwd() + "/" + c.file);
-    EXPECT_NE(sheet.find("NAME:        " + c.name + "\r\n\r\nCLASS:"), std::string::npos) << sheet;
+    EXPECT_NE(sheet.find("NAME:        " + c.kept + "\r\n\r\nCLASS:"), std::string::npos) << sheet;
     EXPECT_EQ(s.stty(), s.stty_before());
 }
 
@@ -148,8 +147,7 @@ const Name kNames[] = {
     {"InUtf8", "Zo\xc3\xab\xe2\x98\x85\r", "Zo\xc3\xab\xe2\x98\x85", "Zo\xc3\xab\xe2\x98\x85.txt"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Names, NameEntry, ::testing::ValuesIn(kNames),
-                         [](const ::testing::TestParamInfo<Name>& info) { return info.param.what; });
+INSTANTIATE_TEST_SUITE_P(Names, NameEntry, ::testing::ValuesIn(kNames), RowName());
 
 TEST(Names, AUtf8NameIsEchoedInItsCells) {
     PtySession s;

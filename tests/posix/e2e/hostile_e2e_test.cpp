@@ -1147,20 +1147,18 @@ std::vector<Case> signal_cases() {
     return cases;
 }
 
-std::string name_of(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
-
 class Hostile : public ::testing::TestWithParam<Case> {};
 TEST_P(Hostile, KeepsThePromise) { run_case(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Input, Hostile, ::testing::ValuesIn(input_cases()), name_of);
-INSTANTIATE_TEST_SUITE_P(Terminal, Hostile, ::testing::ValuesIn(terminal_cases()), name_of);
-INSTANTIATE_TEST_SUITE_P(Descriptors, Hostile, ::testing::ValuesIn(descriptor_cases()), name_of);
-INSTANTIATE_TEST_SUITE_P(Environment, Hostile, ::testing::ValuesIn(environment_cases()), name_of);
-INSTANTIATE_TEST_SUITE_P(Lp, Hostile, ::testing::ValuesIn(lp_cases()), name_of);
-INSTANTIATE_TEST_SUITE_P(File, Hostile, ::testing::ValuesIn(file_cases()), name_of);
-INSTANTIATE_TEST_SUITE_P(Destination, Hostile, ::testing::ValuesIn(destination_cases()), name_of);
-INSTANTIATE_TEST_SUITE_P(Limits, Hostile, ::testing::ValuesIn(limit_cases()), name_of);
-INSTANTIATE_TEST_SUITE_P(Signals, Hostile, ::testing::ValuesIn(signal_cases()), name_of);
+INSTANTIATE_TEST_SUITE_P(Input, Hostile, ::testing::ValuesIn(input_cases()), RowName());
+INSTANTIATE_TEST_SUITE_P(Terminal, Hostile, ::testing::ValuesIn(terminal_cases()), RowName());
+INSTANTIATE_TEST_SUITE_P(Descriptors, Hostile, ::testing::ValuesIn(descriptor_cases()), RowName());
+INSTANTIATE_TEST_SUITE_P(Environment, Hostile, ::testing::ValuesIn(environment_cases()), RowName());
+INSTANTIATE_TEST_SUITE_P(Lp, Hostile, ::testing::ValuesIn(lp_cases()), RowName());
+INSTANTIATE_TEST_SUITE_P(File, Hostile, ::testing::ValuesIn(file_cases()), RowName());
+INSTANTIATE_TEST_SUITE_P(Destination, Hostile, ::testing::ValuesIn(destination_cases()), RowName());
+INSTANTIATE_TEST_SUITE_P(Limits, Hostile, ::testing::ValuesIn(limit_cases()), RowName());
+INSTANTIATE_TEST_SUITE_P(Signals, Hostile, ::testing::ValuesIn(signal_cases()), RowName());
 
 // --- on the tests' own print spool ---
 
@@ -1196,7 +1194,7 @@ std::vector<Case> spool_cases() {
 
 class HostileSpool : public ::testing::TestWithParam<Case> {};
 TEST_P(HostileSpool, KeepsThePromise) { run_case(GetParam()); }
-INSTANTIATE_TEST_SUITE_P(Spool, HostileSpool, ::testing::ValuesIn(spool_cases()), name_of);
+INSTANTIATE_TEST_SUITE_P(Spool, HostileSpool, ::testing::ValuesIn(spool_cases()), RowName());
 
 // A signal while the file the command line named is being written, once
 // the new bytes are all out but not yet in its place: the file is never

@@ -179,9 +179,7 @@ TEST_P(PrintingSheet, GoesWhereTheRunSays) {
     if (c.also) c.also(s);
 }
 
-std::string name_of(const ::testing::TestParamInfo<SheetCase>& info) { return info.param.name; }
-
-INSTANTIATE_TEST_SUITE_P(Printing, PrintingSheet, ::testing::ValuesIn(kSheetCases), name_of);
+INSTANTIATE_TEST_SUITE_P(Printing, PrintingSheet, ::testing::ValuesIn(kSheetCases), RowName());
 
 // A signal while printing ends the run once lp has the sheet.
 class PrintingSignal : public ::testing::TestWithParam<int> {};
@@ -207,8 +205,7 @@ TEST_P(PrintingSignal, EndsTheRunOnceTheSheetIsSafe) {
     EXPECT_EQ(s.stty(), s.stty_before());
 }
 
-INSTANTIATE_TEST_SUITE_P(Printing, PrintingSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT),
-                         [](const ::testing::TestParamInfo<int>& info) { return sigabbrev_np(info.param); });
+INSTANTIATE_TEST_SUITE_P(Printing, PrintingSignal, ::testing::Values(SIGTERM, SIGHUP, SIGINT), signal_name);
 
 // The end of a run reaches the terminal in one write: the last screen,
 // the terminal given back and the line that standard error, this same
@@ -269,8 +266,7 @@ const EndCase kEndCases[] = {
     {"AWholeRun", Ending::WholeRun, "quorrinth: sheet sent to office (office-17)", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Printing, PrintingEnd, ::testing::ValuesIn(kEndCases),
-                         [](const ::testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Printing, PrintingEnd, ::testing::ValuesIn(kEndCases), RowName());
 
 }  // namespace
 

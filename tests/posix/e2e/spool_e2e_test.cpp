@@ -225,8 +225,7 @@ TEST_P(OfficePrinter, GivesThePageOfAPdfFile) {
     EXPECT_EQ(run("pdftotext -layout " + made + " -"), run("pdftotext -layout " + printed + " -"));
 }
 
-INSTANTIATE_TEST_SUITE_P(Spool, OfficePrinter, ::testing::ValuesIn(kOffices),
-                         [](const ::testing::TestParamInfo<Office>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Spool, OfficePrinter, ::testing::ValuesIn(kOffices), RowName());
 
 // The spool's text filter writes the job's title into the PDF as bytes
 // that readers take for PDFDocEncoding, and the driver's job language takes
@@ -298,8 +297,7 @@ const Chosen kChosen[] = {
     {"ANameLikeAnOption", {"-P", "-h"}, "", kNoQueue},
 };
 
-INSTANTIATE_TEST_SUITE_P(Spool, PrinterOption, ::testing::ValuesIn(kChosen),
-                         [](const ::testing::TestParamInfo<Chosen>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Spool, PrinterOption, ::testing::ValuesIn(kChosen), RowName());
 
 TEST(Spool, ALinePrinterGetsTheSheetByteForByte) {
     // The network printer: a listener on the queue's port, there before the job.
@@ -375,8 +373,7 @@ const Refusal kRefusals[] = {
     {"NoDefaultDestination", "", true, "lp status 1: lp: Error - No default destination."},
 };
 
-INSTANTIATE_TEST_SUITE_P(Spool, Refused, ::testing::ValuesIn(kRefusals),
-                         [](const ::testing::TestParamInfo<Refusal>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Spool, Refused, ::testing::ValuesIn(kRefusals), RowName());
 
 struct Hang {
     const char* name;
@@ -418,8 +415,7 @@ const Hang kHangs[] = {
     {"AServerThatWasStopped", true, SIGHUP},
 };
 
-INSTANTIATE_TEST_SUITE_P(Spool, SpoolHangs, ::testing::ValuesIn(kHangs),
-                         [](const ::testing::TestParamInfo<Hang>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Spool, SpoolHangs, ::testing::ValuesIn(kHangs), RowName());
 
 // lp fails and says so with escape sequences; the current folder is
 // gone, and so are the home and temporary folders, or not.

@@ -159,9 +159,7 @@ TEST_P(EndingSignal, EndsTheRunWithTheTerminalAsBefore) {
 INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
                          ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGALRM, SIGPROF, SIGRTMIN + 2,
                                            SIGSYS, SIGTRAP),
-                         [](const ::testing::TestParamInfo<int>& info) {
-                             return info.param == SIGRTMIN + 2 ? std::string("RTMIN2") : sigabbrev_np(info.param);
-                         });
+                         signal_name);
 
 struct IgnoredSignal {
     const char* name;
@@ -193,8 +191,7 @@ const IgnoredSignal kIgnored[] = {
     {"IgnoredWhenTheProgramStarted", "trap '' USR1;", SIGUSR1},  // as under nohup
 };
 
-INSTANTIATE_TEST_SUITE_P(Signals, Ignored, ::testing::ValuesIn(kIgnored),
-                         [](const ::testing::TestParamInfo<IgnoredSignal>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Signals, Ignored, ::testing::ValuesIn(kIgnored), RowName());
 
 // While stopped the terminal is the shell's: its modes and colours, and
 // the cursor on the line below the last screen (the title's bottom border
@@ -296,8 +293,7 @@ const Unfit kUnfit[] = {
     {"TermEmpty", 80, 25, "TERM=", kPlain + "TERM is not set to say that this one can"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Terminal, UnfitTerminal, ::testing::ValuesIn(kUnfit),
-                         [](const ::testing::TestParamInfo<Unfit>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Terminal, UnfitTerminal, ::testing::ValuesIn(kUnfit), RowName());
 
 // The notice is the terminal's own: the run's screen does not change, and
 // keys typed meanwhile are taken once it can be seen again.
