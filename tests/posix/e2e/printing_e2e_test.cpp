@@ -233,9 +233,12 @@ TEST_P(PrintingEnd, ReachesTheTerminalInOneWrite) {
     o.env = {std::string("LD_PRELOAD=") + kFakeTimeLibrary, std::string("FAKETIME=") + kFrozenTime};
     o.lp = kOfficeLp;
     o.stderr_to_pipe = false;
-    o.keys_from_pipe = c.ending != Ending::WholeRun;
+    o.keys_from_pipe = c.ending == Ending::EndAtTheTitle;
+    if (c.ending == Ending::EndAtOnce) {
+        // At its end before the program starts, whatever comes first after.
+        o.argv.insert(o.argv.begin(), {"/bin/sh", "-c", "exec \"$0\" \"$@\" </dev/null"});
+    }
     PtySession s(o);
-    if (c.ending == Ending::EndAtOnce) s.close_keys();
     ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
     if (c.ending == Ending::EndAtTheTitle) s.close_keys();
     if (c.ending == Ending::WholeRun) s.type("Ael\ry4215");  // a half-elf Magic-User
