@@ -46,7 +46,9 @@ std::string expanded(std::string text, const PtySession& s) {
     return text;
 }
 
-constexpr const char* kNoLp = "there is no lp command";
+const std::string kNoLp = "there is no lp command; install the cups-client package";
+// The notice for a sheet kept in `file` where there is no lp.
+std::string saved_without_lp(const std::string& file) { return "Sheet saved in " + file + " (" + kNoLp + ")"; }
 // An lp that takes the job and says what the spool named it.
 constexpr const char* kOfficeLp = "cat > /dev/null; echo 'request id is office-17 (1 file(s))'";
 
@@ -86,21 +88,22 @@ void the_closing_notice_stands_apart(PtySession& s) {
 const SheetCase kSheetCases[] = {
     {.name = "WithoutLpItGoesToAFile",
      .file = "Ael.txt",
-     .notice = "Sheet saved in Ael.txt (there is no lp command)",
-     .err = kept("Ael.txt", kNoLp)},
+     .notice = saved_without_lp("Ael.txt"),
+     .err = kept("Ael.txt", kNoLp),
+     .also = the_closing_notice_stands_apart},
     // The file keeps the name's letters beyond ASCII.
     {.name = "ANameBeyondAsciiKeepsItsLettersInTheFileName",
      .character = "A\xC3\xABl",
      .file = "A\xC3\xABl.txt",
      .file_holds = "NAME:        A\xC3\xABl\r\n",
-     .notice = "Sheet saved in A\xC3\xABl.txt (there is no lp command)",
+     .notice = saved_without_lp("A\xC3\xABl.txt"),
      .err = kept("A\xC3\xABl.txt", kNoLp),
      .also = the_closing_notice_stands_apart},
     {.name = "ANameWithSlashesAndDotsGivesASafeFileName",
      .character = "../x/..",
      .file = "___x___.txt",
      .file_holds = "NAME:        ../x/..\r\n",
-     .notice = "Sheet saved in ___x___.txt (there is no lp command)",
+     .notice = saved_without_lp("___x___.txt"),
      .err = kept("___x___.txt", kNoLp)},
     // lp's own words reach standard error only in the line that says
     // where the sheet went.
@@ -120,14 +123,15 @@ const SheetCase kSheetCases[] = {
      .env = {"HOME=/nonexistent/home", "TMPDIR=/nonexistent/tmp"},
      .status = 1,
      .notice = "The sheet could not be printed or saved: it is on standard error.",
-     .err = "quorrinth: the sheet could not be printed (there is no lp command) or saved (cannot write Ael.txt: File "
-            "too large; cannot create /nonexistent/home/Ael.txt: No such file or directory; cannot create "
+     .err = "quorrinth: the sheet could not be printed (" + kNoLp +
+            ") or saved (cannot write Ael.txt: File too large; cannot create /nonexistent/home/Ael.txt: No such file "
+            "or directory; cannot create "
             "/nonexistent/tmp/Ael.txt: No such file or directory); here it is:\n{sheet}"},
     {.name = "StandardOutputFullIsReportedAndItIsKept",
      .wrap = "exec >/dev/full;",
      .status = 1,
      .file = "Ael.txt",
-     .notice = "Sheet saved in Ael.txt (there is no lp command)",
+     .notice = saved_without_lp("Ael.txt"),
      .err = kept("Ael.txt", kNoLp) + "quorrinth: standard output could not be written\n"},
     {.name = "StandardOutputClosedIsReportedAndItIsKept",
      .options = on_a_running_clock,
@@ -135,7 +139,7 @@ const SheetCase kSheetCases[] = {
      .status = 1,
      .file = "Ael.txt",
      .file_holds = "CLASS:       Thief\r\n",
-     .notice = "Sheet saved in Ael.txt (there is no lp command)",
+     .notice = saved_without_lp("Ael.txt"),
      .err = kept("Ael.txt", kNoLp) + "quorrinth: standard output was closed\n"},
 };
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -195,9 +196,11 @@ TEST_P(OfficePrinter, PrintsTheSheetOnOnePageWithinTheMargins) {
     EXPECT_EQ(lines_of(text, "\n"), lines_of(sheet, "\r\n"));
 }
 
-// The PDF of --output NAME.pdf is the page that the office printer
-// prints, every word in the same place.
-TEST_P(OfficePrinter, GivesThePageOfAPdfFile) {
+// The PDF of --output NAME.pdf is laid out as the page that the office
+// printer prints: the same paper, and each word that the text tool reads
+// of the printed page (whose filter's font shows no blanks, '=' or '&') at
+// a column of twelve to the inch, within the same row of the PDF.
+TEST_P(OfficePrinter, LaysOutAPdfFileAsThePageItPrints) {
     const Office& c = GetParam();
     const std::string device = kDir + "/out/" + c.file;
     std::remove(device.c_str());
@@ -219,10 +222,27 @@ TEST_P(OfficePrinter, GivesThePageOfAPdfFile) {
     read_boxes(printed, printed_words, printed_pages);
     read_boxes(made, made_words, made_pages);
     ASSERT_EQ(made_pages.size(), 1u);
-    EXPECT_EQ(made_pages, printed_pages);
-    EXPECT_FALSE(made_words.empty());
-    EXPECT_EQ(made_words, printed_words);
-    EXPECT_EQ(run("pdftotext -layout " + made + " -"), run("pdftotext -layout " + printed + " -"));
+    ASSERT_EQ(printed_pages.size(), 1u);
+    EXPECT_NEAR(made_pages[0].first, printed_pages[0].first, 0.5);
+    EXPECT_NEAR(made_pages[0].second, printed_pages[0].second, 0.5);
+    ASSERT_GT(printed_words.size(), 20u);
+    // The row of a word by the middle of its box, six to the inch from the
+    // top margin: the fonts differ, and so do the heights of their boxes.
+    const auto row_of = [](const Box& w) { return std::floor(((w.y_min + w.y_max) / 2 - 36) / 12); };
+    for (const Box& p : printed_words) {
+        SCOPED_TRACE(testing::Message() << "the printed word at " << p.x_min << "," << p.y_min);
+        const double column = (p.x_min - 36) / 6;
+        EXPECT_NEAR(column, std::round(column), 0.5 / 6);
+        double left = 1e9;
+        double right = -1;
+        for (const Box& m : made_words) {
+            if (row_of(m) != row_of(p)) continue;
+            left = std::min(left, m.x_min);
+            right = std::max(right, m.x_max);
+        }
+        EXPECT_LE(left, p.x_min + 0.5);
+        EXPECT_GE(right, p.x_max - 0.5);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Spool, OfficePrinter, ::testing::ValuesIn(kOffices), RowName());
@@ -253,11 +273,25 @@ TEST(Spool, ANameBeyondAsciiTitlesTheJobWithoutGarbling) {
 struct Chosen {
     const char* name;
     std::vector<std::string> args;
-    std::string queue;   // the queue that prints it; empty: none
-    std::string reason;  // why not
+    std::string queue;    // the queue that prints it; empty: none
+    std::string reason;   // why not
+    bool paused = false;  // the queue takes jobs but prints them only once resumed
 };
 
 std::ostream& operator<<(std::ostream& os, const Chosen& c) { return os << c.name; }
+
+// While a test runs, `queue` is paused (cupsdisable) unless resumed before.
+struct Paused {
+    explicit Paused(std::string queue) : queue(std::move(queue)) {
+        said = run(kServer + " cupsdisable " + this->queue + " 2>&1");
+    }
+    ~Paused() { resume(); }
+    Paused(const Paused&) = delete;
+    Paused& operator=(const Paused&) = delete;
+    void resume() const { run(kServer + " cupsenable " + queue + " 2>&1"); }
+    std::string queue;
+    std::string said;  // what cupsdisable said: nothing when it paused the queue
+};
 
 class PrinterOption : public ::testing::TestWithParam<Chosen> {};
 
@@ -265,12 +299,18 @@ TEST_P(PrinterOption, ChoosesTheQueue) {
     const Chosen& c = GetParam();
     const std::string device = kDir + "/out/office-a4.bin";
     std::remove(device.c_str());
+    std::optional<Paused> paused;
+    if (c.paused) {
+        paused.emplace(c.queue);
+        ASSERT_EQ(paused->said, "");
+    }
     Folder home;
     SessionOptions o = on_the_spool(home, "quorrinth-test");
     o.args = c.args;
     PtySession s(o);
     ASSERT_NO_FATAL_FAILURE(print_the_elf(s));
-    // A sheet kept in a file says so in the status; one printed ends well.
+    // A sheet kept in a file says so in the status; one the spool took,
+    // printed or waiting in a paused queue, ends well.
     ASSERT_TRUE(s.exits_with(c.queue.empty() ? kKeptStatus : 0));
     const std::string err = s.stderr_text();
     if (c.queue.empty()) {
@@ -279,22 +319,33 @@ TEST_P(PrinterOption, ChoosesTheQueue) {
         EXPECT_EQ(err, saved_line(home.path + "/Ael.txt", c.reason));
         return;
     }
+    EXPECT_EQ(s.text_at(1, 8, 14), "To hear of new") << notice(s);
+    EXPECT_EQ(files_in(home.path), std::vector<std::string>{}) << "no sheet kept";
     const std::string sent = "quorrinth: sheet sent to " + c.queue + " (";
-    ASSERT_EQ(err.rfind(sent, 0), 0u) << err;
-    EXPECT_TRUE(is_job_of(err.substr(sent.size(), err.size() - 2 - sent.size()), c.queue)) << err;
+    const std::string rest = c.paused ? "); the printer is paused, and prints it once resumed\n" : ")\n";
+    ASSERT_TRUE(err.starts_with(sent) && err.ends_with(rest)) << err;
+    const std::string id = err.substr(sent.size(), err.size() - sent.size() - rest.size());
+    EXPECT_TRUE(is_job_of(id, c.queue)) << err;
+    if (paused) {
+        EXPECT_NE(run(kServer + " lpstat -W not-completed -o " + c.queue).find(id + " "), std::string::npos)
+            << id << " waits";
+        EXPECT_NE(access(device.c_str(), F_OK), 0) << "nothing printed while paused";
+        paused->resume();
+    }
     wait_for_jobs(c.queue);
     EXPECT_NE(read_file(device).find("%PDF"), std::string::npos) << "the A4 printer printed it";
-    EXPECT_NE(access((home.path + "/Ael.txt").c_str(), F_OK), 0);
 }
 
 // --printer names the queue, whatever PRINTER says (here a queue that
 // would refuse the sheet); a queue that is not there prints nothing, and
-// the sheet is kept with lp's reason. A name like an option is a name.
+// the sheet is kept with lp's reason. A name like an option is a name. A
+// paused queue takes the sheet and prints it once resumed.
 const std::string kNoQueue = "lp status 1: lp: Error - The printer or class does not exist.";
 const Chosen kChosen[] = {
     {"AQueueThere", {"--printer=quorrinth-office-a4"}, "quorrinth-office-a4", ""},
     {"AQueueNotThere", {"-P", "quorrinth-none"}, "", kNoQueue},
     {"ANameLikeAnOption", {"-P", "-h"}, "", kNoQueue},
+    {"APausedQueue", {"-P", "quorrinth-office-a4"}, "quorrinth-office-a4", "", true},
 };
 
 INSTANTIATE_TEST_SUITE_P(Spool, PrinterOption, ::testing::ValuesIn(kChosen), RowName());

@@ -64,7 +64,8 @@ TEST(Terminal, IsAsBeforeAfterANormalEnd) {
     EXPECT_EQ(s.stty(), s.stty_before());
     EXPECT_TRUE(s.cursor_visible());
     EXPECT_EQ(s.text_at(1, 6, 18), "PRINTING:     Bob ");
-    EXPECT_EQ(s.stderr_text(), saved_line(s.cwd() + "/Bob.txt", "there is no lp command"));
+    EXPECT_EQ(s.stderr_text(),
+              saved_line(s.cwd() + "/Bob.txt", "there is no lp command; install the cups-client package"));
 }
 
 // The reason stands on a line of its own under the title screen's
@@ -394,7 +395,8 @@ TEST(Terminal, RedirectedStandardOutputGetsOnlyThePlainText) {
     EXPECT_NE(out.find("Quorrinth Workshop"), std::string::npos);
     EXPECT_EQ(out.find("quorrinth: "), std::string::npos) << "where the sheet went is for standard error";
     EXPECT_EQ(s.text_at(1, 8, 22), "Sheet saved in Ael.txt");
-    EXPECT_EQ(s.stderr_text(), saved_line(s.cwd() + "/Ael.txt", "there is no lp command"));
+    EXPECT_EQ(s.stderr_text(),
+              saved_line(s.cwd() + "/Ael.txt", "there is no lp command; install the cups-client package"));
 }
 
 TEST(Terminal, KeysPipedWithNoTerminalAtAll) {
@@ -412,7 +414,8 @@ TEST(Terminal, KeysPipedWithNoTerminalAtAll) {
     pclose(p);
     EXPECT_EQ(std::string(buf), std::to_string(kKeptStatus) + "\n");
     EXPECT_EQ(read_file(dir + "/Ael.txt"), elf_sheet());
-    EXPECT_EQ(read_file(dir + "/err"), saved_line(dir + "/Ael.txt", "there is no lp command"));
+    EXPECT_EQ(read_file(dir + "/err"),
+              saved_line(dir + "/Ael.txt", "there is no lp command; install the cups-client package"));
     EXPECT_EQ(read_file(dir + "/out").rfind(" \n\n\n\nDo you want", 0), 0u);
     std::system(("rm -rf " + dir).c_str());
 }
