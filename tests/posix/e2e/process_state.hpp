@@ -275,6 +275,53 @@ inline bool session_holds(pid_t leader, const std::string& name) {
     return false;
 }
 
+// The children of `pid`, in the order they came.
+inline std::vector<pid_t> children_of(pid_t pid) {
+    std::istringstream in(
+        process_detail::read_text(process_detail::proc_of(pid) + "/task/" + std::to_string(pid) + "/children"));
+    std::vector<pid_t> ids;
+    for (pid_t id = 0; in >> id;) ids.push_back(id);
+    return ids;
+}
+
+// The child of `parent` that runs the program `name`, or -1.
+inline pid_t child_named(pid_t parent, const std::string& name) {
+    for (pid_t child : children_of(parent)) {
+        if (process_detail::read_text(process_detail::proc_of(child) + "/comm") == name + "\n") return child;
+    }
+    return -1;
+}
+
+// The state letter of `pid` as /proc tells it: S asleep, T stopped, Z
+// ended and not yet waited for.
+inline char state_of(pid_t pid) { return process_detail::stat_of(pid).state; }
+
+// Whether `pid` is asleep in poll (whatever its time-out).
+inline bool asleep_in_poll(pid_t pid) {
+    constexpr const char* kPoll = "7 ";  // the system call's number, as /proc/PID/syscall begins
+    return state_of(pid) == 'S' &&
+           process_detail::read_text(process_detail::proc_of(pid) + "/syscall").starts_with(kPoll);
+}
+
+// A process's own counts of its input and output, from the kernel: the
+// bytes its reads took, and its write calls (also those that failed).
+struct ProcessIo {
+    long long bytes_read = -1;
+    long long write_calls = -1;
+};
+
+inline ProcessIo io_of(pid_t pid) {
+    ProcessIo io;
+    std::istringstream in(process_detail::read_text(process_detail::proc_of(pid) + "/io"));
+    std::string key;
+    long long value = 0;
+    while (in >> key >> value) {
+        if (key == "rchar:") io.bytes_read = value;
+        if (key == "syscw:") io.write_calls = value;
+    }
+    return io;
+}
+
 // Whether `pid` alone is asleep where a settled session may be: the
 // quick look before the session's.
 inline bool may_be_settled(pid_t pid, const SessionInputs& inputs) {

@@ -22,7 +22,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <string_view>
@@ -498,29 +497,9 @@ void PtySession::shell_says(const std::string& text) {
     if (said) catch_up();
 }
 
-PtySession::Io PtySession::io() const {
-    Io io;
-    std::ifstream in("/proc/" + std::to_string(program_) + "/io");
-    std::string key;
-    long long value = 0;
-    while (in >> key >> value) {
-        if (key == "rchar:") io.bytes_read = value;
-        if (key == "syscw:") io.write_calls = value;
-    }
-    return io;
-}
-
 int PtySession::unread_keys() const {
     int n = -1;
     return ioctl(slave_, FIONREAD, &n) == 0 ? n : -1;
-}
-
-std::vector<pid_t> PtySession::children() const {
-    std::ifstream in("/proc/" + std::to_string(program_) + "/task/" + std::to_string(program_) + "/children");
-    std::vector<pid_t> ids;
-    pid_t id = 0;
-    while (in >> id) ids.push_back(id);
-    return ids;
 }
 
 std::string PtySession::row(int y) const {

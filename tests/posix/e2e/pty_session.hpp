@@ -89,18 +89,13 @@ public:
     // program wrote), and reads until it has come.
     void shell_says(const std::string& text);
 
-    // The program's own counts of its input and output, from the kernel:
-    // the bytes its reads took, and its write calls (also those that the
-    // terminal refused).
-    struct Io {
-        long long bytes_read = -1;
-        long long write_calls = -1;
-    };
-    Io io() const;
+    // The program's own counts of its input and output (also the write
+    // calls that the terminal refused).
+    ProcessIo io() const { return io_of(program_); }
     // Keys typed on the terminal that the program has not read yet.
     int unread_keys() const;
     // The ids of the program's child processes (lp while it prints).
-    std::vector<pid_t> children() const;
+    std::vector<pid_t> children() const { return children_of(program_); }
 
     std::string row(int y) const;  // row y (from 1) as UTF-8
     std::string text_at(int x, int y, std::size_t n) const;
