@@ -335,10 +335,23 @@ TEST(Terminal, ShrunkDuringTheRunItAsksToBeEnlargedAndHoldsTheKeys) {
     EXPECT_EQ(s.stty(), s.stty_before());
 }
 
+// When the program hears of a resize that comes while lp keeps the sheet:
+// in lp's wait, or only once lp has ended, in the closing notice's write.
+enum class Heard { InLpsWait, OnceLpHasEnded };
+
+struct ResizeCase {
+    const char* name;
+    Heard heard;
+};
+
+std::ostream& operator<<(std::ostream& os, const ResizeCase& c) { return os << c.name; }
+
+class NoticeThroughAnotherProgram : public ::testing::TestWithParam<ResizeCase> {};
+
 // quorrinth | cat: cat writes the closing notice on the same terminal. It
 // follows the last screen, and nothing of the program paints over it, not
 // even the repaint owed to a resize while the sheet printed.
-TEST(Terminal, TheNoticeThroughAnotherProgramIsNotPaintedOver) {
+TEST_P(NoticeThroughAnotherProgram, IsNotPaintedOver) {
     SessionOptions o;
     o.lp = WaitingLp::kScript;
     o.argv = {"/bin/sh", "-c", "\"$0\" | /bin/cat", program_path()};
@@ -359,8 +372,27 @@ TEST(Terminal, TheNoticeThroughAnotherProgramIsNotPaintedOver) {
     s.type("5");
     ASSERT_TRUE(s.wait_for_text(1, 6, "PRINTING:     Ael"));
     ASSERT_TRUE(lp.waits(s));
-    s.resize(90, 30);
-    ASSERT_TRUE(lp.let_go());
+    const pid_t program = child_named(s.pid(), "quorrinth");
+    ASSERT_GT(program, 0);
+    if (GetParam().heard == Heard::InLpsWait) {
+        // The signal's byte is all that the program reads meanwhile.
+        const long long before = io_of(program).bytes_read;
+        s.resize(90, 30);
+        ASSERT_TRUE(s.wait_until([&] { return io_of(program).bytes_read > before; }, kWaitMs, "the resize heard"));
+        ASSERT_TRUE(lp.let_go());
+    } else {
+        // Stopped asleep in the wait, it hears of the resize (and of its
+        // resume) only when it wakes, and then finds lp ended.
+        const pid_t spool = child_named(program, "lp");
+        ASSERT_GT(spool, 0);
+        ASSERT_TRUE(s.wait_until([&] { return asleep_in_poll(program); }, kWaitMs, "the program asleep in poll"));
+        kill(program, SIGSTOP);
+        ASSERT_TRUE(s.wait_until([&] { return state_of(program) == 'T'; }, kWaitMs, "the program stopped"));
+        s.resize(90, 30);
+        ASSERT_TRUE(lp.let_go());
+        ASSERT_TRUE(s.wait_until([&] { return state_of(spool) == 'Z'; }, kWaitMs, "lp ended"));
+        kill(program, SIGCONT);
+    }
     EXPECT_TRUE(s.exits_with(0));
     EXPECT_EQ(read_file(s.cwd() + "/job"), elf_sheet());
     EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");
@@ -370,6 +402,11 @@ TEST(Terminal, TheNoticeThroughAnotherProgramIsNotPaintedOver) {
     EXPECT_EQ(s.cursor_y(), 20);
     EXPECT_EQ(s.cursor_x(), 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Terminal, NoticeThroughAnotherProgram,
+                         ::testing::Values(ResizeCase{"AResizeHeardInLpsWait", Heard::InLpsWait},
+                                           ResizeCase{"AResizeHeardOnceLpHasEnded", Heard::OnceLpHasEnded}),
+                         RowName());
 
 TEST(Terminal, A24RowTerminalIsEnough) {
     SessionOptions o;
