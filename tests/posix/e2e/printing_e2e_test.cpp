@@ -198,11 +198,16 @@ TEST_P(PrintingSignal, EndsTheRunOnceTheSheetIsSafe) {
     s.type("5");
     ASSERT_TRUE(s.wait_for_text(1, 6, "PRINTING:"));
     ASSERT_TRUE(lp.waits(s));
+    // Heard before lp goes: the program reads its signal's byte in lp's
+    // wait, and reads nothing else there. A typed Ctrl-C reaches it only
+    // once the terminal has taken the key in, in its own time.
+    const long long before = s.io().bytes_read;
     if (sig == SIGINT) {
         s.type("\x03");  // to the terminal's foreground: the program, not lp
     } else {
         s.signal(sig);
     }
+    ASSERT_TRUE(s.wait_until([&] { return s.io().bytes_read > before; }, kWaitMs, "the signal heard"));
     ASSERT_TRUE(lp.let_go());
     EXPECT_TRUE(s.killed_by(sig));  // after lp has ended
     EXPECT_EQ(read_file(s.cwd() + "/job"), elf_sheet());
