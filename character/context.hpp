@@ -1,6 +1,8 @@
 // What every step reaches: the record and the platform of the run.
 #pragma once
 
+#include <optional>
+
 #include "character/random.hpp"
 #include "character/record.hpp"
 #include "console/clock.hpp"
@@ -15,8 +17,8 @@ struct Context {
     Clock& clock;
     PrinterDevice& printer;  // the sheet goes here, through the printer library
     Random random{};
-    std::int64_t seeded_second = 0;  // the clock's second at the last reseed
-    PrintOutcome print_outcome{};    // where the sheet went, once it is printed
+    std::int64_t seeded_second = 0;               // the clock's second at the last reseed
+    std::optional<PrintOutcome> print_outcome{};  // where the sheet went, once it is printed
 
     // Seeds the generator with the low 16 bits of the clock's seconds.
     void reseed() {

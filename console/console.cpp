@@ -32,7 +32,7 @@ bool is_backspace(const Key& k) { return k.kind == Key::Kind::Char && (k.code ==
 
 }  // namespace
 
-RunEnd input_ended() { return RunEnd{1, "quorrinth: the input ended before the character was finished", 0}; }
+RunEnd input_ended() { return RunEnd::failure("quorrinth: the input ended before the character was finished"); }
 
 Console::Console(KeySource& keys, Display* display, Output* output) : keys_(keys), display_(display), output_(output) {}
 

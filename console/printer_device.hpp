@@ -3,18 +3,59 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace quorrinth {
 
-// Where a finished sheet went, told under the printing notice.
-struct PrintOutcome {
-    std::string notice;  // a line for the screen; empty when the spool took the sheet
-    std::string report;  // a line for standard error once the run is over: where the sheet went
-    std::string error;   // a line for standard error when the sheet was not kept
-    std::string sheet;   // then the sheet itself, for standard error, its control characters made visible
-    int signal = 0;      // a signal that ended the run while the sheet printed
-    bool ok = true;      // false: the sheet was neither printed nor kept in a file
-    bool kept = false;   // the sheet was kept in a file instead of going where it was sent
+// What became of a sheet given to a printer device, with what each case
+// tells: printed (and where), kept in a file instead (where, and why it
+// was not printed), or lost (why, and the sheet itself). The signal that
+// ended the run while the sheet printed goes with any of them.
+class PrintOutcome {
+public:
+    enum class Fate { printed, kept, lost };
+
+    // Printed, or written into the file the user named; `report`, when
+    // there is one, is the line for stderr that says where it went.
+    static PrintOutcome printed(std::string report = {}) { return {Fate::printed, {}, std::move(report), {}, {}}; }
+    // Kept in a file instead: `notice` for the screen, `report` for stderr.
+    static PrintOutcome kept(std::string notice, std::string report) {
+        return {Fate::kept, std::move(notice), std::move(report), {}, {}};
+    }
+    // Neither printed nor kept: `notice` for the screen, and for stderr
+    // `error`, then `sheet`, its control characters made visible.
+    static PrintOutcome lost(std::string notice, std::string error, std::string sheet) {
+        return {Fate::lost, std::move(notice), {}, std::move(error), std::move(sheet)};
+    }
+
+    Fate fate() const { return fate_; }
+    // The line for the screen under the printing notice; "" when printed.
+    const std::string& notice() const { return notice_; }
+    // The line for stderr once the run is over, where the sheet went; ""
+    // when lost.
+    const std::string& report() const { return report_; }
+    // For a lost sheet, the line for stderr and the sheet that follows it;
+    // "" otherwise.
+    const std::string& error() const { return error_; }
+    const std::string& sheet() const { return sheet_; }
+    // The signal that ended the run while the sheet printed, or 0.
+    int signal() const { return signal_; }
+    void set_signal(int signal) { signal_ = signal; }
+
+private:
+    PrintOutcome(Fate fate, std::string notice, std::string report, std::string error, std::string sheet)
+        : fate_(fate),
+          notice_(std::move(notice)),
+          report_(std::move(report)),
+          error_(std::move(error)),
+          sheet_(std::move(sheet)) {}
+
+    Fate fate_;
+    std::string notice_;
+    std::string report_;
+    std::string error_;
+    std::string sheet_;
+    int signal_ = 0;
 };
 
 // What a device says while it prints, having no screen of its own: that

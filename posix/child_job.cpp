@@ -49,27 +49,30 @@ int open_exit_watch(pid_t pid) {
 #endif
 }
 
-// Reaps `pid` if it has ended.
-bool reaped(pid_t pid, int& status) {
+// What the wait for a program found.
+enum class Reaped {
+    running,    // it has not ended
+    ended,      // it ended, and its wait status is read
+    elsewhere,  // another wait reaped it: nothing is left to wait for
+};
+
+// Reaps `pid` if it has ended, its wait status into `status`.
+Reaped reap(pid_t pid, int& status) {
     for (;;) {
         const pid_t r = waitpid(pid, &status, WNOHANG);
-        if (r == pid) return true;
+        if (r == pid) return Reaped::ended;
         if (r < 0 && errno == EINTR) continue;
-        if (r < 0) {
-            status = kStatusLost;
-            return true;  // nothing left to wait for
-        }
-        return false;
+        return r < 0 ? Reaped::elsewhere : Reaped::running;
     }
 }
 
 bool wait_for_exit(pid_t pid, int exit_watch, int& status, int ms) {
     for (; ms > 0; ms -= kSliceMs) {
-        if (reaped(pid, status)) return true;
+        if (reap(pid, status) != Reaped::running) return true;
         pollfd p{exit_watch, POLLIN, 0};
         poll(&p, exit_watch >= 0 ? 1 : 0, kSliceMs);
     }
-    return reaped(pid, status);
+    return reap(pid, status) != Reaped::running;
 }
 
 // Ends the program and whatever it started (its process group), politely
@@ -109,9 +112,9 @@ struct ChildPipes {
     ChildPipes& operator=(const ChildPipes&) = delete;
 
     // Starts the program with the job on its standard input and its
-    // standard output and error to us; -1 with `end.reason` when it cannot
-    // be started.
-    pid_t start(const std::vector<std::string>& args, ChildEnd& end) {
+    // standard output and error to us; -1 with `reason`, and the error
+    // that stopped it in `error`, when it cannot be started.
+    pid_t start(const std::vector<std::string>& args, std::string& reason, int& error) {
         // Each end for the child: its standard input, output and error.
         std::array<int, 2> in = {-1, -1};
         std::array<int, 2> said = {-1, -1};
@@ -129,7 +132,8 @@ struct ChildPipes {
         };
         if (!make_pipe(in.data()) || !make_pipe(said.data()) || (most > 0 && !make_pipe(out.data())) ||
             !never_blocks(in[1]) || !never_blocks(said[0]) || !never_blocks(out[0])) {
-            end.reason = "cannot start " + args[0] + ": " + std::strerror(errno);
+            error = errno;
+            reason = "cannot start " + args[0] + ": " + std::strerror(error);
             close_all();
             return -1;
         }
@@ -165,8 +169,8 @@ struct ChildPipes {
         posix_spawn_file_actions_destroy(&actions);
         posix_spawnattr_destroy(&attr);
         if (rc != 0) {
-            end.missing = rc == ENOENT;
-            end.reason = start_failure(args[0], rc);
+            error = rc;
+            reason = start_failure(args[0], rc);
             close_all();
             return -1;
         }
@@ -236,13 +240,11 @@ private:
 
 ChildEnd run_child_job(const ChildJob& job, std::string_view input, const SignalWatch& signals,
                        const std::function<void()>& waiting) {
-    (void)std::signal(SIGPIPE, SIG_IGN);  // the program may go away; its pipe then says EPIPE
-    (void)std::signal(SIGCHLD, SIG_DFL);  // ignored, it would be reaped unseen and its status lost
-    ChildEnd end;
     ChildPipes child(input, job.most_output);
-    const pid_t pid = child.start(job.argv, end);
-    if (pid < 0) return end;
-    end.started = true;
+    std::string reason;
+    int error = 0;
+    const pid_t pid = child.start(job.argv, reason, error);
+    if (pid < 0) return ChildEnd::not_started(std::move(reason), error == ENOENT);
 
     // The wait is for the program itself, not for the end of its output,
     // which a child it left behind may hold open.
@@ -251,16 +253,17 @@ ChildEnd run_child_job(const ChildJob& job, std::string_view input, const Signal
     int remaining = job.bound_ms;
     int waited = 0;  // counted as the bound is
     bool told = false;
+    int ending = 0;  // a signal that ended the run meanwhile
     // A signal that ends the run: the program gets a short grace.
     const auto hear_signals = [&] {
-        if (end.signal != 0 || !signals.take) return;
-        end.signal = signals.take();
-        if (end.signal != 0) remaining = std::min(remaining, job.grace_ms);
+        if (ending != 0 || !signals.take) return;
+        ending = signals.take();
+        if (ending != 0) remaining = std::min(remaining, job.grace_ms);
     };
     child.send();
-    bool exited = reaped(pid, status);
-    while (!exited) {
-        const int signal_fd = end.signal == 0 && signals.fd ? signals.fd() : -1;
+    Reaped reaped = reap(pid, status);
+    while (reaped == Reaped::running) {
+        const int signal_fd = ending == 0 && signals.fd ? signals.fd() : -1;
         pollfd fds[5];
         nfds_t n = 0;
         const auto watch = [&](int fd, short events) {
@@ -280,27 +283,35 @@ ChildEnd run_child_job(const ChildJob& job, std::string_view input, const Signal
         if (w >= 0 && fds[w].revents != 0) child.send();
         if ((r >= 0 && fds[r].revents != 0) || (o >= 0 && fds[o].revents != 0)) child.read_available();
         if (s >= 0 && (fds[s].revents & POLLIN) != 0) hear_signals();
-        exited = reaped(pid, status);
-        if (!exited && !told && end.signal == 0 && job.tell_wait_ms > 0 && waited >= job.tell_wait_ms && waiting) {
+        reaped = reap(pid, status);
+        if (reaped == Reaped::running && !told && ending == 0 && job.tell_wait_ms > 0 && waited >= job.tell_wait_ms &&
+            waiting) {
             told = true;
             waiting();
             // What is told may have taken a signal that came meanwhile.
             hear_signals();
         }
-        if (!exited && (remaining <= 0 || child.too_much)) {
+        if (reaped == Reaped::running && (remaining <= 0 || child.too_much)) {
             end_child(pid, exit_watch);
             break;
         }
     }
     close_fd(exit_watch);
-    if (exited) child.read_available();  // what it said and made before it ended, without waiting for more
-    end.ended = exited && !child.too_much;
-    end.too_much = child.too_much;
-    end.status = status;
-    end.took_all = child.took_all();
-    end.said = std::move(child.said);
-    end.output = std::move(child.output);
-    return end;
+    // What it said and made before it ended, without waiting for more.
+    if (reaped != Reaped::running) child.read_available();
+    ChildWork work{child.took_all(), std::move(child.said), std::move(child.output), ending};
+    if (child.too_much) return ChildEnd::made_too_much(std::move(work));
+    switch (reaped) {
+    case Reaped::ended: return ChildEnd::reaped(status, std::move(work));
+    case Reaped::elsewhere: return ChildEnd::reaped_elsewhere(std::move(work));
+    case Reaped::running: break;
+    }
+    return ChildEnd::timed_out(std::move(work));
+}
+
+ChildEnd ChildEnd::reaped(int wait_status, ChildWork work) {
+    if (WIFSIGNALED(wait_status)) return {Way::killed, WTERMSIG(wait_status), {}, std::move(work)};
+    return {Way::exited, WEXITSTATUS(wait_status), {}, std::move(work)};
 }
 
 std::string find_on_path(const std::string& name) {

@@ -1,7 +1,5 @@
 #include "posix/lp_job.hpp"
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <string_view>
 #include <vector>
@@ -51,9 +49,8 @@ bool queue_is_paused(const LpRequest& request, const std::string& said, const Si
                              request.grace_ms,
                              kMostOptions};
     const ChildEnd state = run_child_job(lpoptions, {}, signals);
-    if (signal == 0) signal = state.signal;
-    return state.ended && state.status != kStatusLost && WIFEXITED(state.status) && WEXITSTATUS(state.status) == 0 &&
-           queue_paused(state.output);
+    if (signal == 0) signal = state.signal();
+    return state.succeeded() && queue_paused(state.output());
 }
 
 }  // namespace
@@ -64,22 +61,32 @@ LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWa
     child.tell_wait_ms = request.tell_wait_ms;
     const ChildEnd lp = run_child_job(child, sheet, signals, waiting);
     LpResult job;
-    job.signal = lp.signal;
-    if (!lp.started) {
-        job.reason = lp.reason;
-        if (lp.missing && find_on_path("lp").empty()) job.reason = with_package_advice(job.reason, kLpPackage);
-    } else if (!lp.ended) {
-        job.reason = lp.signal != 0 ? "the run ended before lp had finished" : "the print spool did not answer";
-        if (const std::string line = last_error_line(lp.said); !line.empty()) job.reason += ": " + line;
-    } else if (lp.status == kStatusLost) {
-        job.reason = "how lp ended is not known";
-    } else if (WIFEXITED(lp.status) && WEXITSTATUS(lp.status) == 0 && lp.took_all) {
-        job.printed = true;
-        job.paused = job.signal == 0 && queue_is_paused(request, lp.said, signals, job.signal);
-    } else {
-        job.reason = failure_reason(lp.status, lp.took_all, lp.said);
+    job.signal = lp.signal();
+    switch (lp.way()) {
+    case ChildEnd::Way::not_started:
+    case ChildEnd::Way::not_found:
+        job.reason = lp.reason();
+        if (lp.way() == ChildEnd::Way::not_found && find_on_path("lp").empty()) {
+            job.reason = with_package_advice(job.reason, kLpPackage);
+        }
+        break;
+    case ChildEnd::Way::timed_out:
+    case ChildEnd::Way::too_much:
+        job.reason = lp.signal() != 0 ? "the run ended before lp had finished" : "the print spool did not answer";
+        if (const std::string line = last_error_line(lp.said()); !line.empty()) job.reason += ": " + line;
+        break;
+    case ChildEnd::Way::unknown: job.reason = "how lp ended is not known"; break;
+    case ChildEnd::Way::exited:
+    case ChildEnd::Way::killed:
+        if (lp.succeeded() && lp.took_all()) {
+            const bool paused = job.signal == 0 && queue_is_paused(request, lp.said(), signals, job.signal);
+            job.fate = paused ? LpResult::Fate::held : LpResult::Fate::queued;
+        } else {
+            job.reason = failure_reason(lp);
+        }
+        break;
     }
-    if (lp.ended) job.said = lp.said;
+    if (lp.ended_by_itself()) job.said = lp.said();
     return job;
 }
 

@@ -13,11 +13,15 @@ namespace quorrinth {
 
 // What became of one job.
 struct LpResult {
-    bool printed = false;  // lp took the whole sheet and ended well
-    bool paused = false;   // and the queue that took it is paused: it prints once resumed
-    std::string said;      // the end of what lp said, its reply
-    std::string reason;    // why not, when not printed
-    int signal = 0;        // a signal that ended the run while lp worked
+    enum class Fate {
+        failed,  // not printed: `reason` says why
+        queued,  // lp took the whole sheet and ended well
+        held,    // so, but the queue that took it is paused: it prints once resumed
+    };
+    Fate fate = Fate::failed;
+    std::string said;    // the end of what lp said, its reply
+    std::string reason;  // why it failed
+    int signal = 0;      // a signal that ended the run while lp worked
 };
 
 // What lp is asked to do.

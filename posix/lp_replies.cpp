@@ -1,7 +1,5 @@
 #include "posix/lp_replies.hpp"
 
-#include <sys/wait.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -116,17 +114,17 @@ std::string with_package_advice(std::string reason, std::string_view package) {
     return reason + "; install the " + std::string(package) + " package";
 }
 
-std::string failure_reason(int status, bool took_all, const std::string& said, std::string_view program) {
+std::string failure_reason(const ChildEnd& end, std::string_view program) {
     std::string reason(program);
-    if (WIFSIGNALED(status)) {
-        reason += " killed by signal " + std::to_string(WTERMSIG(status));
-        if (const char* name = strsignal(WTERMSIG(status))) reason += std::string(" (") + name + ")";
-    } else if (WEXITSTATUS(status) != 0) {
-        reason += " status " + std::to_string(WEXITSTATUS(status));
-    } else if (!took_all) {
+    if (end.way() == ChildEnd::Way::killed) {
+        reason += " killed by signal " + std::to_string(end.code());
+        if (const char* name = strsignal(end.code())) reason += std::string(" (") + name + ")";
+    } else if (end.code() != 0) {
+        reason += " status " + std::to_string(end.code());
+    } else if (!end.took_all()) {
         reason += " ended before it took the whole sheet";
     }
-    const std::string line = last_error_line(said);
+    const std::string line = last_error_line(end.said());
     if (!line.empty()) reason += ": " + line;
     return reason;
 }

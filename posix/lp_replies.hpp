@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "posix/child_job.hpp"
+
 namespace quorrinth {
 
 // The last line lp said that is not a warning ("lp: Warning - ..."),
@@ -34,8 +36,9 @@ std::string sent_report(const std::string& said, bool paused = false);
 // the NAME package", with no full stop of the reason's before the ';'.
 std::string with_package_advice(std::string reason, std::string_view package);
 
-// Why lp (or another `program` run for a job) failed, from its wait
-// status, whether it took the whole sheet, and what it said last.
-std::string failure_reason(int status, bool took_all, const std::string& said, std::string_view program = "lp");
+// Why lp (or another `program` run for a job), having ended by itself as
+// `end` says, failed: how it ended, whether it took the whole sheet, and
+// what it said last.
+std::string failure_reason(const ChildEnd& end, std::string_view program = "lp");
 
 }  // namespace quorrinth

@@ -12,6 +12,7 @@
 
 #include "console/console.hpp"
 #include "console/terminate_handler.hpp"
+#include "posix/exit_status.hpp"
 #include "posix/file_maker.hpp"
 #include "posix/pdf_device.hpp"
 #include "posix/spool_device.hpp"
@@ -48,14 +49,14 @@ std::array<bool, 3> fill_closed_descriptors() {
     return closed;
 }
 
-int run(const quorrinth::Invocation& invocation) {
+quorrinth::RunEnd run(const quorrinth::Invocation& invocation) {
     using namespace quorrinth;
     const std::array<bool, 3> closed = fill_closed_descriptors();
     RealTerminalSystem system;
     Terminal terminal(system);
     if (auto problem = terminal.refusal()) {
         (void)std::fprintf(stderr, "%s\n", problem->c_str());
-        return 1;
+        return RunEnd::failure();
     }
     StandardOutput out(terminal, system);
     Console console(terminal, terminal.has_display() ? &terminal : nullptr,
@@ -69,7 +70,7 @@ int run(const quorrinth::Invocation& invocation) {
                             try {
                                 terminal.end_if_interrupted_in_background_wait();
                             } catch (const RunEnd& end) {
-                                return end.signal;
+                                return end.signal();
                             }
                             return 0;
                         }};
@@ -97,10 +98,10 @@ int run(const quorrinth::Invocation& invocation) {
 int main(int argc, char** argv) {
     std::set_terminate(quorrinth::end_on_uncaught_exception);  // the run's own last words
     const quorrinth::Invocation invocation = quorrinth::read_command_line(argc, argv);
-    if (invocation.action == quorrinth::Invocation::Action::Run) return run(invocation);
+    if (invocation.action == quorrinth::Invocation::Action::Run) return quorrinth::exit_status(run(invocation));
     // --help, --version and a wrong command line: answered without a
     // terminal, a file or a run.
-    return quorrinth::answer_command_line(
+    return quorrinth::exit_status(quorrinth::answer_command_line(
         invocation, quorrinth::usage(), [](std::string_view text) { return quorrinth::write_all(STDOUT_FILENO, text); },
-        [](std::string_view line) { (void)quorrinth::write_all(STDERR_FILENO, std::string(line) + "\n"); });
+        [](std::string_view line) { (void)quorrinth::write_all(STDERR_FILENO, std::string(line) + "\n"); }));
 }

@@ -113,6 +113,8 @@ void SignalBridge::start() {
     }
     set_handler(system_, SIGPIPE, SIG_IGN);
     set_handler(system_, SIGXFSZ, SIG_IGN);  // a file size limit fails the write instead of killing
+    // Ignored, a child program (lp) would be reaped unseen and its status lost.
+    set_handler(system_, SIGCHLD, SIG_DFL);
 }
 
 void SignalBridge::catch_faults(int fd, const termios* found) {

@@ -28,8 +28,9 @@ public:
 
     // Catches the signals from outside that end a run (those ignored when
     // the program started stay ignored), a stop, a resume and a resize,
-    // and ignores a broken pipe and a file grown too large (the write
-    // fails instead).
+    // ignores a broken pipe and a file grown too large (the write fails
+    // instead), and sets a child's end to its default, so that the child
+    // programs of the run can be waited for.
     void start();
     // From here on a fault writes the bytes of set_fault_bytes() on the
     // terminal `fd` and gives it the modes `found` (unless null) before it

@@ -23,13 +23,10 @@ PrintOutcome SpoolDevice::print(std::string_view title, std::string_view sheet) 
     };
     const LpResult job = run_lp({destination_, job_title(title), bound_ms_, grace_ms_, tell_wait_ms_}, sheet, signals_,
                                 waiting);
-    PrintOutcome outcome;
-    if (job.printed) {
-        outcome.report = sent_report(job.said, job.paused);
-    } else {
-        outcome = keep_unprinted(files_, folders_, title, sheet, job.reason);
-    }
-    outcome.signal = job.signal;
+    PrintOutcome outcome = job.fate == LpResult::Fate::failed
+                               ? keep_unprinted(files_, folders_, title, sheet, job.reason)
+                               : PrintOutcome::printed(sent_report(job.said, job.fate == LpResult::Fate::held));
+    outcome.set_signal(job.signal);
     return outcome;
 }
 

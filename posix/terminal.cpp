@@ -148,7 +148,7 @@ std::optional<RunEnd> Terminal::restore(bool early) {
     const int late = signals_.stop_catching();
     const int sig = ending_ != 0 ? ending_ : late;
     if (sig == 0) return std::nullopt;
-    return RunEnd{128 + sig, {}, sig};
+    return RunEnd::by_signal(sig);
 }
 
 // The terminal's content counts as unknown when not all of the bytes went;
@@ -262,7 +262,7 @@ int Terminal::signal_fd() { return SignalBridge::fd(); }
 
 void Terminal::end_if_interrupted() {
     read_signals();
-    if (ending_ != 0) throw RunEnd{128 + ending_, {}, ending_};
+    if (ending_ != 0) throw RunEnd::by_signal(ending_);
 }
 
 void Terminal::end_if_interrupted_in_wait() {

@@ -14,7 +14,7 @@ void TerminalRun::start_ending(bool early) {
 
 void TerminalRun::restore(RunEnd& end, bool early) {
     const auto late = terminal_.restore(early);
-    if (late && end.signal == 0) end.signal = late->signal;
+    if (late && end.way() != RunEnd::Way::interrupted) end = RunEnd::by_signal(late->signal(), end.message());
 }
 
 const char* TerminalRun::output_problem() const {
@@ -25,7 +25,7 @@ const char* TerminalRun::output_problem() const {
 void TerminalRun::finish(const RunEnd& end, const std::vector<std::string>& lines) {
     for (const std::string& line : lines) error_line(line);
     terminal_.flush();
-    if (end.signal != 0) end_by_signal(end.signal);
+    if (end.way() == RunEnd::Way::interrupted) end_by_signal(end.signal());
 }
 
 void TerminalRun::error_line(std::string line) {

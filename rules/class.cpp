@@ -163,9 +163,9 @@ const SubraceLine* subrace_menu(Context& c, const SubraceMenu& m) {
         con.offer(closed);
         con.getch();
     } catch (const RunEnd& end) {
-        if (end.signal != 0) throw;
+        if (end.way() == RunEnd::Way::interrupted) throw;
     }
-    throw RunEnd{1, {}, 0};
+    throw RunEnd::failure();
 }
 
 void class_menu(Context& c, std::span<const Offer> offers) {

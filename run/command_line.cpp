@@ -186,19 +186,19 @@ bool names_pdf(std::string_view file) {
                       [](char a, char b) { return std::tolower(static_cast<unsigned char>(a)) == b; });
 }
 
-int answer_command_line(const Invocation& invocation, std::string_view usage,
-                        const std::function<bool(std::string_view)>& write_out,
-                        const std::function<void(std::string_view)>& error_line) {
+RunEnd answer_command_line(const Invocation& invocation, std::string_view usage,
+                           const std::function<bool(std::string_view)>& write_out,
+                           const std::function<void(std::string_view)>& error_line) {
     if (invocation.action == Invocation::Action::Refuse) {
         error_line(invocation.message);
-        return kUsageStatus;
+        return RunEnd::wrong_command_line();
     }
     const std::string version = invocation.action == Invocation::Action::Version ? version_text() : std::string();
     if (!write_out(version.empty() ? usage : std::string_view(version))) {
         error_line("quorrinth: standard output could not be written");
-        return 1;
+        return RunEnd::failure();
     }
-    return 0;
+    return RunEnd::finished();
 }
 
 const char* const kUsageOfTheRun =

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "console/run_end.hpp"
+
 namespace quorrinth {
 
 // What the command line asks for.
@@ -27,9 +29,6 @@ struct Invocation {
 // ends in ".pdf", in any case.
 bool names_pdf(std::string_view file);
 
-// The exit status of a command line that is refused.
-inline constexpr int kUsageStatus = 2;
-
 // Reads the arguments after the program's name, GNU-style: every one is
 // read; -P NAME, -PNAME, --printer NAME and --printer=NAME; -o FILE,
 // -oFILE, --output FILE and --output=FILE; -h and --help, -V and
@@ -48,10 +47,12 @@ Invocation read_command_line(int argc, const char* const* argv, bool slash_help 
 // Answers a command line whose action is not Run, with no run: the help
 // (the host's `usage`) or the version through `write_out`, which returns
 // false when standard output did not take it all, or the refusal through
-// `error_line` (which ends the line). Returns the exit status.
-int answer_command_line(const Invocation& invocation, std::string_view usage,
-                        const std::function<bool(std::string_view)>& write_out,
-                        const std::function<void(std::string_view)>& error_line);
+// `error_line` (which ends the line). Returns how the answer ended: a
+// refusal ends as a wrong command line, a help or version that standard
+// output did not take as a failure.
+RunEnd answer_command_line(const Invocation& invocation, std::string_view usage,
+                           const std::function<bool(std::string_view)>& write_out,
+                           const std::function<void(std::string_view)>& error_line);
 
 // What every host's --help says of the run and its keys (the keys that
 // end or stop a run are the host's own).

@@ -4,8 +4,8 @@
 
 namespace quorrinth {
 
-int run(Context& c, RunHost& host) {
-    RunEnd end{0, {}, 0};
+RunEnd run(Context& c, RunHost& host) {
+    RunEnd end = RunEnd::finished();
     bool early = false;
     host.start();
     try {
@@ -23,16 +23,19 @@ int run(Context& c, RunHost& host) {
     c.console.present();
     host.restore(end, early);
     std::vector<std::string> lines;
-    if (!end.message.empty()) lines.push_back(end.message);
-    const std::string& report = c.print_outcome.report;
-    if (!report.empty() && host.reports_where_sheet_went()) lines.push_back(report);
+    if (!end.message().empty()) lines.push_back(end.message());
+    if (c.print_outcome && !c.print_outcome->report().empty() && host.reports_where_sheet_went()) {
+        lines.push_back(c.print_outcome->report());
+    }
     if (const char* problem = host.output_problem()) {
         lines.push_back(std::string("quorrinth: standard output ") + problem);
-        if (end.status == 0) end.status = 1;
+        if (end.way() == RunEnd::Way::finished) end = RunEnd::failure();
     }
-    if (end.status == 0 && c.print_outcome.kept) end.status = kKeptStatus;
+    if (end.way() == RunEnd::Way::finished && c.print_outcome && c.print_outcome->fate() == PrintOutcome::Fate::kept) {
+        end = RunEnd::kept_sheet();
+    }
     host.finish(end, lines);
-    return end.status;
+    return end;
 }
 
 }  // namespace quorrinth

@@ -10,11 +10,6 @@
 
 namespace quorrinth {
 
-// The exit status of a whole run whose sheet was kept in a file instead
-// of going where it was sent (the printer, or the file the user named),
-// so that a script can tell it from a sheet that got there (0).
-inline constexpr int kKeptStatus = 3;
-
 // What a host does at the points of a run that differ between platforms,
 // in the order run() calls them, each once at most.
 class RunHost {
@@ -34,7 +29,7 @@ public:
     //    the run ends (a signal or Ctrl-C that came meanwhile).
     virtual void restore(RunEnd& /*end*/, bool /*early*/) {}
     // 4. Whether standard error gets the line that says where the sheet
-    //    went (PrintOutcome::report): where no screen showed the notice, or
+    //    went (PrintOutcome::report()): where no screen showed the notice, or
     //    where the screen is given back with the platform.
     virtual bool reports_where_sheet_went() const = 0;
     // 5. What went wrong with standard output ("was closed", "could not be
@@ -42,17 +37,18 @@ public:
     virtual const char* output_problem() const { return nullptr; }
     // 6. Last: the lines for standard error, in order (why the run ended
     //    early, where the sheet went, what went wrong with standard
-    //    output), each to be ended by the host, and how the run ends: its
-    //    status, and the signal it ends by where that is not 0. Where a host
-    //    ends by the signal, run() does not return.
+    //    output), each to be ended by the host, and how the run ends.
+    //    Where a host ends by the signal that interrupted the run, run()
+    //    does not return.
     virtual void finish(const RunEnd& end, const std::vector<std::string>& lines) = 0;
 };
 
 // Starts the host, runs every step on `c`, shows the last screen, gives the
 // platform back, tells standard error why the run ended early, where the
-// sheet went and what went wrong with standard output, and returns the
-// exit status (or ends by the signal that ended the run): 1 for a problem
-// with standard output, else kKeptStatus for a kept sheet.
-int run(Context& c, RunHost& host);
+// sheet went and what went wrong with standard output, and returns how
+// the run ended (or ends by the signal that ended it): a whole run with a
+// problem with standard output failed; one whose sheet was kept in a file
+// instead of going where it was sent ends so, for a script to tell.
+RunEnd run(Context& c, RunHost& host);
 
 }  // namespace quorrinth

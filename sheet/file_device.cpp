@@ -11,11 +11,7 @@ PrintOutcome FileDevice::print(std::string_view title, std::string_view sheet) {
 PrintOutcome write_sheet_file(FileMaker& files, const std::string& path, std::string_view contents,
                               const SheetFolders& fallback, std::string_view name, std::string_view sheet) {
     std::string reason;
-    if (files.replace(path, contents, reason)) {
-        PrintOutcome outcome;
-        outcome.report = saved_report(files.full_path(path));
-        return outcome;
-    }
+    if (files.replace(path, contents, reason)) return PrintOutcome::printed(saved_report(files.full_path(path)));
     return keep_unprinted(files, fallback, name, sheet, reason);
 }
 

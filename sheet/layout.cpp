@@ -203,13 +203,13 @@ void print_sheet(Context& c) {
         c.print_outcome = p.finish(c.record.name);
         wait_line.take_back();
     }
-    const PrintOutcome& outcome = c.print_outcome;
-    if (!outcome.notice.empty()) {
+    const PrintOutcome& outcome = *c.print_outcome;
+    if (!outcome.notice().empty()) {
         // Broken between words; a line that fills the row has moved on to
         // the next by itself. A blank line parts it from what follows, the
         // closing notice.
         con.gotoxy(1, kOutcomeRow);
-        for (const std::string& line : wrap_words(outcome.notice, Screen::kCols)) {
+        for (const std::string& line : wrap_words(outcome.notice(), Screen::kCols)) {
             con.cprintf("%s", line.c_str());
             if (con.screen().x() != 1) con.cprintf("\r\n");
         }
@@ -217,10 +217,10 @@ void print_sheet(Context& c) {
     }
     // A sheet that no file took follows its line on standard error, once
     // the terminal is given back.
-    std::string message = outcome.error;
-    if (!outcome.sheet.empty()) message += "\n" + outcome.sheet;
-    if (outcome.signal != 0) throw RunEnd{128 + outcome.signal, message, outcome.signal};
-    if (!outcome.ok) throw RunEnd{1, message, 0};
+    std::string message = outcome.error();
+    if (!outcome.sheet().empty()) message += "\n" + outcome.sheet();
+    if (outcome.signal() != 0) throw RunEnd::by_signal(outcome.signal(), message);
+    if (outcome.fate() == PrintOutcome::Fate::lost) throw RunEnd::failure(message);
 }
 
 }  // namespace quorrinth

@@ -116,21 +116,16 @@ namespace {
 // error; or, when no folder took it, the sheet itself.
 PrintOutcome unprinted(const KeptSheet& kept, std::string_view reason, std::string_view sheet,
                        std::string_view full_path) {
-    PrintOutcome outcome;
     const std::string why = " (" + visible(reason) + ")";
     if (kept.kept()) {
-        outcome.kept = true;
-        outcome.notice = "Sheet saved in " + visible(kept.path) + why;
-        outcome.report = saved_report(full_path.empty() ? kept.path : full_path) + why;
-    } else {
-        // The sheet itself, where the user can still copy it from.
-        outcome.ok = false;
-        outcome.notice = "The sheet could not be printed or saved: it is on standard error.";
-        outcome.error = "quorrinth: the sheet could not be printed" + why + " or saved (" + visible(kept.reason) +
-                        "); here it is:";
-        outcome.sheet = visible(sheet, true);
+        return PrintOutcome::kept("Sheet saved in " + visible(kept.path) + why,
+                                  saved_report(full_path.empty() ? kept.path : full_path) + why);
     }
-    return outcome;
+    // The sheet itself, where the user can still copy it from.
+    return PrintOutcome::lost(
+        "The sheet could not be printed or saved: it is on standard error.",
+        "quorrinth: the sheet could not be printed" + why + " or saved (" + visible(kept.reason) + "); here it is:",
+        visible(sheet, true));
 }
 
 }  // namespace

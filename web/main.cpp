@@ -3,6 +3,7 @@
 // starts the program's run again.
 #include <emscripten/emscripten.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -25,7 +26,8 @@ public:
     explicit PageRun(const quorrinth::Record& record) : record_(record) {}
     bool reports_where_sheet_went() const override { return false; }
     void finish(const quorrinth::RunEnd& end, const std::vector<std::string>&) override {
-        quorrinth_run_over(end.status == 0 ? 1 : 0, record_.class_text != nullptr ? record_.class_text : "");
+        quorrinth_run_over(end.way() == quorrinth::RunEnd::Way::finished ? 1 : 0,
+                           record_.class_text != nullptr ? record_.class_text : "");
     }
 
 private:
@@ -34,7 +36,7 @@ private:
 
 // One run, as a start of the program makes it: every object of it is
 // its own, the generator seeded from the clock as the run goes.
-int run() {
+quorrinth::RunEnd run() {
     using namespace quorrinth;
     quorrinth_run_begins();
     PageKeys keys;
@@ -53,4 +55,6 @@ int run() {
 
 extern "C" EMSCRIPTEN_KEEPALIVE void quorrinth_new_run() { run(); }
 
-int main() { return run(); }
+// The page's run finishes or fails, nothing else: its printer always
+// takes the sheet, and it has no signals and no command line.
+int main() { return run().way() == quorrinth::RunEnd::Way::finished ? EXIT_SUCCESS : EXIT_FAILURE; }

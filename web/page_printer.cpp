@@ -24,7 +24,7 @@ PrintOutcome PagePrinter::print(std::string_view title, std::string_view sheet) 
     const std::string name(title);
     quorrinth_show_sheet(reinterpret_cast<const unsigned char*>(sheet.data()), sheet.size(), file_name.c_str(),
                          name.c_str());
-    return {};
+    return PrintOutcome::printed();
 }
 
 }  // namespace quorrinth

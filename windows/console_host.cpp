@@ -1,7 +1,7 @@
 #include "windows/console_host.hpp"
 
 #include <algorithm>
-#include <atomic>
+#include <csignal>
 
 #include "console/run_end.hpp"
 #include "windows/cell_block.hpp"
@@ -10,51 +10,14 @@ namespace quorrinth {
 
 namespace {
 
-// The bridge from the control handler, which Windows runs on a thread of
-// its own, to the main thread's waits: the handler only records the
-// event and wakes the wait. These are the only values outside the run's
-// objects, as a control handler requires.
-constexpr DWORD kNoEvent = ~DWORD{0};
-std::atomic<DWORD> g_control{kNoEvent};
-HANDLE g_wake = nullptr;  // manual reset: set once a control event has come
-
-BOOL WINAPI on_control(DWORD type) {
-    if (type != CTRL_C_EVENT && type != CTRL_BREAK_EVENT && type != CTRL_CLOSE_EVENT) return FALSE;
-    DWORD none = kNoEvent;
-    g_control.compare_exchange_strong(none, type);
-    if (g_wake != nullptr) SetEvent(g_wake);
-    // Windows ends the process as soon as the handler returns from the
-    // closing of the window: the main thread gives the console back and
-    // ends it first.
-    if (type == CTRL_CLOSE_EVENT) Sleep(INFINITE);
-    return TRUE;
-}
-
 constexpr DWORD kKeyMode = ENABLE_PROCESSED_INPUT | ENABLE_WINDOW_INPUT;
 
-// The console's screen, or INVALID_HANDLE_VALUE when there is none.
-HANDLE open_screen() {
-    const HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   nullptr, OPEN_EXISTING, 0, nullptr);
+// The colours that the screen shows text in (light gray on black where
+// there is none).
+WORD colours_of(ConsoleSystem& system) {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (out != INVALID_HANDLE_VALUE && !GetConsoleScreenBufferInfo(out, &info)) {
-        CloseHandle(out);
-        return INVALID_HANDLE_VALUE;
-    }
-    return out;
-}
-
-// The colours that the screen `out` shows text in (light gray on black
-// where there is none).
-WORD colours_of(HANDLE out) {
-    CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (out == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(out, &info)) return 0x07;
+    if (!system.screen_info(info)) return 0x07;
     return info.wAttributes & 0xFF;
-}
-
-bool is_console(HANDLE handle) {
-    DWORD mode = 0;
-    return handle != nullptr && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode) != 0;
 }
 
 std::string too_small_text() {
@@ -64,23 +27,21 @@ std::string too_small_text() {
 
 }  // namespace
 
-WindowsConsole::WindowsConsole()
-    : out_(open_screen()),
-      in_(GetStdHandle(STD_INPUT_HANDLE)),
-      start_attributes_(colours_of(out_)),
-      console_input_(is_console(in_)),
-      stdout_is_display_(has_display() && is_console(GetStdHandle(STD_OUTPUT_HANDLE))) {
-    if (g_wake == nullptr) g_wake = CreateEventW(nullptr, TRUE, FALSE, nullptr);
-}
+WindowsConsole::WindowsConsole(ConsoleSystem& system)
+    : system_(system),
+      has_display_([&system] {
+          CONSOLE_SCREEN_BUFFER_INFO info{};
+          return system.screen_info(info);
+      }()),
+      start_attributes_(colours_of(system)),
+      console_input_(system.is_console(Stream::input)),
+      stdout_is_display_(has_display_ && system.is_console(Stream::output)) {}
 
-WindowsConsole::~WindowsConsole() {
-    restore(true);
-    if (out_ != INVALID_HANDLE_VALUE) CloseHandle(out_);
-}
+WindowsConsole::~WindowsConsole() { restore(true); }
 
 std::optional<WindowsConsole::Window> WindowsConsole::window() const {
     CONSOLE_SCREEN_BUFFER_INFO info{};
-    if (out_ == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(out_, &info)) return std::nullopt;
+    if (!system_.screen_info(info)) return std::nullopt;
     return Window{info.srWindow.Left, info.srWindow.Top, info.srWindow.Right - info.srWindow.Left + 1,
                   info.srWindow.Bottom - info.srWindow.Top + 1};
 }
@@ -95,21 +56,21 @@ std::optional<std::string> WindowsConsole::refusal() const {
 void WindowsConsole::start() {
     if (phase_ != Phase::Ready) return;
     phase_ = Phase::Running;
-    SetConsoleCtrlHandler(on_control, TRUE);
+    system_.catch_control_events();
     DWORD mode = 0;
-    if (console_input_ && GetConsoleMode(in_, &mode) && SetConsoleMode(in_, kKeyMode)) found_mode_ = mode;
-    if (!console_input_ && in_ != nullptr && in_ != INVALID_HANDLE_VALUE) {
-        bytes_ = std::make_unique<ByteReader>(in_);
-    } else if (!console_input_) {
-        queue_.end();  // no standard input at all
-    }
+    if (console_input_ && system_.get_modes(mode) && system_.set_modes(kKeyMode)) found_mode_ = mode;
+    if (!console_input_ && !system_.is_open(Stream::input)) queue_.end();  // no standard input at all
     CONSOLE_CURSOR_INFO cursor{};
-    if (has_display() && GetConsoleCursorInfo(out_, &cursor)) {
+    if (has_display() && system_.get_cursor(cursor)) {
         found_cursor_ = cursor;
         if (!cursor.bVisible) {
             cursor.bVisible = TRUE;
-            SetConsoleCursorInfo(out_, &cursor);
+            system_.set_cursor(cursor);
         }
+    }
+    if (has_display()) {
+        found_title_ = system_.title();
+        system_.set_title(kWindowTitle);
     }
     shows_ = Shows::Unknown;
 }
@@ -118,30 +79,28 @@ std::optional<RunEnd> WindowsConsole::restore(bool) {
     if (phase_ != Phase::Running) return std::nullopt;
     phase_ = Phase::Done;
     if (has_display()) {
-        SetConsoleTextAttribute(out_, start_attributes_);
-        if (found_cursor_) SetConsoleCursorInfo(out_, &*found_cursor_);
+        system_.set_attributes(start_attributes_);
+        if (found_cursor_) system_.set_cursor(*found_cursor_);
         if (last_ != nullptr) {
             // The prompt that follows goes under the last screen's cursor row.
             const int y = std::min(last_->y(), rows_);
-            SetConsoleCursorPosition(out_,
-                                     COORD{static_cast<SHORT>(shown_.left), static_cast<SHORT>(shown_.top + y - 1)});
-            DWORD written = 0;
-            if (last_->x() > 1) WriteConsoleW(out_, L"\r\n", 2, &written, nullptr);
+            system_.move_cursor(COORD{static_cast<SHORT>(shown_.left), static_cast<SHORT>(shown_.top + y - 1)});
+            if (last_->x() > 1) system_.write_text(L"\r\n");
         }
+        if (found_title_) system_.set_title(*found_title_);
     }
     if (found_mode_) {
-        SetConsoleMode(in_, *found_mode_);
+        system_.set_modes(*found_mode_);
         found_mode_.reset();
     }
-    if (g_control.load() == kNoEvent) return std::nullopt;
-    return RunEnd{kControlExitStatus, {}, 0};
+    if (!system_.control_event()) return std::nullopt;
+    return RunEnd::by_signal(SIGINT);
 }
 
 void WindowsConsole::write_cells(const std::vector<CHAR_INFO>& cells, int left, int top, int cols, int rows) {
-    SMALL_RECT region{static_cast<SHORT>(left), static_cast<SHORT>(top), static_cast<SHORT>(left + cols - 1),
-                      static_cast<SHORT>(top + rows - 1)};
-    WriteConsoleOutputW(out_, cells.data(), COORD{static_cast<SHORT>(cols), static_cast<SHORT>(rows)}, COORD{0, 0},
-                        &region);
+    const SMALL_RECT region{static_cast<SHORT>(left), static_cast<SHORT>(top), static_cast<SHORT>(left + cols - 1),
+                            static_cast<SHORT>(top + rows - 1)};
+    system_.write_cells(cells, COORD{static_cast<SHORT>(cols), static_cast<SHORT>(rows)}, region);
 }
 
 // While the window is too small the screen of the run is not shown,
@@ -162,7 +121,7 @@ void WindowsConsole::show_too_small(const Window& w) {
         }
     }
     write_cells(cells, w.left, w.top, w.cols, w.rows);
-    SetConsoleCursorPosition(out_, COORD{static_cast<SHORT>(w.left), static_cast<SHORT>(w.top)});
+    system_.move_cursor(COORD{static_cast<SHORT>(w.left), static_cast<SHORT>(w.top)});
     shows_ = Shows::Notice;
 }
 
@@ -202,87 +161,60 @@ void WindowsConsole::present(const Screen& screen) {
     }
     shows_ = Shows::Screen;
     const int y = std::min(screen.y(), rows_);
-    SetConsoleCursorPosition(out_,
-                             COORD{static_cast<SHORT>(w->left + screen.x() - 1), static_cast<SHORT>(w->top + y - 1)});
+    system_.move_cursor(COORD{static_cast<SHORT>(w->left + screen.x() - 1), static_cast<SHORT>(w->top + y - 1)});
 }
 
 void WindowsConsole::end_if_interrupted() {
-    if (g_control.load() != kNoEvent) throw RunEnd{kControlExitStatus, {}, 0};
+    if (system_.control_event()) throw RunEnd::by_signal(SIGINT);
 }
 
 void WindowsConsole::pause(long ns) {
     const auto ms = static_cast<DWORD>((ns + 999'999) / 1'000'000);  // never shorter than asked
-    WaitForSingleObject(g_wake, ms);
+    system_.wait(false, ms);
     end_if_interrupted();
 }
 
-bool WindowsConsole::closes_at_exit() {
-    DWORD mode = 0;
-    if (!GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode)) return false;
-    DWORD processes[2];
-    if (GetConsoleProcessList(processes, 2) != 1) return false;
-    // Wine gives a program started on a Unix terminal a console of its
-    // own, with a window never shown: the terminal stays when it ends.
-    const bool wine = GetProcAddress(GetModuleHandleW(L"ntdll.dll"), "wine_get_version") != nullptr;
-    return !wine || IsWindowVisible(GetConsoleWindow()) != 0;
-}
-
 void WindowsConsole::wait_for_key_to_close() {
-    const HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
     DWORD saved = 0;
-    if (!GetConsoleMode(in, &saved)) return;
-    const HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                   nullptr, OPEN_EXISTING, 0, nullptr);
-    if (out != INVALID_HANDLE_VALUE) {
+    if (!system_.get_modes(saved)) return;
+    if (has_display()) {
         CONSOLE_SCREEN_BUFFER_INFO info{};
         std::wstring prompt = L"Press any key to close this window.";
-        if (GetConsoleScreenBufferInfo(out, &info) && info.dwCursorPosition.X != 0) prompt.insert(0, L"\r\n");
-        DWORD written = 0;
-        WriteConsoleW(out, prompt.c_str(), static_cast<DWORD>(prompt.size()), &written, nullptr);
-        CloseHandle(out);
+        if (system_.screen_info(info) && info.dwCursorPosition.X != 0) prompt.insert(0, L"\r\n");
+        system_.write_text(prompt);
     }
     // Only a key pressed after the prompt: what was typed before is gone.
-    SetConsoleMode(in, kKeyMode);
-    FlushConsoleInputBuffer(in);
+    system_.set_modes(kKeyMode);
+    system_.drop_input();
     KeyEvents events;
     std::vector<Key> keys;
-    const HANDLE handles[2] = {g_wake, in};
-    while (keys.empty() && g_control.load() == kNoEvent &&
-           WaitForMultipleObjects(2, handles, FALSE, INFINITE) == WAIT_OBJECT_0 + 1) {
-        INPUT_RECORD records[16];
-        DWORD n = 0;
-        if (!ReadConsoleInputW(in, records, 16, &n)) break;
-        for (DWORD i = 0; i < n; ++i) {
-            if (records[i].EventType == KEY_EVENT) events.feed(records[i].Event.KeyEvent, keys);
+    std::vector<INPUT_RECORD> records;
+    while (keys.empty() && !system_.control_event() && system_.wait(true, INFINITE) == ConsoleSystem::Woken::input &&
+           system_.read_input(records)) {
+        for (const INPUT_RECORD& record : records) {
+            if (record.EventType == KEY_EVENT) events.feed(record.Event.KeyEvent, keys);
         }
     }
-    SetConsoleMode(in, saved);
+    system_.set_modes(saved);
 }
 
 void WindowsConsole::read_console_input() {
-    DWORD waiting = 0;
-    if (!GetNumberOfConsoleInputEvents(in_, &waiting)) {
-        queue_.end();
-        return;
-    }
-    if (waiting == 0) return;
-    INPUT_RECORD records[64];
-    DWORD n = 0;
-    if (!ReadConsoleInputW(in_, records, 64, &n)) {
+    std::vector<INPUT_RECORD> records;
+    if (!system_.read_input(records)) {
         queue_.end();
         return;
     }
     bool resized = false;
-    for (DWORD i = 0; i < n; ++i) {
-        if (records[i].EventType == KEY_EVENT) key_events_.feed(records[i].Event.KeyEvent, queue_.incoming());
-        if (records[i].EventType == WINDOW_BUFFER_SIZE_EVENT) resized = true;
+    for (const INPUT_RECORD& record : records) {
+        if (record.EventType == KEY_EVENT) key_events_.feed(record.Event.KeyEvent, queue_.incoming());
+        if (record.EventType == WINDOW_BUFFER_SIZE_EVENT) resized = true;
     }
     if (resized && last_ != nullptr) present(*last_);
 }
 
 void WindowsConsole::read_bytes() {
     bool ended = false;
-    const std::string bytes = bytes_->take(ended);
+    const std::string bytes = system_.read_bytes(ended);
     for (unsigned char b : bytes) decoder_.feed(b, queue_.incoming());
     if (ended) {
         decoder_.flush(queue_.incoming());
@@ -290,24 +222,19 @@ void WindowsConsole::read_bytes() {
     }
 }
 
-// Waits for input or a control event and queues the keys that came;
-// false when the time ran out.
 bool WindowsConsole::wait_for_keys(DWORD timeout_ms) {
-    HANDLE handles[2] = {g_wake, console_input_ ? in_ : bytes_->ready()};
-    const DWORD r = WaitForMultipleObjects(2, handles, FALSE, timeout_ms);
-    if (r == WAIT_OBJECT_0) {
-        end_if_interrupted();
-        return true;
-    }
-    if (r == WAIT_OBJECT_0 + 1) {
+    switch (system_.wait(true, timeout_ms)) {
+    case ConsoleSystem::Woken::control_event: end_if_interrupted(); return true;
+    case ConsoleSystem::Woken::input:
         if (console_input_) {
             read_console_input();
         } else {
             read_bytes();
         }
         return true;
+    case ConsoleSystem::Woken::timed_out: return false;
+    case ConsoleSystem::Woken::failed: break;
     }
-    if (r == WAIT_TIMEOUT) return false;
     queue_.end();
     return true;
 }

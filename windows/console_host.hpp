@@ -1,13 +1,13 @@
 // The console on Windows: the screen written into the console's cells
 // through the classic Console API, keys read as console input events
 // (or as bytes when standard input is a file or a pipe), Ctrl-C, Ctrl-
-// Break and the closing of the window answered in the wait, and the
-// console given back as it was found on every way out.
+// Break and the closing of the window answered in the wait, the window
+// titled for the run, and the console restored as it was found on every
+// way out. Every call to the console goes through a ConsoleSystem.
 #pragma once
 
 #include <windows.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,18 +18,17 @@
 #include "console/key_queue.hpp"
 #include "console/keys.hpp"
 #include "console/run_end.hpp"
-#include "windows/byte_reader.hpp"
+#include "windows/console_system.hpp"
 #include "windows/key_events.hpp"
 
 namespace quorrinth {
 
-// The status of a run that Ctrl-C, Ctrl-Break or the closing of the
-// window ended, as Windows gives it to a program it ends that way.
-inline const int kControlExitStatus = static_cast<int>(STATUS_CONTROL_C_EXIT);
+// The window's title while the program runs.
+inline constexpr const wchar_t* kWindowTitle = L"Quorrinth";
 
 class WindowsConsole final : public Display, public KeySource {
 public:
-    WindowsConsole();
+    explicit WindowsConsole(ConsoleSystem& system);
     ~WindowsConsole() override;
     WindowsConsole(const WindowsConsole&) = delete;
     WindowsConsole& operator=(const WindowsConsole&) = delete;
@@ -37,35 +36,32 @@ public:
     // A line for standard error when the run cannot be drawn in this
     // console's window (too small), to be said before anything is drawn.
     std::optional<std::string> refusal() const;
-    // Console input as keys, Ctrl-C answered by the program.
+    // Console input as keys, Ctrl-C answered by the program, the window
+    // titled "Quorrinth".
     void start();
-    // The console's input mode, colours and cursor as they were found,
-    // the cursor under the last screen, whether or not the run ended
+    // The console's input mode, colours, cursor and title as they were
+    // found, the cursor under the last screen, whether or not the run ended
     // `early`. Returns how the run ends when Ctrl-C, Ctrl-Break or the
-    // closing of the window came (too late to be acted on, or before).
+    // closing of the window came (too late to be acted on, or before): as
+    // SIGINT would end it.
     std::optional<RunEnd> restore(bool early);
 
     // True when standard output is this console's screen.
     bool stdout_is_display() const { return stdout_is_display_; }
-    bool has_display() const { return out_ != INVALID_HANDLE_VALUE; }
+    bool has_display() const { return has_display_; }
 
     void present(const Screen& screen) override;
     bool next(Key& key, bool block) override;
     // Waits about `ns` nanoseconds, answering Ctrl-C meanwhile.
-    static void pause(long ns);
+    void pause(long ns);
     // Ends the run (throws RunEnd) when Ctrl-C, Ctrl-Break or the closing
     // of the window has come.
-    static void end_if_interrupted();
+    void end_if_interrupted();
 
-    // True when the console closes as the program ends: a window made for
-    // the program alone (as Explorer makes for a double-click), its input
-    // the console's keys. Not so when the program was started from a
-    // console that stays, nor under wine on a Unix terminal.
-    static bool closes_at_exit();
     // Shows "Press any key to close this window." under what the console
     // shows and waits for a key pressed after it, Ctrl-C, Ctrl-Break, the
     // closing of the window or the end of the console's input.
-    static void wait_for_key_to_close();
+    void wait_for_key_to_close();
 
 private:
     // Where the run is, as the console sees it:
@@ -73,12 +69,12 @@ private:
     //   Ready --start()--> Running --restore()--> Done
     //
     // Running: the console's keys as the run's, Ctrl-C answered by the
-    // program, the cursor shown.
+    // program, the cursor shown, the window titled "Quorrinth".
     enum class Phase { Ready, Running, Done };
 
     // What the console's window shows, as far as the run knows:
     //
-    //   any --start(), the window moved or resized--> Unknown
+    //   any --start(), the window moved or its rows changed--> Unknown
     //   any --present() while the window is too small--> Notice (written again each time)
     //   Unknown, Notice --present()--> Screen (the whole window written)
     //   Screen --present()--> Screen (what changed)
@@ -97,22 +93,25 @@ private:
     std::optional<Window> window() const;
     void write_cells(const std::vector<CHAR_INFO>& cells, int left, int top, int cols, int rows);
     void show_too_small(const Window& w);
+    // Waits up to `timeout_ms` for input or a control event and queues the
+    // keys that came; false when the time ran out.
     bool wait_for_keys(DWORD timeout_ms);
     void read_console_input();
     void read_bytes();
 
+    ConsoleSystem& system_;
     // Found at the start, fixed for the run.
-    const HANDLE out_;             // the console's screen, INVALID_HANDLE_VALUE when there is none
-    const HANDLE in_;              // standard input
-    const WORD start_attributes_;  // the console's own colours
-    const bool console_input_;     // standard input is the console
-    const bool stdout_is_display_;
+    const bool has_display_;        // the program has a console screen
+    const WORD start_attributes_;   // the console's own colours
+    const bool console_input_;      // standard input is the console
+    const bool stdout_is_display_;  // standard output is the console
 
     Phase phase_ = Phase::Ready;
     Shows shows_ = Shows::Unknown;
-    // What start() changed, as it was found, to give back.
+    // What start() changed, as it was found, to restore.
     std::optional<DWORD> found_mode_;
     std::optional<CONSOLE_CURSOR_INFO> found_cursor_;
+    std::optional<std::wstring> found_title_;
 
     const Screen* last_ = nullptr;
     FrontBuffer front_;  // what the console shows when it shows the screen
@@ -121,7 +120,6 @@ private:
 
     KeyEvents key_events_;
     KeyDecoder decoder_;  // for bytes from a file or a pipe
-    std::unique_ptr<ByteReader> bytes_;
     KeyQueue queue_;
 };
 

@@ -18,7 +18,7 @@ bool WindowsPrinterDevice::spool(const std::string& title, const std::string& sh
 
 PrintOutcome WindowsPrinterDevice::print(std::string_view title, std::string_view sheet) {
     std::string reason;
-    if (spool(std::string(title), std::string(sheet), reason)) return {};
+    if (spool(std::string(title), std::string(sheet), reason)) return PrintOutcome::printed();
     if (reason.empty()) reason = "the printer failed";
     return keep_unprinted(files_, folders_, title, sheet, reason);
 }

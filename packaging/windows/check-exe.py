@@ -3,7 +3,8 @@
 
     check-exe.py EXE VERSION [--stripped] [--max-bytes N]
 
-The version resource names the product, its version, what it is and its
+The header names Windows 10.0 as the least OS and subsystem version; the
+version resource names the product, its version, what it is and its
 copyright; the application manifest asks for the UTF-8 code page and
 per-monitor DPI awareness and lists the Windows versions the program is
 made for; the icon, the first icon group, holds the page's drawing
@@ -109,6 +110,12 @@ def main():
     if args.stripped and (pe.FILE_HEADER.PointerToSymbolTable or pe.FILE_HEADER.NumberOfSymbols):
         fail(exe, f"not stripped: {pe.FILE_HEADER.NumberOfSymbols} symbols")
 
+    header = pe.OPTIONAL_HEADER
+    for what, major, minor in (("OS", header.MajorOperatingSystemVersion, header.MinorOperatingSystemVersion),
+                               ("subsystem", header.MajorSubsystemVersion, header.MinorSubsystemVersion)):
+        if (major, minor) != (10, 0):
+            fail(exe, f"header: the least {what} version is {major}.{minor}, not 10.0 (Windows 10)")
+
     strings = version_strings(pe)
     want = {"ProductName": "Quorrinth", "ProductVersion": args.version, "FileVersion": args.version,
             "OriginalFilename": "quorrinth.exe"}
@@ -146,7 +153,7 @@ def main():
     if problem:
         fail(exe, problem)
 
-    print(f"{exe}: {size} bytes{', stripped' if args.stripped else ''}; {strings['ProductName']} "
+    print(f"{exe}: {size} bytes{', stripped' if args.stripped else ''}; Windows 10.0 and up; {strings['ProductName']} "
           f"{strings['ProductVersion']}, {strings['FileDescription']!r}, {strings['LegalCopyright']!r}; "
           f"manifest: UTF-8, per-monitor DPI, {len(systems)} supported system(s); "
           f"icon: {', '.join(f'{s}x{s}' for s in drawing.ICO_SIZES)}")

@@ -24,7 +24,7 @@ public:
     const std::string& title() const { return title_; }
     int jobs() const { return jobs_; }  // how many sheets it was given
 
-    PrintOutcome outcome;  // what print() says of the sheet
+    PrintOutcome outcome = PrintOutcome::printed();  // what print() says of the sheet
     // When above 0, print() says that the printer keeps the run waiting,
     // for this many seconds at most; then it calls `meanwhile`.
     int waits_seconds = 0;

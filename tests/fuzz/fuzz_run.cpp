@@ -64,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         generate(c);
         finished = true;
     } catch (const RunEnd& end) {
-        check(end.status == 1 && end.signal == 0);
+        check(end.way() == RunEnd::Way::failed && end.signal() == 0);
     }
     check(record.name[sizeof record.name - 1] == '\0');
     check(console.screen().x() >= 1 && console.screen().x() <= Screen::kCols);

@@ -109,7 +109,9 @@ TEST(LpReplies, TheFailureSaysHowLpEndedAndWhatItSaidLast) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.reason);
-        EXPECT_EQ(failure_reason(c.status, c.took_all, c.said), c.reason);
+        EXPECT_EQ(failure_reason(
+                      ChildEnd::reaped(c.status, {.took_all = c.took_all, .said = c.said, .output = {}, .signal = 0})),
+                  c.reason);
     }
 }
 

@@ -160,9 +160,8 @@ TEST_F(PdfTest, TheDeviceWritesThePdfOrKeepsTheSheetAsText) {
     std::ofstream("sheet.pdf") << "old";
     PdfDevice device(files, "sheet.pdf", here);
     PrintOutcome out = device.print("A\xC3\xABl", kSheet);
-    EXPECT_TRUE(out.ok);
-    EXPECT_FALSE(out.kept);
-    EXPECT_EQ(out.report, "quorrinth: the sheet was saved in " + (dir_ / "sheet.pdf").string());
+    EXPECT_EQ(out.fate(), PrintOutcome::Fate::printed);
+    EXPECT_EQ(out.report(), "quorrinth: the sheet was saved in " + (dir_ / "sheet.pdf").string());
     const std::string pdf = read_file("sheet.pdf");
     EXPECT_TRUE(pdf.starts_with("%PDF-")) << pdf.substr(0, 40);
     EXPECT_TRUE(pdf.ends_with("%%EOF\n")) << "whole";
@@ -170,9 +169,9 @@ TEST_F(PdfTest, TheDeviceWritesThePdfOrKeepsTheSheetAsText) {
 
     PdfDevice nowhere(files, "gone/sheet.pdf", here);
     out = nowhere.print("A\xC3\xABl", kSheet);
-    EXPECT_TRUE(out.kept);
+    EXPECT_EQ(out.fate(), PrintOutcome::Fate::kept);
     EXPECT_EQ(read_file("A\xC3\xABl.txt"), kSheet);
-    EXPECT_EQ(out.notice.rfind("Sheet saved in A\xC3\xABl.txt (cannot ", 0), 0u) << out.notice;
+    EXPECT_EQ(out.notice().rfind("Sheet saved in A\xC3\xABl.txt (cannot ", 0), 0u) << out.notice();
     EXPECT_EQ(read_file("sheet.pdf"), pdf);
 }
 

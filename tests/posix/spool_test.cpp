@@ -29,6 +29,13 @@ namespace {
 // holding stand-in commands, and a home and temporary folder of its own.
 class SpoolTest : public ::testing::Test {
 protected:
+    // The process's signals as the program's signal bridge sets them: a
+    // write to an lp that went away fails instead, and lp's end is there
+    // to be waited for.
+    static void SetUpTestSuite() {
+        (void)std::signal(SIGPIPE, SIG_IGN);
+        (void)std::signal(SIGCHLD, SIG_DFL);
+    }
     void SetUp() override {
         char tmpl[] = "/tmp/quorrinth-spool-XXXXXX";
         dir_ = mkdtemp(tmpl);
@@ -89,9 +96,9 @@ const std::string kOptions =
 TEST_F(SpoolTest, TheSpoolGetsOnePlainTextJobTitledWithTheName) {
     stand_in_lp("printf '%s\\n' \"$@\" > args; exec /bin/cat > job");
     const PrintOutcome out = print("Bob", kSheet);
-    EXPECT_TRUE(out.ok);
-    EXPECT_EQ(out.notice, "");
-    EXPECT_EQ(out.signal, 0);
+    EXPECT_EQ(out.fate(), PrintOutcome::Fate::printed);
+    EXPECT_EQ(out.notice(), "");
+    EXPECT_EQ(out.signal(), 0);
     EXPECT_EQ(read_file("job"), kSheet);
     EXPECT_EQ(read_file("args"), "-t\nBob\n" + kOptions);
     EXPECT_FALSE(fs::exists("Bob.txt"));
@@ -104,7 +111,7 @@ TEST_F(SpoolTest, TheNamedQueueIsTheJobsDestination) {
     for (const std::string queue : {"office", "-o", "--help", "$(touch pwned)", "a b"}) {
         SCOPED_TRACE(queue);
         const PrintOutcome out = spool(queue).print("Bob", kSheet);
-        EXPECT_EQ(out.notice, "");
+        EXPECT_EQ(out.notice(), "");
         EXPECT_EQ(read_file("args"), "-d" + queue + "\n-t\nBob\n" + kOptions);
         EXPECT_EQ(read_file("job"), kSheet);
     }
@@ -140,7 +147,7 @@ TEST_F(SpoolTest, TheJobIsTitledWithTheNameInAscii) {
     stand_in_lp("printf '%s' \"$2\" > title; exec /bin/cat > /dev/null");
     for (const Case& c : cases) {
         const PrintOutcome out = print(c.name, kSheet);
-        EXPECT_EQ(out.notice, "") << c.name;
+        EXPECT_EQ(out.notice(), "") << c.name;
         EXPECT_EQ(read_file("title"), c.title) << c.name;
     }
 }
@@ -164,6 +171,27 @@ TEST_F(SpoolTest, LpStartsWithDefaultSignalsAndNoneBlocked) {
         ++seen;
     }
     EXPECT_EQ(seen, 2);
+}
+
+// The job changes nothing of the process's own signals.
+TEST_F(SpoolTest, ThePrintingLeavesTheProcessSignalsAsTheyWere) {
+    struct sigaction handled = {};
+    handled.sa_handler = [](int) {};
+    sigemptyset(&handled.sa_mask);
+    struct sigaction pipe_was = {};
+    struct sigaction child_was = {};
+    sigaction(SIGPIPE, &handled, &pipe_was);
+    sigaction(SIGCHLD, &handled, &child_was);
+    stand_in_lp("exec /bin/cat > job");
+    const PrintOutcome out = print("Bob", kSheet);
+    struct sigaction pipe_after = {};
+    struct sigaction child_after = {};
+    sigaction(SIGPIPE, &pipe_was, &pipe_after);
+    sigaction(SIGCHLD, &child_was, &child_after);
+    EXPECT_EQ(pipe_after.sa_handler, handled.sa_handler);
+    EXPECT_EQ(child_after.sa_handler, handled.sa_handler);
+    EXPECT_EQ(out.fate(), PrintOutcome::Fate::printed);
+    EXPECT_EQ(read_file("job"), kSheet);
 }
 
 TEST_F(SpoolTest, AFailedJobLeavesTheSheetInAFileWithWhatHappened) {
@@ -197,11 +225,11 @@ TEST_F(SpoolTest, AFailedJobLeavesTheSheetInAFileWithWhatHappened) {
         fs::remove("Bob.txt");
         if (c.lp) lp_file(*c.lp, c.perms);
         const PrintOutcome out = print("Bob", kSheet);
-        EXPECT_TRUE(out.ok) << c.what;
+        EXPECT_EQ(out.fate(), PrintOutcome::Fate::kept) << c.what;
         EXPECT_EQ(read_file("Bob.txt"), kSheet) << c.what;
-        EXPECT_EQ(out.notice, "Sheet saved in Bob.txt (" + c.reason + ")") << c.what;
-        EXPECT_EQ(out.report, "quorrinth: the sheet was saved in " + (fs::current_path() / "Bob.txt").string() + " (" +
-                                  c.reason + ")")
+        EXPECT_EQ(out.notice(), "Sheet saved in Bob.txt (" + c.reason + ")") << c.what;
+        EXPECT_EQ(out.report(), "quorrinth: the sheet was saved in " + (fs::current_path() / "Bob.txt").string() +
+                                    " (" + c.reason + ")")
             << c.what;
     }
 }
@@ -225,15 +253,15 @@ TEST_F(SpoolTest, StandardErrorIsToldTheQueueAndTheJobThatLpReports) {
     for (const Case& c : cases) {
         stand_in_lp(std::string("/bin/cat > /dev/null; printf '%s\\n' '") + c.lp_says + "'");
         const PrintOutcome out = print("Bob", kSheet);
-        EXPECT_EQ(out.notice, "") << c.lp_says;
-        EXPECT_EQ(out.report, c.report) << c.lp_says;
+        EXPECT_EQ(out.notice(), "") << c.lp_says;
+        EXPECT_EQ(out.report(), c.report) << c.lp_says;
     }
 }
 
 // A queue that takes the sheet while it is paused prints it once resumed:
 // the report says so, from what lpoptions lists of the queue that lp
-// named. An lpoptions that is not there, fails or does not answer within
-// the bound leaves the report as it was.
+// named. An lpoptions that is not there, fails, does not answer within
+// the bound or lists too much leaves the report as it was.
 TEST_F(SpoolTest, AJobThatAPausedQueueTookSaysItPrintsOnceResumed) {
     struct Case {
         const char* what;
@@ -251,6 +279,8 @@ TEST_F(SpoolTest, AJobThatAPausedQueueTookSaysItPrintsOnceResumed) {
         {"no lpoptions", "", sent},
         {"an lpoptions that fails", "echo 'printer-state=5'; exit 1", sent},
         {"an lpoptions that does not answer", "echo $$ > pid; exec /bin/sleep 30", sent},
+        {"an lpoptions that lists more than a queue has", "echo 'printer-state=5'; exec /bin/head -c 100000 /dev/zero",
+         sent},
     };
     stand_in_lp("/bin/cat > /dev/null; echo 'request id is office-3 (1 file(s))'");
     for (const Case& c : cases) {
@@ -258,9 +288,9 @@ TEST_F(SpoolTest, AJobThatAPausedQueueTookSaysItPrintsOnceResumed) {
         fs::remove(dir_ / "bin" / "lpoptions");
         if (!c.lpoptions.empty()) lp_file("#!/bin/sh\n" + c.lpoptions + "\n", fs::perms::owner_all, "lpoptions");
         const PrintOutcome out = spool({}, {}, 1000).print("Bob", kSheet);
-        EXPECT_EQ(out.report, c.report);
-        EXPECT_EQ(out.notice, "");
-        EXPECT_TRUE(out.ok && !out.kept);
+        EXPECT_EQ(out.report(), c.report);
+        EXPECT_EQ(out.notice(), "");
+        EXPECT_EQ(out.fate(), PrintOutcome::Fate::printed);
     }
     EXPECT_EQ(read_file("asked"), "-poffice\n") << "the queue, joined to its -p";
     EXPECT_TRUE(process_gone(read_file("pid")));
@@ -270,15 +300,15 @@ TEST_F(SpoolTest, AnLpThatGoesAwayEarlyLosesNothing) {
     stand_in_lp("exit 0");         // never reads: the pipe breaks, or lp "succeeds" unread
     std::string big(200000, 'x');  // more than a pipe holds
     const PrintOutcome out = print("Bob", big);
-    EXPECT_TRUE(out.ok);
+    EXPECT_EQ(out.fate(), PrintOutcome::Fate::kept);
     EXPECT_EQ(read_file("Bob.txt"), big);
-    EXPECT_EQ(out.notice, "Sheet saved in Bob.txt (lp ended before it took the whole sheet)");
+    EXPECT_EQ(out.notice(), "Sheet saved in Bob.txt (lp ended before it took the whole sheet)");
 }
 
 TEST_F(SpoolTest, TheWaitIsForLpNotForAChildHoldingItsOutput) {
     stand_in_lp("/bin/sleep 30 & echo $! > child; exec /bin/cat > job");
     const PrintOutcome out = spool({}, {}, 5000).print("Bob", kSheet);
-    EXPECT_EQ(out.notice, "") << "the spool took it";
+    EXPECT_EQ(out.notice(), "") << "the spool took it";
     EXPECT_EQ(read_file("job"), kSheet);
     kill(static_cast<pid_t>(std::stol(read_file("child"))), SIGKILL);
 }
@@ -289,7 +319,7 @@ TEST_F(SpoolTest, ASpoolThatDoesNotAnswerIsEndedAtTheBound) {
         stand_in_lp(lp);
         fs::remove("Bob.txt");
         const PrintOutcome out = spool({}, {}, 300).print("Bob", kSheet);
-        EXPECT_EQ(out.notice, "Sheet saved in Bob.txt (the print spool did not answer)") << lp;
+        EXPECT_EQ(out.notice(), "Sheet saved in Bob.txt (the print spool did not answer)") << lp;
         EXPECT_EQ(read_file("Bob.txt"), kSheet) << lp;
         EXPECT_TRUE(process_gone(read_file("pid"))) << lp;
     }
@@ -329,7 +359,7 @@ TEST_F(SpoolTest, AWaitIsToldOnceWhenTheSpoolKeepsTheRunWaiting) {
         device.tell_waits_to(&told);
         const PrintOutcome out = device.print("Bob", kSheet);
         EXPECT_EQ(told.seconds, c.told);
-        EXPECT_EQ(out.notice, c.notice);
+        EXPECT_EQ(out.notice(), c.notice);
         EXPECT_EQ(read_file(c.notice.empty() ? "job" : "Bob.txt"), kSheet);
         fs::remove("job");
         fs::remove("Bob.txt");
@@ -367,8 +397,8 @@ TEST_F(SpoolTest, ASignalWhileLpWorksGivesItAGrace) {
         close(p[0]);
         close(p[1]);
         EXPECT_EQ(taken, 1);
-        EXPECT_EQ(out.signal, c.signal);
-        EXPECT_EQ(out.notice, c.notice);
+        EXPECT_EQ(out.signal(), c.signal);
+        EXPECT_EQ(out.notice(), c.notice);
         EXPECT_EQ(read_file(c.notice.empty() ? "job" : "Bob.txt"), kSheet);
         if (!c.notice.empty()) {
             EXPECT_TRUE(process_gone(read_file("pid")));
@@ -382,7 +412,7 @@ TEST_F(SpoolTest, FilesAreNeverOverwrittenAndLinksNeverFollowed) {
     std::ofstream("Bob.txt") << "old";
     fs::create_symlink(dir_ / "target", "Bob-2.txt");
     const PrintOutcome out = print("Bob", kSheet);
-    EXPECT_EQ(out.notice, "Sheet saved in Bob-3.txt (" + kNoLp + ")");
+    EXPECT_EQ(out.notice(), "Sheet saved in Bob-3.txt (" + kNoLp + ")");
     EXPECT_EQ(read_file("Bob.txt"), "old");
     EXPECT_FALSE(fs::exists(dir_ / "target"));
     EXPECT_EQ(read_file("Bob-3.txt"), kSheet);
@@ -412,22 +442,22 @@ TEST_F(SpoolTest, TheSheetGoesHomeThenToTheTemporaryFolderThenToStandardError) {
         const PrintOutcome out = print("Bob", kSheet);
         setenv("TMPDIR", (dir_ / "tmp").c_str(), 1);
         if (!c.kept.empty()) {
-            EXPECT_TRUE(out.ok);
+            EXPECT_EQ(out.fate(), PrintOutcome::Fate::kept);
             EXPECT_EQ(read_file(c.kept), kSheet);
             fs::remove(c.kept);
             std::string shown = c.kept;
             if (c.home == odd_home) shown.replace(shown.find('\x1b'), 1, "^[");
-            EXPECT_EQ(out.notice, "Sheet saved in " + shown + " (" + kNoLp + ")");
+            EXPECT_EQ(out.notice(), "Sheet saved in " + shown + " (" + kNoLp + ")");
             continue;
         }
-        EXPECT_FALSE(out.ok);
-        EXPECT_EQ(out.notice, "The sheet could not be printed or saved: it is on standard error.");
-        EXPECT_EQ(out.error, "quorrinth: the sheet could not be printed (" + kNoLp +
-                                 ") or saved (cannot "
-                                 "create Bob.txt: No such file or directory; cannot create " +
-                                 gone + "/Bob.txt: No such file or directory; cannot create " + gone +
-                                 "/Bob.txt: No such file or directory); here it is:");
-        EXPECT_EQ(out.sheet, " \r\n\r\nNAME:        BobM-^[\r\n^A\xEF\xBF\xBD\xEF\xBF\xBD end\r\n");
+        EXPECT_EQ(out.fate(), PrintOutcome::Fate::lost);
+        EXPECT_EQ(out.notice(), "The sheet could not be printed or saved: it is on standard error.");
+        EXPECT_EQ(out.error(), "quorrinth: the sheet could not be printed (" + kNoLp +
+                                   ") or saved (cannot "
+                                   "create Bob.txt: No such file or directory; cannot create " +
+                                   gone + "/Bob.txt: No such file or directory; cannot create " + gone +
+                                   "/Bob.txt: No such file or directory); here it is:");
+        EXPECT_EQ(out.sheet(), " \r\n\r\nNAME:        BobM-^[\r\n^A\xEF\xBF\xBD\xEF\xBF\xBD end\r\n");
     }
     fs::current_path(dir_);
 }

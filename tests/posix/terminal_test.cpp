@@ -15,6 +15,7 @@
 
 #include "character/context.hpp"
 #include "console/console.hpp"
+#include "posix/exit_status.hpp"
 #include "posix/standard_output.hpp"
 #include "posix/terminal_run.hpp"
 #include "run/run.hpp"
@@ -73,7 +74,7 @@ struct TerminalRunOn {
           clock(now),
           c{record, console, clock, sink},
           host(terminal, system, out, false) {}
-    int run() { return quorrinth::run(c, host); }
+    int run() { return exit_status(quorrinth::run(c, host)); }
 
     ScriptedTerminal system;
     Terminal terminal;
@@ -105,7 +106,7 @@ TEST(TerminalStart, TheKeysGoRawBeforeTheFirstScreenWhichGoesWholeInOneWrite) {
 }
 
 TEST(TerminalStart, TheSignalsThatEndARunAStopAResumeAndAResizeAreCaught) {
-    ScriptedTerminal system({.ignored = {SIGUSR1}}, {signal(SIGTERM)});
+    ScriptedTerminal system({.ignored = {SIGUSR1, SIGCHLD}}, {signal(SIGTERM)});
     {
         Terminal terminal(system);
         terminal.start();
@@ -116,6 +117,7 @@ TEST(TerminalStart, TheSignalsThatEndARunAStopAResumeAndAResizeAreCaught) {
         EXPECT_EQ(system.handler(SIGUSR1), SIG_IGN) << "ignored as the program found it";
         EXPECT_EQ(system.handler(SIGPIPE), SIG_IGN) << "a write fails instead";
         EXPECT_EQ(system.handler(SIGXFSZ), SIG_IGN) << "a write fails instead";
+        EXPECT_EQ(system.handler(SIGCHLD), SIG_DFL) << "lp's end is there to be waited for";
         Key key;
         EXPECT_THROW(terminal.next(key, true), RunEnd);
     }
@@ -241,7 +243,7 @@ TEST(TerminalEnd, EveryWayOutRestoresTheModesThenWritesTheEndInOneWrite) {
         std::int64_t now = test::fighter_seed();
     };
     const auto sent_to_office = [](TerminalRunOn& r) {
-        r.sink.outcome.report = "quorrinth: sheet sent to office (office-17)";
+        r.sink.outcome = PrintOutcome::printed("quorrinth: sheet sent to office (office-17)");
     };
     const Case cases[] = {
         {.what = "a whole run",
@@ -311,7 +313,7 @@ TEST(TerminalEnd, EveryWayOutRestoresTheModesThenWritesTheEndInOneWrite) {
                      try {
                          r.terminal.end_if_interrupted_in_wait();
                      } catch (const RunEnd& end) {
-                         r.sink.outcome.signal = end.signal;
+                         r.sink.outcome.set_signal(end.signal());
                      }
                  };
              },
@@ -325,6 +327,7 @@ TEST(TerminalEnd, EveryWayOutRestoresTheModesThenWritesTheEndInOneWrite) {
          .before = [](TerminalRunOn& r) { r.system.signal_after("tcsetattr saved", SIGTERM); },
          .from = "tcflush",
          .calls = {"tcflush", "tcsetattr saved", "> SIGTERM", closing, "raise SIGTERM", "ended by SIGTERM"},
+         .status = 128 + SIGTERM,
          .ended_by = SIGTERM},
         // Nothing waits for a terminal that is gone or takes nothing.
         {.what = "the terminal hangs up",

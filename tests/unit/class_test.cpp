@@ -385,8 +385,7 @@ TEST(Class, WithNoClassOpenTheRunEndsAfterOneKey) {
         h.record.race = kDwarf;
         set_scores(h.record, Scores{.str = 8, .wis = 8, .dex = 8, .con = 6});
         const RunEnd end = h.run_until_end(choose_class);
-        EXPECT_EQ(end.status, 1);
-        EXPECT_EQ(end.message, "");
+        EXPECT_EQ(end, RunEnd::failure());
         EXPECT_EQ(h.text_at(20, 24, 57), "No class is open to this character. Press any key to end.");
         EXPECT_EQ(h.screen().at(20, 24).fg, kLightRed);
         EXPECT_EQ(h.screen().at(20, 10).fg, kDarkGray);

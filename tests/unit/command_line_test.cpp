@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/unit/run_end_print.hpp"
+
 namespace quorrinth {
 namespace {
 
@@ -163,7 +165,7 @@ TEST(CommandLine, TheAnswerIsTheTextOnStandardOutputOrTheRefusalOnStandardError)
         const char* what;
         Invocation invocation;
         bool out_takes_it;
-        int status;
+        RunEnd end;
         std::string out, err;
     };
     Invocation help;
@@ -174,22 +176,23 @@ TEST(CommandLine, TheAnswerIsTheTextOnStandardOutputOrTheRefusalOnStandardError)
     refusal.action = Invocation::Action::Refuse;
     refusal.message = "quorrinth: unknown option '-x'; try 'quorrinth --help'";
     const Case cases[] = {
-        {"help", help, true, 0, "the usage", ""},
-        {"version", version, true, 0, version_text(), ""},
-        {"a refusal", refusal, true, kUsageStatus, "", refusal.message + "|"},
-        {"standard output full", help, false, 1, "", "quorrinth: standard output could not be written|"},
+        {"help", help, true, RunEnd::finished(), "the usage", ""},
+        {"version", version, true, RunEnd::finished(), version_text(), ""},
+        {"a refusal", refusal, true, RunEnd::wrong_command_line(), "", refusal.message + "|"},
+        {"standard output full", help, false, RunEnd::failure(), "",
+         "quorrinth: standard output could not be written|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string out, err;
-        const int status = answer_command_line(
+        const RunEnd end = answer_command_line(
             c.invocation, "the usage",
             [&](std::string_view text) {
                 if (c.out_takes_it) out += text;
                 return c.out_takes_it;
             },
             [&](std::string_view line) { err += std::string(line) + "|"; });
-        EXPECT_EQ(status, c.status);
+        EXPECT_EQ(end, c.end);
         EXPECT_EQ(out, c.out);
         EXPECT_EQ(err, c.err);
     }

@@ -30,9 +30,7 @@ TEST(Title, DrawsTheFrameTitleAndPromptAndWaitsForAKey) {
 TEST(Title, EndOfInputEndsTheRunWithAMessage) {
     Harness h("");
     const RunEnd end = h.run_until_end(show_title);
-    EXPECT_EQ(end.status, 1);
-    EXPECT_EQ(end.signal, 0);
-    EXPECT_EQ(end.message, "quorrinth: the input ended before the character was finished");
+    EXPECT_EQ(end, RunEnd::failure("quorrinth: the input ended before the character was finished"));
 }
 
 struct NameCase {
@@ -82,7 +80,7 @@ TEST(ReadName, PromptInGreenAndNameEchoedInRedOnBlack) {
     Harness h("Bo");  // the input ends in the middle of the name
     show_title(h.c);
     const RunEnd end = h.run_until_end(read_name);
-    EXPECT_EQ(end.status, 1);
+    EXPECT_EQ(end.way(), RunEnd::Way::failed);
     EXPECT_EQ(h.text_at(5, 12, 26), "Input character's name: Bo");
     EXPECT_EQ(h.screen().at(5, 12).fg, kLightGreen);
     EXPECT_EQ(h.screen().at(5, 12).bg, kBlack);

@@ -17,6 +17,7 @@
 #include "tests/doubles/scripted_keys.hpp"
 #include "tests/doubles/settable_clock.hpp"
 #include "tests/doubles/string_output.hpp"
+#include "tests/unit/run_end_print.hpp"
 
 namespace quorrinth::test {
 
@@ -44,7 +45,7 @@ struct Harness {
             return e;
         }
         ADD_FAILURE() << "the run did not end early";
-        return {};
+        return RunEnd::finished();
     }
 
     ScriptedKeys keys;

@@ -71,11 +71,11 @@ TEST(PrinterLibrary, SilencedSendsNothingButStillCountsColumns) {
 // after it is the next sheet.
 TEST(PrinterLibrary, TheDeviceGetsTheWholeSheetOnce) {
     Lib lib;
-    lib.sink.outcome.report = "kept";
+    lib.sink.outcome = PrintOutcome::printed("sent");
     lib.p.print("ab", 1);
     lib.p.print_byte('c');
     EXPECT_EQ(lib.sink.jobs(), 0);
-    EXPECT_EQ(lib.p.finish("Bob").report, "kept");
+    EXPECT_EQ(lib.p.finish("Bob").report(), "sent");
     EXPECT_EQ(lib.sink.jobs(), 1);
     EXPECT_EQ(lib.sink.title(), "Bob");
     EXPECT_EQ(lib.sink.bytes(), "ab\r\nc");

@@ -24,19 +24,22 @@ struct RecordingHost final : RunHost {
     void start() override { log.calls.emplace_back("start"); }
     void start_ending(bool early) override {
         log.calls.emplace_back(early ? "start_ending early" : "start_ending");
-        if (late_signal != 0) throw RunEnd{128 + late_signal, "", late_signal};
+        if (late_signal != 0) throw RunEnd::by_signal(late_signal);
     }
+    // As a host does: a signal that came meanwhile ends the run by it.
     void restore(RunEnd& end, bool early) override {
         log.calls.emplace_back(early ? "restore early" : "restore");
-        if (signal_while_restoring != 0 && end.signal == 0) end.signal = signal_while_restoring;
+        if (signal_while_restoring != 0 && end.way() != RunEnd::Way::interrupted) {
+            end = RunEnd::by_signal(signal_while_restoring, end.message());
+        }
     }
     bool reports_where_sheet_went() const override { return tells; }
     const char* output_problem() const override { return problem; }
     void finish(const RunEnd& end, const std::vector<std::string>& lines) override {
         for (const std::string& line : lines) log.calls.push_back("line " + line);
-        std::string last = "finish " + std::to_string(end.status);
-        if (end.signal != 0) last += " signal " + std::to_string(end.signal);
-        log.calls.push_back(last);
+        // How the run ends, without its message, which is among the lines.
+        const std::string shown = testing::PrintToString(end);
+        log.calls.push_back("finish " + shown.substr(0, shown.find(':')));
     }
 
     Log& log;
@@ -77,14 +80,14 @@ TEST(Run, AWholeRunEndsWithStatusZeroAndTellsWhereTheSheetWentWhereTheHostSays) 
     for (const bool tells : {false, true}) {
         SCOPED_TRACE(tells ? "a host that tells" : "a host whose screen showed the notice");
         InMemoryRun r(kFighterKeys, fighter_seed());
-        r.sink.outcome.report = kSaved;
+        r.sink.outcome = PrintOutcome::printed(kSaved);
         RecordingHost host(r.log);
         host.tells = tells;
-        EXPECT_EQ(run(r.c, host), 0);
+        EXPECT_EQ(run(r.c, host), RunEnd::finished());
         EXPECT_EQ(r.log.calls.front(), "start");
         std::vector<std::string> want = {"start_ending", "present", "restore"};
         if (tells) want.push_back("line " + kSaved);
-        want.emplace_back("finish 0");
+        want.emplace_back("finish finished");
         EXPECT_EQ(r.end(), want);
     }
 }
@@ -93,57 +96,59 @@ TEST(Run, AWholeRunEndsWithStatusZeroAndTellsWhereTheSheetWentWhereTheHostSays) 
 // with a status of its own; a problem with standard output still fails it.
 TEST(Run, ASheetKeptInAFileEndsTheRunWithAStatusOfItsOwn) {
     InMemoryRun r(kFighterKeys, fighter_seed());
-    r.sink.outcome.kept = true;
-    r.sink.outcome.report = kSaved;
+    r.sink.outcome = PrintOutcome::kept("Sheet saved in Bob.txt (no spool)", kSaved);
     RecordingHost host(r.log);
     host.tells = true;
-    EXPECT_EQ(run(r.c, host), kKeptStatus);
-    EXPECT_EQ(r.end(), (std::vector<std::string>{"start_ending", "present", "restore", "line " + kSaved,
-                                                 "finish " + std::to_string(kKeptStatus)}));
+    EXPECT_EQ(run(r.c, host), RunEnd::kept_sheet());
+    EXPECT_EQ(r.end(),
+              (std::vector<std::string>{"start_ending", "present", "restore", "line " + kSaved, "finish kept_sheet"}));
 
     InMemoryRun closed(kFighterKeys, fighter_seed());
-    closed.sink.outcome.kept = true;
+    closed.sink.outcome = PrintOutcome::kept("Sheet saved in Bob.txt (no spool)", kSaved);
     RecordingHost failing(closed.log);
     failing.problem = "was closed";
-    EXPECT_EQ(run(closed.c, failing), 1);
+    EXPECT_EQ(run(closed.c, failing), RunEnd::failure());
 }
 
 TEST(Run, AnEarlyEndIsToldOnceThePlatformIsGivenBack) {
     InMemoryRun r("Bo");  // the input ends in the name
     RecordingHost host(r.log);
-    EXPECT_EQ(run(r.c, host), 1);
+    EXPECT_EQ(run(r.c, host), RunEnd::failure("quorrinth: the input ended before the character was finished"));
     EXPECT_EQ(r.end(), (std::vector<std::string>{"start_ending early", "present", "restore early",
                                                  "line quorrinth: the input ended before the character was finished",
-                                                 "finish 1"}));
+                                                 "finish failed"}));
 }
 
 TEST(Run, ASignalAfterTheStepsOrDuringTheRestoreEndsTheRunByItLast) {
     InMemoryRun late(kFighterKeys, fighter_seed());
     RecordingHost a(late.log);
     a.late_signal = 15;
-    EXPECT_EQ(run(late.c, a), 128 + 15);
-    EXPECT_EQ(late.end(),
-              (std::vector<std::string>{"start_ending", "present", "restore early", "finish 143 signal 15"}));
+    EXPECT_EQ(run(late.c, a), RunEnd::by_signal(15));
+    EXPECT_EQ(late.end(), (std::vector<std::string>{"start_ending", "present", "restore early",
+                                                    "finish interrupted by signal 15"}));
 
+    // An early end, then a signal: the run still tells why it ended early.
     InMemoryRun restoring("");
     RecordingHost b(restoring.log);
     b.signal_while_restoring = 2;
-    EXPECT_EQ(run(restoring.c, b), 1);
-    EXPECT_EQ(restoring.end().back(), "finish 1 signal 2");
+    const std::string why = "quorrinth: the input ended before the character was finished";
+    EXPECT_EQ(run(restoring.c, b), RunEnd::by_signal(2, why));
+    EXPECT_EQ(restoring.end(), (std::vector<std::string>{"start_ending early", "present", "restore early",
+                                                         "line " + why, "finish interrupted by signal 2"}));
 }
 
 TEST(Run, AProblemWithStandardOutputIsToldAndFailsARunThatWentWell) {
     InMemoryRun r(kFighterKeys, fighter_seed());
     RecordingHost host(r.log);
     host.problem = "was closed";
-    EXPECT_EQ(run(r.c, host), 1);
+    EXPECT_EQ(run(r.c, host), RunEnd::failure());
     EXPECT_EQ(r.end(), (std::vector<std::string>{"start_ending", "present", "restore",
-                                                 "line quorrinth: standard output was closed", "finish 1"}));
+                                                 "line quorrinth: standard output was closed", "finish failed"}));
 
     InMemoryRun early("");
     RecordingHost failing(early.log);
     failing.problem = "could not be written";
-    EXPECT_EQ(run(early.c, failing), 1);
+    EXPECT_EQ(run(early.c, failing).way(), RunEnd::Way::failed);
     EXPECT_EQ(early.end()[4], "line quorrinth: standard output could not be written");
 }
 

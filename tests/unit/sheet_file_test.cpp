@@ -145,25 +145,23 @@ TEST(FileDevice, WritesTheNamedFileOrKeepsTheSheetAsAnUnprintedOne) {
     const std::string sheet = "NAME:        Bob\r\n\x1b\r\n";
     FileDevice device(m, "out/sheet.txt", {{""}});
     PrintOutcome out = device.print("Bob", sheet);
-    EXPECT_TRUE(out.ok);
-    EXPECT_FALSE(out.kept) << "where it was sent";
-    EXPECT_EQ(out.notice, "");
-    EXPECT_EQ(out.report, "quorrinth: the sheet was saved in /here/out/sheet.txt");
+    EXPECT_EQ(out.fate(), PrintOutcome::Fate::printed) << "where it was sent";
+    EXPECT_EQ(out.notice(), "");
+    EXPECT_EQ(out.report(), "quorrinth: the sheet was saved in /here/out/sheet.txt");
     EXPECT_EQ(m.files["out/sheet.txt"], sheet);
     EXPECT_EQ(m.files.count("Bob.txt"), 0u);
 
     m.full = "out/sheet.txt";
     out = device.print("Bob", "second");
-    EXPECT_TRUE(out.ok);
-    EXPECT_TRUE(out.kept);
+    EXPECT_EQ(out.fate(), PrintOutcome::Fate::kept);
     const std::string why = " (cannot write out/sheet.txt: No space left on device)";
-    EXPECT_EQ(out.notice, "Sheet saved in Bob.txt" + why);
-    EXPECT_EQ(out.report, "quorrinth: the sheet was saved in /here/Bob.txt" + why);
+    EXPECT_EQ(out.notice(), "Sheet saved in Bob.txt" + why);
+    EXPECT_EQ(out.report(), "quorrinth: the sheet was saved in /here/Bob.txt" + why);
     EXPECT_EQ(m.files["out/sheet.txt"], sheet) << "as it was";
     EXPECT_EQ(m.files["Bob.txt"], "second");
 
     FileDevice odd(m, "a\x1b[2J.txt", {{""}});
-    EXPECT_EQ(odd.print("Bob", sheet).report, "quorrinth: the sheet was saved in /here/a^[[2J.txt");
+    EXPECT_EQ(odd.print("Bob", sheet).report(), "quorrinth: the sheet was saved in /here/a^[[2J.txt");
 }
 
 }  // namespace quorrinth

@@ -1,3 +1,6 @@
+#include <csignal>
+#include <optional>
+
 #include "tests/unit/harness.hpp"
 
 namespace quorrinth::test {
@@ -144,7 +147,7 @@ TEST(Sheet, AWaitForThePrinterIsShownUntilItIsDone) {
             Harness at_once({}, 1000, stdout_is_console);
             for (Harness* h : {&waited, &at_once}) {
                 fighter(h->record);
-                h->sink.outcome.notice = notice;
+                h->sink.outcome = *notice == '\0' ? PrintOutcome::printed() : PrintOutcome::kept(notice, "");
             }
             waited.sink.waits_seconds = 30;
             std::string shown;
@@ -174,6 +177,48 @@ TEST(Sheet, AWaitForThePrinterIsShownUntilItIsDone) {
             EXPECT_EQ(waited.screen().bg(), at_once.screen().bg());
             EXPECT_EQ(waited.out.text(), at_once.out.text());
         }
+    }
+}
+
+// What became of the sheet decides how the run goes on: a printed or kept
+// sheet lets it end as it would, a lost one fails it with the sheet for
+// standard error, and a signal that came while it printed ends it by that
+// signal whatever became of the sheet.
+TEST(Sheet, WhatBecameOfTheSheetDecidesHowTheRunGoesOn) {
+    const std::string error = "quorrinth: the sheet could not be printed (no lp) or saved (full); here it is:";
+    const PrintOutcome kept = PrintOutcome::kept("Sheet saved in Bob.txt (no lp)", "saved");
+    const PrintOutcome lost = PrintOutcome::lost("The sheet could not be printed or saved.", error, "NAME: Bob");
+    struct Case {
+        const char* what;
+        PrintOutcome outcome;
+        int signal;
+        std::optional<RunEnd> end;  // none: the run goes on
+    };
+    const Case cases[] = {
+        {"printed", PrintOutcome::printed("sent"), 0, std::nullopt},
+        {"kept", kept, 0, std::nullopt},
+        {"lost", lost, 0, RunEnd::failure(error + "\nNAME: Bob")},
+        {"printed, then a signal", PrintOutcome::printed("sent"), SIGTERM, RunEnd::by_signal(SIGTERM)},
+        {"kept, then a signal", kept, SIGINT, RunEnd::by_signal(SIGINT)},
+        {"lost, then a signal", lost, SIGTERM, RunEnd::by_signal(SIGTERM, error + "\nNAME: Bob")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Harness h;
+        fighter(h.record);
+        h.sink.outcome = c.outcome;
+        h.sink.outcome.set_signal(c.signal);
+        std::optional<RunEnd> end;
+        try {
+            print_sheet(h.c);
+        } catch (const RunEnd& e) {
+            end = e;
+        }
+        EXPECT_EQ(end, c.end);
+        ASSERT_TRUE(h.c.print_outcome.has_value());
+        EXPECT_EQ(h.c.print_outcome->fate(), c.outcome.fate());
+        const std::string notice = c.outcome.notice();
+        EXPECT_EQ(h.row(8), notice + std::string(80 - notice.size(), ' '));
     }
 }
 

@@ -44,11 +44,7 @@ TEST(PrintingNotice, LongNoticeBreaksBetweenWords) {
     class Keeping final : public PrinterDevice {
     public:
         explicit Keeping(std::string notice) : notice_(std::move(notice)) {}
-        PrintOutcome print(std::string_view, std::string_view) override {
-            PrintOutcome o;
-            o.notice = notice_;
-            return o;
-        }
+        PrintOutcome print(std::string_view, std::string_view) override { return PrintOutcome::kept(notice_, ""); }
 
     private:
         std::string notice_;

@@ -7,6 +7,7 @@
 //                            row a line, each cell two hex digits: the
 //                            background, then the text colour
 //   console_peek size C R    makes its window and screen C columns by R rows
+//   console_peek title       prints its window's title
 // Exits 1 when no quorrinth.exe runs or its console cannot be reached.
 #include <windows.h>
 // after windows.h, whose types it uses
@@ -92,6 +93,22 @@ bool resize(int cols, int rows) {
     return sized && (shrink_first || SetConsoleWindowInfo(out, TRUE, &window) != 0);
 }
 
+// The window's title, as UTF-8.
+bool print_title(HANDLE result) {
+    std::wstring title(32768, L'\0');
+    title.resize(GetConsoleTitleW(title.data(), static_cast<DWORD>(title.size())));
+    std::string text;
+    if (!title.empty()) {
+        const int n = WideCharToMultiByte(CP_UTF8, 0, title.data(), static_cast<int>(title.size()), nullptr, 0, nullptr,
+                                          nullptr);
+        text.resize(static_cast<std::size_t>(n));
+        WideCharToMultiByte(CP_UTF8, 0, title.data(), static_cast<int>(title.size()), text.data(), n, nullptr, nullptr);
+    }
+    text += '\n';
+    DWORD written = 0;
+    return WriteFile(result, text.data(), static_cast<DWORD>(text.size()), &written, nullptr) != 0;
+}
+
 bool type(const char* keys) {
     const HANDLE in = open_console(L"CONIN$");
     for (const char* k = keys; *k != '\0'; ++k) {
@@ -132,6 +149,7 @@ int main(int argc, char** argv) {
     if (std::strcmp(argv[1], "type") == 0 && argc == 3) ok = type(argv[2]);
     if (std::strcmp(argv[1], "colours") == 0) ok = print_colours(result);
     if (std::strcmp(argv[1], "size") == 0 && argc == 4) ok = resize(std::atoi(argv[2]), std::atoi(argv[3]));
+    if (std::strcmp(argv[1], "title") == 0) ok = print_title(result);
 
     FreeConsole();
     return ok ? 0 : 1;

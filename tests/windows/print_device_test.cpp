@@ -84,7 +84,7 @@ TEST(WindowsPrinter, TheTextOnlyDriverGetsTheBytesAndAnyOtherDriverAPage) {
     MemorySpooler spooler;
     WindowsFileMaker files;
     WindowsPrinterDevice device(spooler, files, {});
-    EXPECT_TRUE(device.print("Ael", kSheet).notice.empty());
+    EXPECT_TRUE(device.print("Ael", kSheet).notice().empty());
     EXPECT_EQ(spooler.used, "Office");
     EXPECT_EQ(spooler.rows, (std::vector<std::string>{"Name:         Ael", "", "Race:         Elf"}));
     EXPECT_EQ(spooler.title, "Ael");
@@ -92,7 +92,7 @@ TEST(WindowsPrinter, TheTextOnlyDriverGetsTheBytesAndAnyOtherDriverAPage) {
 
     spooler.driver_name = kTextOnlyDriver;
     const std::string bytes = kSheet + "\x80\xFF\x0C";
-    EXPECT_TRUE(device.print("Ael", bytes).notice.empty());
+    EXPECT_TRUE(device.print("Ael", bytes).notice().empty());
     EXPECT_EQ(spooler.raw, bytes);
 }
 
@@ -105,8 +105,8 @@ TEST(WindowsPrinter, NoPrinterOrAFailedJobKeepsTheSheetInANewFile) {
 
     spooler.printer.clear();
     PrintOutcome out = device.print("Ael", kSheet);
-    EXPECT_TRUE(out.ok);
-    EXPECT_EQ(out.notice, "Sheet saved in " + (here.path / "Ael.txt").string() + " (there is no default printer)");
+    EXPECT_EQ(out.fate(), PrintOutcome::Fate::kept);
+    EXPECT_EQ(out.notice(), "Sheet saved in " + (here.path / "Ael.txt").string() + " (there is no default printer)");
     EXPECT_EQ(here.file("Ael.txt"), kSheet);
 
     // The next one never goes over the first; a name Windows keeps for a
@@ -114,7 +114,7 @@ TEST(WindowsPrinter, NoPrinterOrAFailedJobKeepsTheSheetInANewFile) {
     spooler.printer = "Office";
     spooler.fails = true;
     out = device.print("Ael", "second");
-    EXPECT_EQ(out.notice, "Sheet saved in " + (here.path / "Ael-2.txt").string() + " (the job failed: out of paper)");
+    EXPECT_EQ(out.notice(), "Sheet saved in " + (here.path / "Ael-2.txt").string() + " (the job failed: out of paper)");
     EXPECT_EQ(here.file("Ael.txt"), kSheet);
     EXPECT_EQ(here.file("Ael-2.txt"), "second");
     device.print("con", kSheet);
@@ -123,17 +123,17 @@ TEST(WindowsPrinter, NoPrinterOrAFailedJobKeepsTheSheetInANewFile) {
     // A folder that is not there: the next one takes it.
     WindowsPrinterDevice moved(spooler, files, kept_in({(here.path / "gone").string(), home.path.string()}));
     out = moved.print("Ael", kSheet);
-    EXPECT_EQ(out.notice, "Sheet saved in " + (home.path / "Ael.txt").string() + " (the job failed: out of paper)");
+    EXPECT_EQ(out.notice(), "Sheet saved in " + (home.path / "Ael.txt").string() + " (the job failed: out of paper)");
 
     WindowsPrinterDevice nowhere(spooler, files, kept_in({(here.path / "gone").string()}));
     out = nowhere.print("Ael", kSheet);
-    EXPECT_FALSE(out.ok);
-    EXPECT_EQ(out.notice, "The sheet could not be printed or saved: it is on standard error.");
+    EXPECT_EQ(out.fate(), PrintOutcome::Fate::lost);
+    EXPECT_EQ(out.notice(), "The sheet could not be printed or saved: it is on standard error.");
     EXPECT_TRUE(
-        out.error.starts_with("quorrinth: the sheet could not be printed (the job failed: out of paper) or "
-                              "saved (cannot create "))
-        << out.error;
-    EXPECT_EQ(out.sheet, kSheet);  // for standard error, after the console is given back
+        out.error().starts_with("quorrinth: the sheet could not be printed (the job failed: out of paper) or "
+                                "saved (cannot create "))
+        << out.error();
+    EXPECT_EQ(out.sheet(), kSheet);  // for standard error, after the console is given back
 }
 
 // The printer the user named, not the default; one that is not there
@@ -143,14 +143,14 @@ TEST(WindowsPrinter, ThePrinterNamedGetsTheJob) {
     MemorySpooler spooler;
     WindowsFileMaker files;
     WindowsPrinterDevice label(spooler, files, kept_in({here.path.string()}), "Label");
-    EXPECT_TRUE(label.print("Ael", kSheet).notice.empty());
+    EXPECT_TRUE(label.print("Ael", kSheet).notice().empty());
     EXPECT_EQ(spooler.used, "Label");
 
     WindowsPrinterDevice none(spooler, files, kept_in({here.path.string()}), "No\x1b[2Jsuch");
     const PrintOutcome out = none.print("Ael", kSheet);
-    EXPECT_TRUE(out.ok);
-    EXPECT_EQ(out.notice, "Sheet saved in " + (here.path / "Ael.txt").string() +
-                              " (cannot open the printer No^[[2Jsuch: The printer name is invalid)");
+    EXPECT_EQ(out.fate(), PrintOutcome::Fate::kept);
+    EXPECT_EQ(out.notice(), "Sheet saved in " + (here.path / "Ael.txt").string() +
+                                " (cannot open the printer No^[[2Jsuch: The printer name is invalid)");
     EXPECT_EQ(here.file("Ael.txt"), kSheet);
 }
 

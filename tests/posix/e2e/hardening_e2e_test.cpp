@@ -8,7 +8,7 @@
 #include <ctime>
 
 #include "character/random.hpp"
-#include "run/run.hpp"
+#include "posix/exit_status.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
 
 namespace quorrinth::e2e {

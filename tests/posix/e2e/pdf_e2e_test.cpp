@@ -17,7 +17,7 @@
 
 #include "console/utf8.hpp"
 #include "console/width.hpp"
-#include "run/run.hpp"
+#include "posix/exit_status.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
 #include "tests/posix/e2e/pdf_reading.hpp"
 

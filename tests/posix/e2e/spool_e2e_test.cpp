@@ -23,7 +23,7 @@
 #include <utility>
 #include <vector>
 
-#include "run/run.hpp"
+#include "posix/exit_status.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
 #include "tests/posix/e2e/pdf_reading.hpp"
 

@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <string>
 
-#include "run/run.hpp"
+#include "posix/exit_status.hpp"
 #include "tests/posix/e2e/e2e_support.hpp"
 
 namespace quorrinth::e2e {
