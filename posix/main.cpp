@@ -63,17 +63,12 @@ quorrinth::RunEnd run(const quorrinth::Invocation& invocation) {
                     terminal.stdout_is_display() ? nullptr : &out);
     SystemClock clock([&terminal](long ns) { terminal.pause(ns); });
     // The wait for the spool hears of signals as the wait for a key does,
-    // and paints the screen again after a resume or a resize; not while
-    // another program writes on the terminal too, whose cursor a repaint
-    // would move.
+    // and paints the screen again after a resume or a resize (not while
+    // another program writes on the terminal too).
     SignalWatch signals{[] { return Terminal::signal_fd(); },
                         [&terminal] {
                             try {
-                                if (terminal.stdout_to_program()) {
-                                    terminal.end_if_interrupted();
-                                } else {
-                                    terminal.end_if_interrupted_in_wait();
-                                }
+                                terminal.end_if_interrupted_in_background_wait();
                             } catch (const RunEnd& end) {
                                 return end.signal();
                             }

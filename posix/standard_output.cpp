@@ -19,7 +19,7 @@ void StandardOutput::write(std::string_view text) {
             return;
         }
         if (r < 0 || (fds[1].revents & POLLIN) != 0) {
-            terminal_.end_if_interrupted_in_wait();  // throws when a signal ends the run
+            terminal_.end_if_interrupted_in_background_wait();  // throws when a signal ends the run
             continue;
         }
         const std::size_t most = std::min<std::size_t>(text.size() - done, PIPE_BUF);

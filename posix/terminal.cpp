@@ -270,6 +270,14 @@ void Terminal::end_if_interrupted_in_wait() {
     if (shows_ == Shows::Unknown) show();
 }
 
+void Terminal::end_if_interrupted_in_background_wait() {
+    if (stdout_to_program_) {
+        end_if_interrupted();
+    } else {
+        end_if_interrupted_in_wait();
+    }
+}
+
 int Terminal::keys_fd() const { return keys_raw_ ? tty_ : STDIN_FILENO; }
 
 void Terminal::wait_for_keys(int timeout_ms) {

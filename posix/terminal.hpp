@@ -80,6 +80,12 @@ public:
     // The same in a wait: a screen whose content was lost (a resume, a
     // resize) is also painted again at once.
     void end_if_interrupted_in_wait();
+    // The same in a wait that is not for the user (the spool's, standard
+    // output's), but while standard output goes to another program, a
+    // lost screen waits for its next change: that program writes on this
+    // terminal at its own cursor meanwhile (the closing notice under the
+    // last screen), and a repaint would wipe its text and move its cursor.
+    void end_if_interrupted_in_background_wait();
     // Turns readable when a signal has arrived; -1 before start().
     static int signal_fd();
 

@@ -149,6 +149,46 @@ TEST(TerminalResize, TheRepaintWaitsForAStalledTerminalToDrain) {
                           {"> stall", "> resize 81x25", "> drain", "write " + kCleared + "…Press any key to begin…"}));
 }
 
+// With standard output to another program, which writes the closing
+// notice on the terminal at its own cursor, a resize or a resume heard
+// while the sheet prints, in the spool's wait or in the notice's write,
+// repaints nothing: a repaint would move that cursor back onto the
+// printing line and wipe what the program has written there.
+TEST(TerminalResize, TheLastScreenIsNotPaintedOverWhileAnotherProgramWritesOnIt) {
+    struct Case {
+        const char* what;
+        int sig;
+        bool heard_in_spool_wait;  // else first in the closing notice's write
+        std::vector<std::string> calls;
+    };
+    const std::string notice = "stdout To hear of new tools…";
+    const std::string given_back = "write " + kReset;
+    const Case cases[] = {
+        {"a resize heard in the spool's wait",
+         SIGWINCH,
+         true,
+         {"> SIGWINCH", notice, "tcflush", "tcsetattr saved", given_back}},
+        {"a resize heard in the notice's write",
+         SIGWINCH,
+         false,
+         {"> SIGWINCH", notice, "tcflush", "tcsetattr saved", given_back}},
+        {"a resume heard in the notice's write",
+         SIGCONT,
+         false,
+         {"> SIGCONT", "tcsetattr raw", notice, "tcflush", "tcsetattr saved", given_back}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TerminalRunOn r({.stdout_to = StdoutTo::pipe}, {keys(kWholeRun)});
+        r.sink.meanwhile = [&r, &c] {
+            r.system.signal_now(c.sig);
+            if (c.heard_in_spool_wait) r.terminal.end_if_interrupted_in_background_wait();
+        };
+        EXPECT_EQ(r.run(), 0);
+        EXPECT_TRUE(calls_are(r.system.calls_from(c.calls.front()), c.calls));
+    }
+}
+
 // While stopped the terminal is the shell's: the cursor under the last
 // screen, the colours and modes as found. Continued, the keys are raw
 // again and the screen is painted whole before the next key.

@@ -239,6 +239,23 @@ TEST(Driver, AWholeRunEndsWithTheSheetAndTheClosingNotice) {
     EXPECT_EQ(h.screen().at(1, 6).fg, kDarkGray);
 }
 
+// The run that the end-to-end suites make on the frozen clock (seed
+// 1000): the elf Magic-User "Ael" of the Forgotten Realms, whose menus
+// they wait for and whose sheet they compare byte for byte. A rule that
+// changes them fails here first.
+TEST(Driver, TheFrozenClocksElfIsTheEndToEndSuitesSheet) {
+    Harness h("Ael\ry2215", 1000);
+    generate(h.c);
+    const Record& r = h.record;
+    EXPECT_EQ(
+        (std::vector<int>{r.strength, r.intelligence, r.wisdom, r.dexterity, r.constitution, r.charisma, r.comeliness}),
+        (std::vector<int>{4, 17, 6, 13, 2, 3, 17}));  // after the elf's adjustments
+    EXPECT_STREQ(r.race_text, "Gold Elf");
+    EXPECT_STREQ(r.class_text, "Magic-User");
+    EXPECT_EQ(h.sink.title(), "Ael");
+    EXPECT_EQ(h.sink.bytes(), golden("elf-e2e.txt"));
+}
+
 // Each wait of that run says what it is for before the key that answers
 // it (a key counts once the console has it): the title's key is the
 // name's first, and a human has no subrace.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <sstream>
 #include <string>
 
 #include "character/context.hpp"
@@ -54,6 +56,14 @@ struct Harness {
     Record record;
     Context c;
 };
+
+// The sheet of tests/golden/`name`, byte for byte.
+inline std::string golden(const std::string& name) {
+    std::ifstream in(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/" + name, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
 
 // The generator value sequence after seeding with `seed`.
 inline std::vector<int> values_after(std::uint16_t seed, int n) {

@@ -1,20 +1,11 @@
 #include <csignal>
-#include <fstream>
 #include <optional>
-#include <sstream>
 
 #include "tests/unit/harness.hpp"
 
 namespace quorrinth::test {
 
 namespace {
-
-std::string golden(const std::string& name) {
-    std::ifstream in(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/" + name, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // A fighter as in the worked example: the sanity reseeded with 1000, the
 // weapon count and both weapons in a second whose seed is 1000 too.

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <string>
@@ -21,6 +22,19 @@
 #include "tests/posix/e2e/pty_session.hpp"
 
 namespace quorrinth::e2e {
+
+// The name of a parameterized case: its row's `name`.
+struct RowName {
+    template <typename Row>
+    std::string operator()(const ::testing::TestParamInfo<Row>& info) const {
+        return info.param.name;
+    }
+};
+
+// The name of a case that a signal parameterizes: TERM, HUP, RTMIN2.
+inline std::string signal_name(const ::testing::TestParamInfo<int>& info) {
+    return info.param >= SIGRTMIN ? "RTMIN" + std::to_string(info.param - SIGRTMIN) : sigabbrev_np(info.param);
+}
 
 inline bool killed(int status, int sig) { return status >= 0 && WIFSIGNALED(status) && WTERMSIG(status) == sig; }
 inline bool exited(int status, int code) { return status >= 0 && WIFEXITED(status) && WEXITSTATUS(status) == code; }
@@ -125,6 +139,10 @@ private:
     bool made_ = false;
     int fd_ = -1;
 };
+
+// The second since the epoch in kFrozenTime's stretch of 65536 seconds
+// whose low 16 bits, the seed, are `seed`: kFrozenTime's is 1000.
+inline long long second_with_seed(unsigned seed) { return 27435LL * 65536 + seed; }
 
 // The sheet of the elf Magic-User "Ael" that the frozen clock makes.
 inline std::string elf_sheet() { return read_file(std::string(QUORRINTH_SOURCE_DIR) + "/tests/golden/elf-e2e.txt"); }

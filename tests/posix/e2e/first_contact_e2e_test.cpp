@@ -20,36 +20,41 @@ std::string with_crlf(const std::string& text) {
     return out;
 }
 
-}  // namespace
+struct TitleKey {
+    const char* name;
+    std::string title_key;
+    std::string rest;
+};
 
-TEST(FirstContact, TheNameStartsBehindThePromptWhateverKeyLeftTheTitle) {
-    struct Case {
-        const char* what;
-        std::string title_key;
-        std::string rest;
-    };
-    const Case cases[] = {
-        {"Enter", "\r", "Ael"},
-        {"a space", " ", "Ael"},
-        {"a tab", "\t", "Ael"},
-        {"a letter, the name's first", "A", "el"},
-    };
-    for (const Case& c : cases) {
-        PtySession s;
-        ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin")) << c.what;
-        s.type(c.title_key);
-        ASSERT_TRUE(s.wait_for_text(5, 12, "Input character's name: ")) << c.what;
-        s.type(c.rest);
-        ASSERT_TRUE(s.wait_for_text(5, 12, "Input character's name: Ael")) << c.what << ": " << s.row(12);
-        EXPECT_TRUE(s.wait_for_cursor(32, 12)) << c.what << ": " << s.cursor_x() << "," << s.cursor_y();
-        EXPECT_EQ(s.row(12), "    Input character's name: Ael" + std::string(49, ' ')) << c.what;
-        EXPECT_EQ(s.fg(29, 12), kRed) << c.what;
-        s.type("\r");
-        ASSERT_TRUE(s.wait_for_text(20, 15, "STRENGTH:       4")) << c.what;
-        s.signal(SIGTERM);
-        EXPECT_TRUE(killed(s.wait_exit(), SIGTERM)) << c.what;
-    }
+std::ostream& operator<<(std::ostream& os, const TitleKey& c) { return os << c.name; }
+
+class LeavingTheTitle : public ::testing::TestWithParam<TitleKey> {};
+
+TEST_P(LeavingTheTitle, StartsTheNameBehindThePrompt) {
+    const TitleKey& c = GetParam();
+    PtySession s;
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
+    s.type(c.title_key);
+    ASSERT_TRUE(s.wait_for_text(5, 12, "Input character's name: "));
+    s.type(c.rest);
+    ASSERT_TRUE(s.wait_for_text(5, 12, "Input character's name: Ael"));
+    EXPECT_TRUE(s.wait_for_cursor(32, 12));
+    EXPECT_EQ(s.row(12), "    Input character's name: Ael" + std::string(49, ' '));
+    EXPECT_EQ(s.fg(29, 12), kRed);
+    s.type("\r");
+    ASSERT_TRUE(s.wait_for_text(20, 15, "STRENGTH:       4"));
+    s.signal(SIGTERM);
+    EXPECT_TRUE(s.killed_by(SIGTERM));
 }
+
+const TitleKey kTitleKeys[] = {
+    {"Enter", "\r", "Ael"},
+    {"ASpace", " ", "Ael"},
+    {"ATab", "\t", "Ael"},
+    {"ALetterTheNamesFirst", "A", "el"},
+};
+
+INSTANTIATE_TEST_SUITE_P(FirstContact, LeavingTheTitle, ::testing::ValuesIn(kTitleKeys), RowName());
 
 // Every form of the command line, answered without a run: the bytes on
 // both streams and the status, with the streams on pipes and on the
@@ -98,7 +103,7 @@ TEST(FirstContact, TheCommandLineIsAnsweredWithoutTouchingTheTerminal) {
             std::string what;
             for (const std::string& a : c.args) what += a + " ";
             what += on_terminal ? "on the terminal" : "on pipes";
-            EXPECT_TRUE(exited(s.wait_exit(), c.status)) << what;
+            EXPECT_TRUE(s.exits_with(c.status)) << what;
             if (on_terminal) {
                 EXPECT_EQ(s.raw_output(), with_crlf(c.out)) << what;
             } else {
@@ -111,5 +116,7 @@ TEST(FirstContact, TheCommandLineIsAnsweredWithoutTouchingTheTerminal) {
         }
     }
 }
+
+}  // namespace
 
 }  // namespace quorrinth::e2e

@@ -116,8 +116,9 @@ struct Expect {
 struct Case {
     std::string name;
     std::function<void(Setting&, const Folders&)> setup;
-    std::function<void(PtySession&, const Folders&)> keys;
+    std::function<void(PtySession&, const Folders&)> keys;  // and whatever else the run meets
     Expect expect;
+    std::function<void(PtySession&, const Folders&)> after = nullptr;  // checks of its own once the run has ended
 };
 
 std::ostream& operator<<(std::ostream& os, const Case& c) { return os << c.name; }
@@ -216,7 +217,7 @@ void gated_lp(Setting& st, const Folders& f) {
 }
 
 // Opens the gate of the gated lp, once it waits there.
-bool open_gate(PtySession& s, const Folders& f) {
+::testing::AssertionResult open_gate(PtySession& s, const Folders& f) {
     const std::string gate = f.cwd + "/gate";
     return s.wait_until([&] {
         const int fd = ::open(gate.c_str(), O_WRONLY | O_NONBLOCK);
@@ -247,9 +248,9 @@ bool is_printing(const Step& step) { return step.typed == kKeys.size(); }
 
 // From the start to `step`; at the printing, once the gated lp has the job.
 void reach(PtySession& s, const Folders& f, const Step& step) {
-    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin")) << s.row(22) << s.stderr_text();
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
     s.type(kKeys.substr(0, step.typed));
-    ASSERT_TRUE(s.wait_for_text(step.x, step.y, step.shows)) << step.name << ": " << s.row(step.y);
+    ASSERT_TRUE(s.wait_for_text(step.x, step.y, step.shows)) << step.name;
     if (is_printing(step)) {
         ASSERT_TRUE(s.wait_until([&] { return access((f.cwd + "/job").c_str(), F_OK) == 0; })) << "lp has the job";
     }
@@ -265,7 +266,7 @@ void finish(PtySession& s, const Folders& f, const Step& step) {
 }
 
 void type_all(PtySession& s, const std::string& keys) {
-    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin")) << s.row(22) << s.stderr_text();
+    ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
     s.type(keys);
 }
 
@@ -439,12 +440,12 @@ int status_of(const Expect& e) { return e.status.value_or(e.sheet == Sheet::File
 
 void expect_the_promise(PtySession& s, const Folders& f, const Expect& e) {
     const int status = s.wait_exit(e.bound_ms);
-    ASSERT_NE(status, -1) << "the run did not end by itself within " << e.bound_ms << " ms";
+    ASSERT_NE(status, -1) << "the run did not end by itself (in " << e.bound_ms << " ms at most): " << s.account();
     EXPECT_TRUE(listed_status(status)) << "status " << status << " is not one the manual page lists";
     if (e.signal != 0) {
-        EXPECT_TRUE(killed(status, e.signal)) << "status " << status << ", not killed by " << e.signal;
+        EXPECT_TRUE(killed(status, e.signal)) << "not ended by signal " << e.signal << ": " << s.account();
     } else {
-        EXPECT_TRUE(exited(status, status_of(e))) << "status " << status << ", not exit " << status_of(e);
+        EXPECT_TRUE(exited(status, status_of(e))) << "not exit status " << status_of(e) << ": " << s.account();
     }
 
     EXPECT_EQ(s.stty(), s.stty_before()) << "the terminal's modes";
@@ -490,6 +491,7 @@ void run_case(const Case& c) {
     if (c.keys) c.keys(s, f);
     if (::testing::Test::HasFatalFailure()) return;
     expect_the_promise(s, f, c.expect);
+    if (c.after && !::testing::Test::HasFatalFailure()) c.after(s, f);
 }
 
 // --- the cases ---
@@ -642,8 +644,8 @@ std::vector<Case> terminal_cases() {
                      }
                      const std::string rest = kKeys.substr(step.typed);
                      s.type(rest);
-                     EXPECT_TRUE(s.wait_until([&] { return s.keys_waiting() == static_cast<int>(rest.size()); }))
-                         << "the keys wait: " << s.keys_waiting();
+                     EXPECT_TRUE(s.wait_until([&] { return s.unread_keys() == static_cast<int>(rest.size()); }))
+                         << "the keys wait: " << s.unread_keys();
                      EXPECT_EQ(s.wait_exit(0), -1) << "the run waits for a larger terminal";
                      s.resize(80, 25);
                  },
@@ -864,23 +866,22 @@ std::vector<Case> lp_cases() {
                          kWholeRun(s, f);
                          // Said under the notice while it waits, gone once the wait has ended.
                          EXPECT_TRUE(s.wait_for_text(1, 8, "Waiting for the print spool (at most 30 seconds in all)",
-                                                     kSpoolBoundMs))
-                             << s.row(8);
-                         s.wait_exit(kSpoolBoundMs);
+                                                     kSpoolBoundMs));
+                     },
+                     hangs,
+                     [](PtySession&, const Folders& f) {
                          const pid_t pid = std::stoi(read_file(f.cwd + "/lp.pid"));
                          EXPECT_TRUE(kill(pid, 0) != 0 && errno == ESRCH) << "lp was ended";
-                     },
-                     hangs});
+                     }});
     cases.push_back({"LpWritesAMegabyteOfEscapes",
                      lp("/bin/cat > /dev/null; /usr/bin/head -c 1048576 /dev/zero | /usr/bin/tr '\\0' '\\033' >&2;"
                         " printf '\\033[2J\\033]0;owned\\007lp: Error - down\\n' >&2; exit 1"),
-                     [](PtySession& s, const Folders& f) {
-                         kWholeRun(s, f);
-                         s.wait_exit(kBoundMs);
-                         EXPECT_EQ(s.raw_output().find("\x1b]0;owned"), std::string::npos) << "lp's words never act";
-                     },
+                     kWholeRun,
                      saved("{cwd}/Ael.txt", "Sheet saved in Ael.txt (lp status 1: ..." + repeated("^[", 43) +
-                                                "^[[2J^[]0;owned^Glp: Error - down)")});
+                                                "^[[2J^[]0;owned^Glp: Error - down)"),
+                     [](PtySession& s, const Folders&) {
+                         EXPECT_EQ(s.raw_output().find("\x1b]0;owned"), std::string::npos) << "lp's words never act";
+                     }});
     cases.push_back({"LpKilledByASignal", lp("/bin/cat > /dev/null; kill -KILL $$"), kWholeRun,
                      saved("{cwd}/Ael.txt", "Sheet saved in Ael.txt (lp killed by signal 9 (Killed))")});
     return cases;
@@ -895,30 +896,21 @@ std::vector<Case> file_cases() {
     const Expect next = saved("{cwd}/Ael-2.txt",
                               "Sheet saved in Ael-2.txt (there is no lp command; install the cups-client package)");
     cases.push_back({"TheFileThere", in_the_way([](const Folders& f) { write_file(f.cwd + "/Ael.txt", "mine\n"); }),
-                     [](PtySession& s, const Folders& f) {
-                         kWholeRun(s, f);
-                         s.wait_exit(kBoundMs);
+                     kWholeRun, next, [](PtySession&, const Folders& f) {
                          EXPECT_EQ(read_file(f.cwd + "/Ael.txt"), "mine\n") << "never overwritten";
-                     },
-                     next});
+                     }});
     cases.push_back({"ASymlinkThere", in_the_way([](const Folders& f) {
                          write_file(f.base + "/victim", "mine\n");
                          symlink("../victim", (f.cwd + "/Ael.txt").c_str());
                      }),
-                     [](PtySession& s, const Folders& f) {
-                         kWholeRun(s, f);
-                         s.wait_exit(kBoundMs);
+                     kWholeRun, next, [](PtySession&, const Folders& f) {
                          EXPECT_EQ(read_file(f.base + "/victim"), "mine\n") << "never followed";
-                     },
-                     next});
+                     }});
     cases.push_back({"ADanglingSymlinkThere",
                      in_the_way([](const Folders& f) { symlink("../victim", (f.cwd + "/Ael.txt").c_str()); }),
-                     [](PtySession& s, const Folders& f) {
-                         kWholeRun(s, f);
-                         s.wait_exit(kBoundMs);
+                     kWholeRun, next, [](PtySession&, const Folders& f) {
                          EXPECT_NE(access((f.base + "/victim").c_str(), F_OK), 0) << "never followed";
-                     },
-                     next});
+                     }});
     cases.push_back({"AFolderThere", in_the_way([](const Folders& f) { mkdir((f.cwd + "/Ael.txt").c_str(), 0755); }),
                      kWholeRun, next});
     struct Name {
@@ -942,13 +934,11 @@ std::vector<Case> file_cases() {
     title.sheet = Sheet::Printed;
     cases.push_back({"ANameLikeAnOptionToLp",
                      [](Setting& st, const Folders&) { st.o.lp = "printf '%s\\n' \"$@\" > args; /bin/cat > job"; },
-                     [](PtySession& s, const Folders& f) {
-                         type_all(s, "-n\ry2215");
-                         s.wait_exit(kBoundMs);
+                     [](PtySession& s, const Folders&) { type_all(s, "-n\ry2215"); }, title,
+                     [](PtySession&, const Folders& f) {
                          EXPECT_NE(("\n" + read_file(f.cwd + "/args")).find("\n-t\n-n\n"), std::string::npos)
                              << read_file(f.cwd + "/args");
-                     },
-                     title});
+                     }});
     return cases;
 }
 
@@ -978,15 +968,11 @@ std::vector<Case> destination_cases() {
         Expect printed;
         printed.sheet = Sheet::Printed;
         printed.where = "{cwd}/job";
-        cases.push_back({q.what, with(q.args, recorded),
-                         [q](PtySession& s, const Folders& f) {
-                             kWholeRun(s, f);
-                             s.wait_exit(kBoundMs);
+        cases.push_back({q.what, with(q.args, recorded), kWholeRun, printed, [q](PtySession&, const Folders& f) {
                              EXPECT_EQ(read_file(f.cwd + "/args").rfind("-d" + q.destination + "\n-t\nAel\n", 0), 0u)
                                  << read_file(f.cwd + "/args");
                              EXPECT_NE(access((f.cwd + "/pwned").c_str(), F_OK), 0);
-                         },
-                         printed});
+                         }});
     }
     Expect output;
     output.sheet = Sheet::Output;
@@ -997,40 +983,32 @@ std::vector<Case> destination_cases() {
                          with({"-o{cwd}/sheet.txt"})(st, f);
                          write_file(f.cwd + "/sheet.txt", "mine\n", 0600);
                      },
-                     [](PtySession& s, const Folders& f) {
-                         kWholeRun(s, f);
-                         s.wait_exit(kBoundMs);
+                     kWholeRun, output,
+                     [](PtySession&, const Folders& f) {
                          struct stat st = {};
                          EXPECT_EQ(stat((f.cwd + "/sheet.txt").c_str(), &st), 0);
                          EXPECT_EQ(st.st_mode & 0777, 0600u) << "its permissions kept";
                          for (const auto& entry : fs::directory_iterator(f.cwd))
                              EXPECT_FALSE(entry.path().filename().string().ends_with(".part")) << entry.path();
-                     },
-                     output});
+                     }});
     cases.push_back({"OutputThroughALink",
                      [with](Setting& st, const Folders& f) {
                          with({"-o", "sheet.txt"})(st, f);
                          write_file(f.base + "/target.txt", "mine\n");
                          symlink("../target.txt", (f.cwd + "/sheet.txt").c_str());
                      },
-                     [](PtySession& s, const Folders& f) {
-                         kWholeRun(s, f);
-                         s.wait_exit(kBoundMs);
+                     kWholeRun, output,
+                     [](PtySession&, const Folders& f) {
                          EXPECT_TRUE(fs::is_symlink(f.cwd + "/sheet.txt")) << "the link stays";
                          EXPECT_EQ(read_file(f.base + "/target.txt"), elf_sheet()) << "the file it names is written";
-                     },
-                     output});
+                     }});
     // A file that cannot be written: the sheet is kept as when the spool
     // does not take it, with the reason, and the file stays as it was.
     const auto kept = [](const std::string& reason) {
         return saved("{cwd}/Ael.txt", "Sheet saved in Ael.txt (" + reason + ")");
     };
     const auto unchanged = [](const std::string& file) {
-        return [file](PtySession& s, const Folders& f) {
-            kWholeRun(s, f);
-            s.wait_exit(kBoundMs);
-            EXPECT_EQ(read_file(f.expand(file)), "mine\n") << "as it was";
-        };
+        return [file](PtySession&, const Folders& f) { EXPECT_EQ(read_file(f.expand(file)), "mine\n") << "as it was"; };
     };
     cases.push_back({"OutputIntoAFolderThatCannotBeWritten",
                      [with](Setting& st, const Folders& f) {
@@ -1042,7 +1020,8 @@ std::vector<Case> destination_cases() {
                          read_only(folder);
                          st.undo.emplace_back([folder] { chmod(folder.c_str(), 0755); });
                      },
-                     unchanged("{cwd}/ro/sheet.txt"), kept("cannot write {cwd}/ro/sheet.txt: Permission denied")});
+                     kWholeRun, kept("cannot write {cwd}/ro/sheet.txt: Permission denied"),
+                     unchanged("{cwd}/ro/sheet.txt")});
     cases.push_back({"OutputIntoAFolderThatIsNotThere", with({"-o", "nowhere/sheet.txt"}), kWholeRun,
                      kept("cannot write nowhere/sheet.txt: No such file or directory")});
     cases.push_back({"OutputOntoADevice", with({"-o", "/dev/null"}), kWholeRun,
@@ -1061,10 +1040,11 @@ std::vector<Case> destination_cases() {
                          with_limit(st, "--fsize=100");
                          write_file(f.cwd + "/sheet.txt", "mine\n");
                      },
-                     unchanged("{cwd}/sheet.txt"),
+                     kWholeRun,
                      on_stderr("quorrinth: the sheet could not be printed (cannot write sheet.txt: File too large) or "
                                "saved (cannot write Ael.txt: File too large; cannot write {home}/Ael.txt: File too "
-                               "large; cannot write {tmp}/Ael.txt: File too large); here it is:")});
+                               "large; cannot write {tmp}/Ael.txt: File too large); here it is:"),
+                     unchanged("{cwd}/sheet.txt")});
     return cases;
 }
 
@@ -1137,13 +1117,16 @@ std::vector<Case> signal_cases() {
                                  } else {
                                      s.signal(sig.sig);
                                  }
+                             },
+                             e,
+                             [step](PtySession& s, const Folders& f) {
+                                 EXPECT_EQ(s.text_at(step.x, step.y, std::string(step.shows).size()), step.shows)
+                                     << "the last screen stays";
                                  if (!is_printing(step)) return;
-                                 s.wait_exit(kBoundMs);
                                  const int gate = ::open((f.cwd + "/gate").c_str(), O_WRONLY | O_NONBLOCK);
                                  EXPECT_TRUE(gate < 0 && errno == ENXIO) << "lp, still at its gate, was ended";
                                  if (gate >= 0) ::close(gate);
-                             },
-                             e});
+                             }});
         }
         Expect goes_on;
         if (is_printing(step)) {
@@ -1170,20 +1153,18 @@ std::vector<Case> signal_cases() {
     return cases;
 }
 
-std::string name_of(const ::testing::TestParamInfo<Case>& info) { return info.param.name; }
-
 class Hostile : public ::testing::TestWithParam<Case> {};
 TEST_P(Hostile, KeepsThePromise) { run_case(GetParam()); }
 
-INSTANTIATE_TEST_SUITE_P(Input, Hostile, ::testing::ValuesIn(input_cases()), name_of);
-INSTANTIATE_TEST_SUITE_P(Terminal, Hostile, ::testing::ValuesIn(terminal_cases()), name_of);
-INSTANTIATE_TEST_SUITE_P(Descriptors, Hostile, ::testing::ValuesIn(descriptor_cases()), name_of);
-INSTANTIATE_TEST_SUITE_P(Environment, Hostile, ::testing::ValuesIn(environment_cases()), name_of);
-INSTANTIATE_TEST_SUITE_P(Lp, Hostile, ::testing::ValuesIn(lp_cases()), name_of);
-INSTANTIATE_TEST_SUITE_P(File, Hostile, ::testing::ValuesIn(file_cases()), name_of);
-INSTANTIATE_TEST_SUITE_P(Destination, Hostile, ::testing::ValuesIn(destination_cases()), name_of);
-INSTANTIATE_TEST_SUITE_P(Limits, Hostile, ::testing::ValuesIn(limit_cases()), name_of);
-INSTANTIATE_TEST_SUITE_P(Signals, Hostile, ::testing::ValuesIn(signal_cases()), name_of);
+INSTANTIATE_TEST_SUITE_P(Input, Hostile, ::testing::ValuesIn(input_cases()), RowName());
+INSTANTIATE_TEST_SUITE_P(Terminal, Hostile, ::testing::ValuesIn(terminal_cases()), RowName());
+INSTANTIATE_TEST_SUITE_P(Descriptors, Hostile, ::testing::ValuesIn(descriptor_cases()), RowName());
+INSTANTIATE_TEST_SUITE_P(Environment, Hostile, ::testing::ValuesIn(environment_cases()), RowName());
+INSTANTIATE_TEST_SUITE_P(Lp, Hostile, ::testing::ValuesIn(lp_cases()), RowName());
+INSTANTIATE_TEST_SUITE_P(File, Hostile, ::testing::ValuesIn(file_cases()), RowName());
+INSTANTIATE_TEST_SUITE_P(Destination, Hostile, ::testing::ValuesIn(destination_cases()), RowName());
+INSTANTIATE_TEST_SUITE_P(Limits, Hostile, ::testing::ValuesIn(limit_cases()), RowName());
+INSTANTIATE_TEST_SUITE_P(Signals, Hostile, ::testing::ValuesIn(signal_cases()), RowName());
 
 // --- on the tests' own print spool ---
 
@@ -1219,7 +1200,7 @@ std::vector<Case> spool_cases() {
 
 class HostileSpool : public ::testing::TestWithParam<Case> {};
 TEST_P(HostileSpool, KeepsThePromise) { run_case(GetParam()); }
-INSTANTIATE_TEST_SUITE_P(Spool, HostileSpool, ::testing::ValuesIn(spool_cases()), name_of);
+INSTANTIATE_TEST_SUITE_P(Spool, HostileSpool, ::testing::ValuesIn(spool_cases()), RowName());
 
 // A signal while the file the command line named is being written, once
 // the new bytes are all out but not yet in its place: the file is never
@@ -1245,11 +1226,11 @@ TEST(HostileOutput, ASignalWhileTheFileIsWrittenLeavesItWholeOrAsItWas) {
         EXPECT_EQ(read_file(f.cwd + "/sheet.txt"), "mine\n") << "not in its place yet";
         s.signal(sig);
         if (sig == SIGKILL) {
-            EXPECT_TRUE(killed(s.wait_exit(), SIGKILL));
+            EXPECT_TRUE(s.killed_by(SIGKILL));
             EXPECT_EQ(read_file(f.cwd + "/sheet.txt"), "mine\n") << "as it was";
         } else {
             EXPECT_EQ(::write(way, "\n", 1), 1);
-            EXPECT_TRUE(killed(s.wait_exit(), SIGTERM));
+            EXPECT_TRUE(s.killed_by(SIGTERM));
             EXPECT_EQ(read_file(f.cwd + "/sheet.txt"), elf_sheet()) << "whole";
             EXPECT_EQ(s.stderr_text(),
                       "quorrinth: the sheet was saved in " + fs::weakly_canonical(f.cwd).string() + "/sheet.txt\n");
@@ -1274,8 +1255,7 @@ TEST(HostileLoad, FiftyRunsAtOnceInOneFolder) {
     for (auto& s : runs) s->type(kKeys);
     std::set<std::string> told;
     for (auto& s : runs) {
-        const int status = s->wait_exit(4 * kBoundMs);
-        EXPECT_TRUE(exited(status, kKeptStatus)) << status;
+        EXPECT_TRUE(s->exits_with(kKeptStatus, 4 * kBoundMs));
         EXPECT_EQ(s->stty(), s->stty_before());
         const std::string n = notice_of(*s);
         EXPECT_TRUE(n.starts_with("Sheet saved in Ael")) << n;

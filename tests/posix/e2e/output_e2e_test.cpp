@@ -16,7 +16,7 @@ TEST(Output, AHalfElfsRaceLineReachesTheTerminalBeforeTheNotice) {
     PtySession s(o);
     ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
     s.type("Ael\ry4215");  // a half-elf, Gold Elf of the Forgotten Realms, Magic-User
-    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
+    EXPECT_TRUE(s.exits_with(kKeptStatus));
     const std::size_t line = s.raw_output().find("Gold Elf Half-Gold Elf");
     const std::size_t notice = s.raw_output().find("PRINTING:");
     ASSERT_NE(line, std::string::npos);
@@ -57,7 +57,7 @@ TEST(Output, ARangersAlignmentComesFromTheVerySecondAfter) {
     constexpr const char* kAlignments[] = {"CE", "CG", "CN", "LE", "LG", "LN", "NE", "NG", "True Neutral"};
     const std::uint16_t seed = ranger_seed();
     ASSERT_NE(seed, 0);
-    const long long start = 27435LL * 65536 + seed;
+    const long long start = second_with_seed(seed);
     SessionOptions o;
     o.argv = {program_path()};
     o.env = {std::string("LD_PRELOAD=") + QUORRINTH_CLOCK_SHIFT, "QUORRINTH_CLOCK_START=" + std::to_string(start)};
@@ -65,7 +65,7 @@ TEST(Output, ARangersAlignmentComesFromTheVerySecondAfter) {
     PtySession s(o);
     ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
     s.type("Rob\ry718");  // a human of Greyhawk, a Ranger
-    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
+    EXPECT_TRUE(s.exits_with(kKeptStatus));
     const std::string sheet = read_file(s.cwd() + "/Rob.txt");
     ASSERT_NE(sheet.find("CLASS:       Ranger\r\n"), std::string::npos) << sheet;
     const std::string expected = std::string("ALIGNMENT:   ") +

@@ -156,82 +156,104 @@ std::string library_path(const char* soname, const char* symbol) {
     return info.dli_fname;
 }
 
+// One run of the PDF's table: the name typed, the program's arguments and
+// the paper's variables, the file it makes and its page.
+struct PdfCase {
+    const char* name;
+    std::string character;
+    std::vector<std::string> args;
+    std::string paper_from;  // PAPERSIZE=..., or PAPERCONF= and a file of the tests' own
+    std::string file;
+    Paper paper;
+    bool whole = true;  // the text tool gives back every line, blank ones too, at its column
+};
+
+std::ostream& operator<<(std::ostream& os, const PdfCase& c) { return os << c.name; }
+
+std::string paper_file(const char* name) {
+    return "PAPERCONF=" + std::string(QUORRINTH_SOURCE_DIR) + "/tests/posix/e2e/" + name;
+}
+
+const PdfCase kPdfCases[] = {
+    {"XenaOnA4", "Xena", {"-o", "x.pdf"}, "PAPERSIZE=a4", "x.pdf", kA4},
+    {"ANameBeyondAsciiOnLetter", "Zo\xC3\xAB", {"--output=Sheet.PDF"}, "PAPERSIZE=letter", "Sheet.PDF", kLetter},
+    {"ACombiningMarkOnLetterInCapitals", "Zoe\xCC\x88", {"-o", "x.pdf"}, "PAPERSIZE=Letter", "x.pdf", kLetter},
+    {"GreekOnThePaperOfAFile", "\xCE\xA9mega", {"-oout.Pdf"}, paper_file("a4.papersize"), "out.Pdf", kA4},
+    // The taller CJK font's row leaves the text tool no blank line below it.
+    {"CjkWhereThePaperFileIsMissing",
+     "\xE6\x97\xA5\xE6\x9C\xAC",
+     {"-o", "x.pdf"},
+     paper_file("none.papersize"),
+     "x.pdf",
+     kLetter,
+     false},
+    {"CjkAmongLatin", "x\xE6\x97\xA5\xE6\x9C\xACy", {"-o", "x.pdf"}, "PAPERSIZE=a4", "x.pdf", kA4, false},
+    {"AnEmptyPaperSizeTakesTheSystemsPaper",
+     "Ael",
+     {"-o", "x.pdf"},
+     "PAPERSIZE=",
+     "x.pdf",
+     system_paper_is_a4() ? kA4 : kLetter},
+    {"APaperFileThatIsADevice", "Ael", {"-o", "x.pdf"}, "PAPERCONF=/dev/zero", "x.pdf", kLetter},
+};
+
+class PdfPage : public ::testing::TestWithParam<PdfCase> {};
+
 }  // namespace
 
 // One page of A4 or Letter as the paper is set, titled with the name in
 // UTF-8, every font in it with a map to Unicode; the text tool gives back
 // every line of the sheet, digits and the name included, every character
 // at its column. Standard error names the file, and no other file is left.
-TEST(PdfFile, OnePageOnTheUsersPaperWithTheSheetsText) {
-    struct Case {
-        std::string name;
-        std::vector<std::string> args;
-        std::vector<std::string> env;
-        std::string file;
-        Paper paper;
-        bool whole;  // the text tool gives back every line, blank ones too, at its column
-    };
-    const Paper system = system_paper_is_a4() ? kA4 : kLetter;
-    const std::string conf = "PAPERCONF=" + std::string(QUORRINTH_SOURCE_DIR) + "/tests/posix/e2e/";
-    const Case cases[] = {
-        {"Xena", {"-o", "x.pdf"}, {"PAPERSIZE=a4"}, "x.pdf", kA4, true},
-        {"Zo\xC3\xAB", {"--output=Sheet.PDF"}, {"PAPERSIZE=letter"}, "Sheet.PDF", kLetter, true},
-        {"Zoe\xCC\x88", {"-o", "x.pdf"}, {"PAPERSIZE=Letter"}, "x.pdf", kLetter, true},
-        {"\xCE\xA9mega", {"-oout.Pdf"}, {conf + "a4.papersize"}, "out.Pdf", kA4, true},
-        // The taller CJK font's row leaves the text tool no blank line below it.
-        {"\xE6\x97\xA5\xE6\x9C\xAC", {"-o", "x.pdf"}, {conf + "none.papersize"}, "x.pdf", kLetter, false},
-        {"x\xE6\x97\xA5\xE6\x9C\xACy", {"-o", "x.pdf"}, {"PAPERSIZE=a4"}, "x.pdf", kA4, false},
-        {"Ael", {"-o", "x.pdf"}, {"PAPERSIZE="}, "x.pdf", system, true},
-        {"Ael", {"-o", "x.pdf"}, {"PAPERCONF=/dev/zero"}, "x.pdf", kLetter, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name + " " + c.args.back() + " " + c.env.back());
-        PtySession s(pdf_run(c.args, c.env));
-        to_elf_class_menu(s, c.name);
-        s.type("5");
-        ASSERT_TRUE(exited(s.wait_exit(), 0)) << s.stderr_text();
-        EXPECT_EQ(s.text_at(1, 8, 14), "To hear of new") << notice_text(s);
-        const std::string file = s.cwd() + "/" + c.file;
-        EXPECT_EQ(s.stderr_text(), "quorrinth: the sheet was saved in " + file + "\n");
-        EXPECT_EQ(files_in(s.cwd()), std::vector<std::string>{c.file});
+TEST_P(PdfPage, IsOneOnTheUsersPaperWithTheSheetsText) {
+    const PdfCase& c = GetParam();
+    PtySession s(pdf_run(c.args, {c.paper_from}));
+    ASSERT_NO_FATAL_FAILURE(to_elf_class_menu(s, c.character));
+    s.type("5");
+    ASSERT_TRUE(s.exits_with(0));
+    EXPECT_EQ(s.text_at(1, 8, 14), "To hear of new") << notice_text(s);
+    const std::string file = s.cwd() + "/" + c.file;
+    EXPECT_EQ(s.stderr_text(), "quorrinth: the sheet was saved in " + file + "\n");
+    EXPECT_EQ(files_in(s.cwd()), std::vector<std::string>{c.file});
 
-        const std::string info = pdf_info(file);
-        EXPECT_EQ(info.rfind("Title:           " + c.name + "\n", 0), 0u) << info;
-        EXPECT_NE(info.find("\nPages:           1\n"), std::string::npos) << info;
-        std::vector<Word> words;
-        std::vector<std::pair<double, double>> pages;
-        read_words(file, words, pages);
-        ASSERT_EQ(pages.size(), 1u);
-        EXPECT_NEAR(pages[0].first, c.paper.width, 0.01);
-        EXPECT_NEAR(pages[0].second, c.paper.height, 0.01);
-        const std::string sheet = sheet_of(c.name);
-        expect_each_character_at_its_column(words, sheet);
+    const std::string info = pdf_info(file);
+    EXPECT_EQ(info.rfind("Title:           " + c.character + "\n", 0), 0u) << info;
+    EXPECT_NE(info.find("\nPages:           1\n"), std::string::npos) << info;
+    std::vector<Word> words;
+    std::vector<std::pair<double, double>> pages;
+    read_words(file, words, pages);
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_NEAR(pages[0].first, c.paper.width, 0.01);
+    EXPECT_NEAR(pages[0].second, c.paper.height, 0.01);
+    const std::string sheet = sheet_of(c.character);
+    expect_each_character_at_its_column(words, sheet);
 
-        // Every font embedded, with its map to Unicode (emb, sub, uni).
-        const std::vector<std::vector<std::string>> fonts = worded(
-            lines_of(run("pdffonts '" + file + "' | tail -n +3"), "\n"));
-        ASSERT_FALSE(fonts.empty());
-        for (const std::vector<std::string>& fields : fonts) {
-            const std::string font = fields.front();
-            ASSERT_GE(fields.size(), 5u) << font;
-            EXPECT_EQ(fields[fields.size() - 5] + fields[fields.size() - 3], "yesyes") << font;
-        }
-
-        const std::vector<std::string> sheet_lines = lines_of(sheet, "\r\n");
-        const std::vector<std::string> text = lines_of(run("pdftotext -layout '" + file + "' -"), "\n");
-        EXPECT_EQ(worded(text), worded(sheet_lines));
-        if (!c.whole) continue;
-        // At six points a column, the text tool's columns are the sheet's,
-        // less the margin's six; its lines begin with the first drawn.
-        std::vector<std::string> fixed = lines_of(run("pdftotext -layout -fixed 6 '" + file + "' -"), "\n");
-        for (std::string& line : fixed) line.erase(0, std::min<std::size_t>(line.find_first_not_of(' '), 6));
-        while (!fixed.empty() && fixed.back().empty()) fixed.pop_back();
-        std::vector<std::string> drawn = sheet_lines;
-        while (!drawn.empty() && words_of(drawn.front()).empty()) drawn.erase(drawn.begin());
-        while (!drawn.empty() && drawn.back().empty()) drawn.pop_back();
-        EXPECT_EQ(fixed, drawn);
+    // Every font embedded, with its map to Unicode (emb, sub, uni).
+    const std::vector<std::vector<std::string>> fonts = worded(
+        lines_of(run("pdffonts '" + file + "' | tail -n +3"), "\n"));
+    ASSERT_FALSE(fonts.empty());
+    for (const std::vector<std::string>& fields : fonts) {
+        const std::string font = fields.front();
+        ASSERT_GE(fields.size(), 5u) << font;
+        EXPECT_EQ(fields[fields.size() - 5] + fields[fields.size() - 3], "yesyes") << font;
     }
+
+    const std::vector<std::string> sheet_lines = lines_of(sheet, "\r\n");
+    const std::vector<std::string> text = lines_of(run("pdftotext -layout '" + file + "' -"), "\n");
+    EXPECT_EQ(worded(text), worded(sheet_lines));
+    if (!c.whole) return;
+    // At six points a column, the text tool's columns are the sheet's,
+    // less the margin's six; its lines begin with the first drawn.
+    std::vector<std::string> fixed = lines_of(run("pdftotext -layout -fixed 6 '" + file + "' -"), "\n");
+    for (std::string& line : fixed) line.erase(0, std::min<std::size_t>(line.find_first_not_of(' '), 6));
+    while (!fixed.empty() && fixed.back().empty()) fixed.pop_back();
+    std::vector<std::string> drawn = sheet_lines;
+    while (!drawn.empty() && words_of(drawn.front()).empty()) drawn.erase(drawn.begin());
+    while (!drawn.empty() && drawn.back().empty()) drawn.pop_back();
+    EXPECT_EQ(fixed, drawn);
 }
+
+INSTANTIATE_TEST_SUITE_P(PdfFile, PdfPage, ::testing::ValuesIn(kPdfCases), RowName());
 
 // A PAPERCONF that names a FIFO with no writer names no paper, and the
 // run does not wait for one: the page is Letter.
@@ -243,9 +265,9 @@ TEST(PdfFile, APaperFileWithNoWriterDoesNotHoldTheRun) {
     o.cwd = folder;
     {
         PtySession s(o);
-        to_elf_class_menu(s);
+        ASSERT_NO_FATAL_FAILURE(to_elf_class_menu(s));
         s.type("5");
-        ASSERT_TRUE(exited(s.wait_exit(), 0)) << s.stderr_text();
+        ASSERT_TRUE(s.exits_with(0));
         std::vector<Word> words;
         std::vector<std::pair<double, double>> pages;
         read_words(folder + "/x.pdf", words, pages);
@@ -258,14 +280,14 @@ TEST(PdfFile, APaperFileWithNoWriterDoesNotHoldTheRun) {
 // class menu of a run that makes a PDF, the program has neither mapped.
 TEST(PdfFile, TheLibraryIsLoadedOnlyToDrawThePage) {
     PtySession s(pdf_run({"-o", "x.pdf"}, {}));
-    to_elf_class_menu(s);
+    ASSERT_NO_FATAL_FAILURE(to_elf_class_menu(s));
     const std::string maps = read_file("/proc/" + std::to_string(s.pid()) + "/maps");
     ASSERT_NE(maps.find(program_path()), std::string::npos) << maps;
     for (const char* library : {"libcairo", "libpango", "libgobject", "libfontconfig"}) {
         EXPECT_EQ(maps.find(library), std::string::npos) << library;
     }
     s.type("5");
-    ASSERT_TRUE(exited(s.wait_exit(), 0)) << s.stderr_text();
+    ASSERT_TRUE(s.exits_with(0));
     EXPECT_EQ(read_file(s.cwd() + "/x.pdf").rfind("%PDF-", 0), 0u);
 }
 
@@ -285,9 +307,9 @@ TEST(PdfFile, WithoutTheLibraryTheSheetIsKeptAsText) {
                                " && exec \"$0\" \"$@\"' \"$0\" \"$@\";";
     PtySession s(pdf_run({"-o", "x.pdf"}, {"PAPERSIZE=a4"}, hidden));
     std::ofstream(s.cwd() + "/x.pdf") << "old";
-    to_elf_class_menu(s);
+    ASSERT_NO_FATAL_FAILURE(to_elf_class_menu(s));
     s.type("5");
-    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
+    EXPECT_TRUE(s.exits_with(kKeptStatus));
     const std::string reason = library + ": file too short; install the libpangocairo-1.0-0 package";
     EXPECT_EQ(read_file(s.cwd() + "/x.pdf"), "old");
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());

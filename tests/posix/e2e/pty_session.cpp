@@ -1,6 +1,7 @@
 #include "tests/posix/e2e/pty_session.hpp"
 
 #include "console/utf8.hpp"
+#include "console/visible.hpp"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -16,11 +17,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <string_view>
 
@@ -48,6 +50,10 @@ int text_colour(const VTermColor& c) {
     return kAnsiToColour[c.indexed.idx];
 }
 
+// The longest the harness blocks between two looks at the program, when
+// nothing it reads wakes it sooner.
+constexpr long kSliceMs = 50;
+
 long now_ms() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
         .count();
@@ -65,9 +71,33 @@ VTermScreenCallbacks make_callbacks() {
 }
 const VTermScreenCallbacks kCallbacks = make_callbacks();
 
+// `text` as a report shows it: a line at a time, each control character
+// in its visible form (a carriage return as ^M).
+std::string shown(const std::string& text) {
+    std::string out;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::size_t end = std::min(text.find('\n', start), text.size());
+        out += "  " + visible(std::string_view(text).substr(start, end - start)) + "\n";
+        start = end + 1;
+    }
+    return out;
+}
+
 [[noreturn]] void die(const char* what) {
     std::perror(what);
     _exit(127);
+}
+
+// Closes every descriptor from 3 up but those in `keep`.
+void close_all_but(std::vector<int> keep) {
+    std::sort(keep.begin(), keep.end());
+    unsigned from = 3;
+    for (int fd : keep) {
+        if (fd < static_cast<int>(from)) continue;
+        if (fd > static_cast<int>(from)) close_range(from, static_cast<unsigned>(fd) - 1, 0);
+        from = static_cast<unsigned>(fd) + 1;
+    }
+    close_range(from, ~0U, 0);
 }
 
 // The stand-in shell: runs the program in a process group of its own in
@@ -75,6 +105,9 @@ const VTermScreenCallbacks kCallbacks = make_callbacks();
 // as the program ended.
 [[noreturn]] void run_shell(const SessionOptions& o, int slave, int keys_read, int err_write, int out_write,
                             int status_write, const std::vector<std::string>& argv, const std::string& cwd) {
+    // Nothing else of the harness stays open here: a terminal or a pipe of
+    // another session held by this shell would keep it from seeing its end.
+    close_all_but({slave, keys_read, err_write, out_write, status_write});
     setsid();
     ioctl(slave, TIOCSCTTY, 0);
     for (int sig : {SIGINT, SIGQUIT, SIGHUP, SIGTSTP, SIGTTOU, SIGTTIN, SIGTERM}) signal(sig, SIG_IGN);
@@ -93,7 +126,7 @@ const VTermScreenCallbacks kCallbacks = make_callbacks();
         dup2(o.keys_from_pipe ? keys_read : slave, 0);
         dup2(o.stdout_to_pipe ? out_write : slave, 1);
         dup2(o.stderr_to_pipe ? err_write : slave, 2);
-        for (int fd = 3; fd < 256; ++fd) close(fd);
+        close_all_but({});
         if (chdir(cwd.c_str()) != 0) die("chdir");
         std::vector<char*> args;
         for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
@@ -219,9 +252,14 @@ PtySession::PtySession(SessionOptions o) {
     int32_t id = -1;
     if (read(status_, &id, sizeof id) != sizeof id) throw std::runtime_error("the stand-in shell did not start");
     program_ = id;
-    fcntl(master_, F_SETFL, O_NONBLOCK);
-    fcntl(err_, F_SETFL, O_NONBLOCK);
-    fcntl(out_, F_SETFL, O_NONBLOCK);
+    for (int fd : {slave_, keys_, err_, out_, status_}) {
+        if (fd >= 0) fcntl(fd, F_SETFD, FD_CLOEXEC);  // for the commands a test runs beside
+    }
+    for (int fd : {master_, err_, out_, status_}) fcntl(fd, F_SETFL, O_NONBLOCK);
+    struct stat st = {};
+    if (fstat(slave_, &st) == 0) inputs_.terminal = st.st_rdev;
+    if (fstat(status_, &st) == 0) inputs_.pipes = st.st_dev;
+    if (keys_ >= 0 && fstat(keys_, &st) == 0) inputs_.key_pipe = st.st_ino;
 
     vt_ = vterm_new(o.rows, o.cols);
     vterm_set_utf8(vt_, 1);
@@ -231,7 +269,8 @@ PtySession::PtySession(SessionOptions o) {
 }
 
 PtySession::~PtySession() {
-    if (!exited_ && shell_ > 0) {
+    if (end_ != End::Taken && shell_ > 0) {
+        killpg(program_, SIGKILL);  // with what it started in its group (lp)
         kill(program_, SIGKILL);
         wait_exit(2000);
     }
@@ -285,11 +324,6 @@ void PtySession::resize(int cols, int rows) {
     vterm_set_size(vt_, rows, cols);
 }
 
-int PtySession::keys_waiting() const {
-    int n = 0;
-    return ioctl(slave_, FIONREAD, &n) == 0 ? n : -1;
-}
-
 std::string PtySession::drain(int& fd, std::string& into) {
     if (fd < 0) return into;
     char buf[4096];
@@ -308,13 +342,17 @@ std::string PtySession::drain(int& fd, std::string& into) {
     return into;
 }
 
+// Reads what the terminal and the stand-in shell say, waiting up to
+// `timeout_ms` for the first of them.
 void PtySession::pump(int timeout_ms) {
-    if (!reading_) {
+    pollfd fds[2] = {{reading_ ? master_ : -1, POLLIN, 0}, {status_, POLLIN, 0}};
+    if (fds[0].fd < 0 && fds[1].fd < 0) {
         poll(nullptr, 0, timeout_ms);
         return;
     }
-    pollfd p{master_, POLLIN, 0};
-    if (poll(&p, 1, timeout_ms) <= 0) return;
+    if (poll(fds, 2, timeout_ms) <= 0) return;
+    if (fds[1].revents != 0) hear_shell();
+    if (fds[0].revents == 0) return;
     char buf[8192];
     for (;;) {
         const ssize_t n = read(master_, buf, sizeof buf);
@@ -322,6 +360,25 @@ void PtySession::pump(int timeout_ms) {
         take(buf, static_cast<std::size_t>(n));
     }
     vterm_screen_flush_damage(screen_);
+}
+
+// The stand-in shell writes a byte for each stop of the program, and its
+// end of the pipe closes when it ends, as the program ended.
+void PtySession::hear_shell() {
+    char said[64];
+    ssize_t n = 0;
+    while ((n = read(status_, said, sizeof said)) > 0) stops_ += static_cast<int>(std::count(said, said + n, 'S'));
+    if (n == 0) {
+        close(status_);
+        status_ = -1;
+        end_ = End::ShellEnded;
+    }
+}
+
+void PtySession::pump_until(const std::function<bool()>& done, int timeout_ms) {
+    const long end = now_ms() + timeout_ms;
+    for (long left = timeout_ms; !done() && left > 0; left = end - now_ms())
+        pump(static_cast<int>(std::min(left, kSliceMs)));
 }
 
 // What the terminal sent: to the emulator and the raw record, the
@@ -332,11 +389,10 @@ void PtySession::take(const char* bytes, std::size_t n) {
     held_.clear();
     in.append(bytes, n);
     std::size_t keep = in.size();
-    if (catching_) {
+    if (mark_ == Mark::OnItsWay) {
         if (const std::size_t at = in.find(kMark); at != std::string::npos) {
             in.erase(at, kMark.size());
-            catching_ = false;
-            marked_ = true;
+            mark_ = Mark::Back;
             keep = in.size();
         } else {
             for (std::size_t k = std::min(kMark.size() - 1, in.size()); k > 0; --k) {
@@ -352,42 +408,77 @@ void PtySession::take(const char* bytes, std::size_t n) {
     vterm_input_write(vt_, in.data(), keep);
 }
 
-bool PtySession::wait_until(const std::function<bool()>& done, int timeout_ms) {
+::testing::AssertionResult PtySession::wait_until(const std::function<bool()>& done, int timeout_ms,
+                                                  const std::string& what) {
     const long end = now_ms() + timeout_ms;
     for (;;) {
-        if (done()) return true;
+        if (done()) return ::testing::AssertionSuccess();
+        if (end_ != End::Running) {
+            finish_end(end);
+            if (done()) return ::testing::AssertionSuccess();
+            return missed(what, "the program " + doing());
+        }
+        if (const Activity a = settled(); a != Activity::Busy) {
+            if (done()) return ::testing::AssertionSuccess();
+            return missed(what, a == Activity::Stopped ? "the program is stopped"
+                                                       : "the program waits for input, everything it wrote read");
+        }
         const long left = end - now_ms();
-        if (left <= 0) return false;
-        pump(static_cast<int>(left < 50 ? left : 50));
+        if (left <= 0) return missed(what, "after " + std::to_string(timeout_ms) + " ms the program " + doing());
+        pump(static_cast<int>(std::min(left, kSliceMs)));
     }
 }
 
-bool PtySession::wait_for_text(int x, int y, const std::string& text, int timeout_ms) {
-    return wait_until([&] { return text_at(x, y, text.size()) == text; }, timeout_ms);
+::testing::AssertionResult PtySession::wait_for_text(int x, int y, const std::string& text, int timeout_ms) {
+    return wait_until([&] { return text_at(x, y, text.size()) == text; }, timeout_ms,
+                      "\"" + text + "\" at column " + std::to_string(x) + ", row " + std::to_string(y));
 }
 
-bool PtySession::wait_for_cursor(int x, int y, int timeout_ms) {
-    return wait_until([&] { return cursor_visible_ && cursor_x() == x && cursor_y() == y; }, timeout_ms);
+::testing::AssertionResult PtySession::wait_for_cursor(int x, int y, int timeout_ms) {
+    return wait_until([&] { return cursor_visible_ && cursor_x() == x && cursor_y() == y; }, timeout_ms,
+                      "the cursor shown at column " + std::to_string(x) + ", row " + std::to_string(y));
 }
 
-void PtySession::catch_up(int timeout_ms) {
-    if (!reading_) return;
+bool PtySession::catch_up(int timeout_ms) {
+    if (!reading_) return false;
     // Its own way onto the terminal, so that the program's descriptors
     // stay as they are; never blocking.
     const int fd = open(slave_name_.c_str(), O_WRONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return;
-    catching_ = true;
-    marked_ = false;
+    if (fd < 0) return false;
+    mark_ = Mark::OnItsWay;
     const bool sent = write(fd, kMark.data(), kMark.size()) == static_cast<ssize_t>(kMark.size());
     close(fd);
-    if (sent) wait_until([&] { return marked_; }, timeout_ms);
-    catching_ = false;
+    if (sent) pump_until([&] { return mark_ == Mark::Back; }, timeout_ms);
+    const bool back = mark_ == Mark::Back;
+    mark_ = Mark::None;
     if (!held_.empty()) {
         const std::string rest = std::move(held_);
         held_.clear();
         take(rest.data(), rest.size());
         vterm_screen_flush_damage(screen_);
     }
+    return back;
+}
+
+// Whether the program's screen can change only by what the test does: it
+// is stopped, or it waits for input with none on its way and everything
+// it wrote read; and what else the session runs waits on it. Busy
+// otherwise. Keys typed are on their way until the terminal has taken
+// them in: a poll of its own makes the kernel hand them over (and so
+// wake a program that polls for them) before it looks.
+Activity PtySession::settled() {
+    if (!reading_ || end_ != End::Running) return Activity::Busy;
+    pollfd keys{slave_, POLLIN, 0};
+    poll(&keys, 1, 0);
+    if (!may_be_settled(program_, inputs_)) return Activity::Busy;
+    const ProcessState before = session_state(shell_, inputs_);
+    if (before.activity == Activity::Busy) return Activity::Busy;
+    if (!catch_up()) return Activity::Busy;
+    // And none of it has run meanwhile: each wake and sleep again is a switch.
+    const ProcessState after = session_state(shell_, inputs_);
+    if (after.activity != before.activity || after.calls != before.calls || after.switches != before.switches)
+        return Activity::Busy;
+    return after.activity;
 }
 
 void PtySession::fill_output() {
@@ -406,29 +497,9 @@ void PtySession::shell_says(const std::string& text) {
     if (said) catch_up();
 }
 
-PtySession::Io PtySession::io() const {
-    Io io;
-    std::ifstream in("/proc/" + std::to_string(program_) + "/io");
-    std::string key;
-    long long value = 0;
-    while (in >> key >> value) {
-        if (key == "rchar:") io.bytes_read = value;
-        if (key == "syscw:") io.write_calls = value;
-    }
-    return io;
-}
-
 int PtySession::unread_keys() const {
     int n = -1;
     return ioctl(slave_, FIONREAD, &n) == 0 ? n : -1;
-}
-
-std::vector<pid_t> PtySession::children() const {
-    std::ifstream in("/proc/" + std::to_string(program_) + "/task/" + std::to_string(program_) + "/children");
-    std::vector<pid_t> ids;
-    pid_t id = 0;
-    while (in >> id) ids.push_back(id);
-    return ids;
 }
 
 std::string PtySession::row(int y) const {
@@ -474,36 +545,118 @@ int PtySession::cursor_y() const {
 }
 
 int PtySession::wait_exit(int timeout_ms) {
-    if (exited_) return exit_status_;
     const long end = now_ms() + timeout_ms;
     for (;;) {
-        int st = 0;
-        const pid_t r = waitpid(shell_, &st, WNOHANG);
-        if (r == shell_) {
-            exited_ = true;
-            exit_status_ = st;
-            catch_up();
-            return st;
+        if (end_ != End::Running) {
+            finish_end(end);
+            return exit_status_;
         }
-        if (now_ms() > end) return -1;
-        pump(20);
+        const long left = end - now_ms();
+        if (left <= 0 || settled() != Activity::Busy) return -1;
+        pump(static_cast<int>(std::min(left, kSliceMs)));
     }
 }
 
-bool PtySession::wait_stopped(int timeout_ms) {
-    const long end = now_ms() + timeout_ms;
-    while (now_ms() < end) {
-        pollfd p{status_, POLLIN, 0};
-        if (poll(&p, 1, 20) > 0) {
-            char c = 0;
-            if (read(status_, &c, 1) == 1 && c == 'S') {
-                catch_up();  // what it wrote before it stopped
-                return true;
-            }
-        }
-        pump(0);
+// Once the shell has ended: its status, and everything written on the
+// terminal, also by what the program left behind that still holds it.
+void PtySession::finish_end(long until_ms) {
+    if (end_ == End::Taken) return;
+    int st = 0;
+    while (waitpid(shell_, &st, 0) < 0 && errno == EINTR) {}
+    exit_status_ = st;
+    end_ = End::Taken;
+    catch_up();  // the program's own output: all there, the mark comes back at once
+    // What it left behind may still write there (a console host under wine).
+    while (session_holds(shell_, slave_name_) && now_ms() < until_ms) {
+        pump(static_cast<int>(std::min(until_ms - now_ms(), kSliceMs)));
+        catch_up();
     }
-    return false;
+}
+
+::testing::AssertionResult PtySession::exits_with(int code, int timeout_ms) {
+    const int st = wait_exit(timeout_ms);
+    if (st >= 0 && WIFEXITED(st) && WEXITSTATUS(st) == code) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the program was to exit with status " << code << ", but it " << doing()
+                                         << ".\n"
+                                         << details();
+}
+
+::testing::AssertionResult PtySession::killed_by(int sig, int timeout_ms) {
+    const int st = wait_exit(timeout_ms);
+    if (st >= 0 && WIFSIGNALED(st) && WTERMSIG(st) == sig) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "the program was to be ended by signal " << sig << " (" << strsignal(sig)
+                                         << "), but it " << doing() << ".\n"
+                                         << details();
+}
+
+::testing::AssertionResult PtySession::wait_stopped(int timeout_ms) {
+    const long end = now_ms() + timeout_ms;
+    for (;;) {
+        if (stops_ > 0) {
+            --stops_;
+            catch_up();  // what it wrote before it stopped
+            return ::testing::AssertionSuccess();
+        }
+        if (end_ != End::Running) {
+            finish_end(end);
+            return missed("a stop", "the program " + doing());
+        }
+        // Stopped, it is a matter of the shell's word.
+        if (settled() == Activity::WaitsForInput) return missed("a stop", "the program waits for input");
+        const long left = end - now_ms();
+        if (left <= 0) return missed("a stop", "after " + std::to_string(timeout_ms) + " ms the program " + doing());
+        pump(static_cast<int>(std::min(left, kSliceMs)));
+    }
+}
+
+::testing::AssertionResult PtySession::missed(const std::string& what, const std::string& why) {
+    return ::testing::AssertionFailure() << "waited for " << what << ", but " << why << ".\n" << details();
+}
+
+// What the program is doing, or how it ended.
+std::string PtySession::doing() {
+    if (end_ == End::Taken) {
+        if (WIFEXITED(exit_status_)) return "exited with status " + std::to_string(WEXITSTATUS(exit_status_));
+        if (WIFSIGNALED(exit_status_)) {
+            const int sig = WTERMSIG(exit_status_);
+            return "was ended by signal " + std::to_string(sig) + " (" + strsignal(sig) + ")";
+        }
+        return "ended with wait status " + std::to_string(exit_status_);
+    }
+    if (end_ == End::ShellEnded) return "has ended";
+    const ProcessState now = session_state(shell_, inputs_);
+    switch (now.activity) {
+    case Activity::WaitsForInput: return "is running, waiting for input";
+    case Activity::Stopped: return "is stopped";
+    case Activity::Busy: break;
+    }
+    std::string call = process_detail::read_text("/proc/" + std::to_string(program_) + "/syscall");
+    while (!call.empty() && call.back() == '\n') call.pop_back();
+    return "is running (system call: " + (call.empty() ? std::string("unknown") : call) + ")";
+}
+
+std::string PtySession::account() { return "the program " + doing() + ".\n" + details(); }
+
+std::string PtySession::details() {
+    std::ostringstream out;
+    for (const auto& [name, text] : {std::pair<const char*, std::string>{"standard error", stderr_text()},
+                                     std::pair<const char*, std::string>{"standard output", stdout_text()}}) {
+        if (text.empty()) continue;
+        constexpr std::size_t kMost = 4000;
+        out << name << (text.size() > kMost ? " (its end)" : "") << ":\n"
+            << shown(text.size() > kMost ? text.substr(text.size() - kMost) : text);
+    }
+    int rows = 0, cols = 0;
+    vterm_get_size(vt_, &rows, &cols);
+    out << "the screen (" << cols << "x" << rows << ", the cursor " << (cursor_visible_ ? "shown" : "hidden")
+        << " at column " << cursor_x() << ", row " << cursor_y() << (reading_ ? "" : "; not read for a while")
+        << "):\n";
+    for (int y = 1; y <= rows; ++y) {
+        std::string line = row(y);
+        while (!line.empty() && line.back() == ' ') line.pop_back();
+        if (!line.empty()) out << (y < 10 ? " " : "") << y << "|" << line << "\n";
+    }
+    return out.str();
 }
 
 void PtySession::resume() { killpg(program_, SIGCONT); }  // as a shell's fg does

@@ -5,15 +5,16 @@
 // under job control (Ctrl-Z can stop it).
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
-#include <chrono>
 #include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "console/colour.hpp"
+#include "tests/posix/e2e/process_state.hpp"
 
 struct VTerm;
 struct VTermScreen;
@@ -44,6 +45,11 @@ struct SessionOptions {
 inline constexpr const char* kFrozenTime = "2026-12-22 23:12:40";
 inline constexpr const char* kFakeTimeLibrary = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1";
 
+// How long a wait goes on while the program is busy: only a hang gets
+// there, since a wait ends at once when the program ends or waits for
+// input with another screen than the awaited one.
+inline constexpr int kWaitMs = 10000;
+
 class PtySession {
 public:
     explicit PtySession(SessionOptions options = {});
@@ -56,18 +62,22 @@ public:
     void close_keys();     // end of input on the key pipe
     void signal(int sig);  // to the program
     void resize(int cols, int rows);
-    // Bytes typed on the terminal that the program has not read yet.
-    int keys_waiting() const;
 
-    // Reads what the program draws until `done` holds or the time runs out.
-    bool wait_until(const std::function<bool()>& done, int timeout_ms = 5000);
-    bool wait_for_text(int x, int y, const std::string& text, int timeout_ms = 5000);
+    // Every wait reads what the program draws until `done` holds, and
+    // fails at once, with what the run shows (account()), when it cannot
+    // hold any more: the program has ended, or it waits for input (keys,
+    // a signal, a resize) with everything it wrote read, or it is stopped.
+    // `timeout_ms` guards against a program that hangs while busy.
+    ::testing::AssertionResult wait_until(const std::function<bool()>& done, int timeout_ms = kWaitMs,
+                                          const std::string& what = "the test's condition");
+    ::testing::AssertionResult wait_for_text(int x, int y, const std::string& text, int timeout_ms = kWaitMs);
     // A text can show before the rest of the same write has been read: the
     // cursor that a screen leaves, shown, is waited for.
-    bool wait_for_cursor(int x, int y, int timeout_ms = 5000);
+    ::testing::AssertionResult wait_for_cursor(int x, int y, int timeout_ms = kWaitMs);
     // Reads until everything the program has written so far is read: a
     // mark written on the terminal behind it comes back (and is taken out).
-    void catch_up(int timeout_ms = 5000);
+    // Returns whether it came back.
+    bool catch_up(int timeout_ms = kWaitMs);
     // Nobody reads what the program writes until read_again(), as with a
     // stalled link or a frozen emulator: the terminal fills up.
     void stop_reading() { reading_ = false; }
@@ -79,18 +89,13 @@ public:
     // program wrote), and reads until it has come.
     void shell_says(const std::string& text);
 
-    // The program's own counts of its input and output, from the kernel:
-    // the bytes its reads took, and its write calls (also those that the
-    // terminal refused).
-    struct Io {
-        long long bytes_read = -1;
-        long long write_calls = -1;
-    };
-    Io io() const;
+    // The program's own counts of its input and output (also the write
+    // calls that the terminal refused).
+    ProcessIo io() const { return io_of(program_); }
     // Keys typed on the terminal that the program has not read yet.
     int unread_keys() const;
     // The ids of the program's child processes (lp while it prints).
-    std::vector<pid_t> children() const;
+    std::vector<pid_t> children() const { return children_of(program_); }
 
     std::string row(int y) const;  // row y (from 1) as UTF-8
     std::string text_at(int x, int y, std::size_t n) const;
@@ -100,10 +105,19 @@ public:
     int cursor_y() const;
     bool cursor_visible() const { return cursor_visible_; }
 
-    // Waits for the program to end; the raw wait status, or -1 on time out.
-    int wait_exit(int timeout_ms = 10000);
-    bool wait_stopped(int timeout_ms = 5000);  // the program was stopped (Ctrl-Z)
-    void resume();                             // continues a stopped program
+    // Waits for the program to end; the raw wait status, or -1 when it
+    // has not ended: it waits for input or is stopped, or the time ran out.
+    int wait_exit(int timeout_ms = kWaitMs);
+    // Waits for the end and holds it to an exit with `code`, or an end by
+    // the signal `sig`; on anything else, what the run shows.
+    ::testing::AssertionResult exits_with(int code, int timeout_ms = kWaitMs);
+    ::testing::AssertionResult killed_by(int sig, int timeout_ms = kWaitMs);
+    ::testing::AssertionResult wait_stopped(int timeout_ms = kWaitMs);  // the program was stopped (Ctrl-Z)
+    void resume();                                                      // continues a stopped program
+
+    // What the run shows: how the program ended or what it is doing, its
+    // standard error and output, and the screen.
+    std::string account();
 
     std::string stty() const;  // the terminal's modes now, read from the pty
     const std::string& stty_before() const { return stty_before_; }
@@ -115,7 +129,14 @@ public:
 
 private:
     void pump(int timeout_ms);
+    void pump_until(const std::function<bool()>& done, int timeout_ms);
     void take(const char* bytes, std::size_t n);
+    void hear_shell();
+    void finish_end(long until_ms);
+    Activity settled();
+    std::string doing();
+    std::string details();
+    ::testing::AssertionResult missed(const std::string& what, const std::string& why);
     static std::string drain(int& fd, std::string& into);
 
     int master_ = -1;
@@ -126,15 +147,20 @@ private:
     int status_ = -1;
     pid_t shell_ = -1;
     pid_t program_ = -1;
-    bool exited_ = false;
+    SessionInputs inputs_;
+    int stops_ = 0;  // stops the shell told of that no wait_stopped has taken
+    // Running; the shell's end of the status pipe closed, so it has ended;
+    // its status taken and the terminal read to the end.
+    enum class End { Running, ShellEnded, Taken };
+    End end_ = End::Running;
     int exit_status_ = 0;
     bool made_cwd_ = false;
     std::string cwd_;
     std::string slave_name_;
     std::string stty_before_;
-    std::string held_;       // the start of what may be the catch-up mark
-    bool catching_ = false;  // a catch-up mark is on its way
-    bool marked_ = false;    // and it came back
+    std::string held_;  // the start of what may be the catch-up mark
+    enum class Mark { None, OnItsWay, Back };
+    Mark mark_ = Mark::None;
     std::string raw_;
     std::string err_text_;
     std::string out_text_;

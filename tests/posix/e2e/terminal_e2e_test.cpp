@@ -13,13 +13,11 @@ namespace quorrinth::e2e {
 
 namespace {
 
-void to_title(PtySession& s) { ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin")) << s.row(22); }
-
-}  // namespace
+void to_title(PtySession& s) { ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin")); }
 
 TEST(Terminal, TitleScreenNameAndScoresInTheirCells) {
     PtySession s;
-    to_title(s);
+    ASSERT_NO_FATAL_FAILURE(to_title(s));
     ASSERT_TRUE(s.wait_for_cursor(51, 22)) << s.cursor_x() << "," << s.cursor_y();
     EXPECT_EQ(s.row(1), std::string(78, '_') + "  ");
     EXPECT_EQ(s.fg(1, 1), kYellow);
@@ -51,34 +49,23 @@ TEST(Terminal, TitleScreenNameAndScoresInTheirCells) {
     EXPECT_EQ(s.text_at(1, 23, 32), "Do you want to keep this score? ");
     EXPECT_TRUE(s.wait_for_cursor(33, 23)) << s.cursor_x() << "," << s.cursor_y();
     s.signal(SIGTERM);
-    EXPECT_TRUE(killed(s.wait_exit(), SIGTERM));
+    EXPECT_TRUE(s.killed_by(SIGTERM));
 }
 
 TEST(Terminal, IsAsBeforeAfterANormalEnd) {
     PtySession s;
-    to_title(s);
+    ASSERT_NO_FATAL_FAILURE(to_title(s));
     s.type("Bob\ry");
     ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
     s.type("71");  // a human of Greyhawk; seed 1000 allows the Thief
     ASSERT_TRUE(s.wait_for_text(20, 8, "3              Thief"));
     s.type("3");
-    const int status = s.wait_exit();
-    EXPECT_TRUE(exited(status, kKeptStatus)) << status;
+    EXPECT_TRUE(s.exits_with(kKeptStatus));
     EXPECT_EQ(s.stty(), s.stty_before());
     EXPECT_TRUE(s.cursor_visible());
     EXPECT_EQ(s.text_at(1, 6, 18), "PRINTING:     Bob ");
     EXPECT_EQ(s.stderr_text(),
               saved_line(s.cwd() + "/Bob.txt", "there is no lp command; install the cups-client package"));
-}
-
-TEST(Terminal, IsAsBeforeAfterCtrlC) {
-    PtySession s;
-    to_title(s);
-    s.type("\x03");
-    EXPECT_TRUE(killed(s.wait_exit(), SIGINT));
-    EXPECT_EQ(s.stty(), s.stty_before());
-    EXPECT_TRUE(s.cursor_visible());
-    EXPECT_EQ(s.text_at(26, 5, 9), "Quorrinth");  // the last screen stays
 }
 
 // The reason stands on a line of its own under the title screen's
@@ -88,9 +75,9 @@ TEST(Terminal, AnEarlyEndSaysWhyBelowTheLastScreen) {
     o.keys_from_pipe = true;
     o.stderr_to_pipe = false;
     PtySession s(o);
-    to_title(s);
+    ASSERT_NO_FATAL_FAILURE(to_title(s));
     s.close_keys();
-    EXPECT_TRUE(exited(s.wait_exit(), 1));
+    EXPECT_TRUE(s.exits_with(1));
     const std::string line = "quorrinth: the input ended before the character was finished";
     EXPECT_EQ(s.row(23), std::string(78, '_') + "  ");
     EXPECT_EQ(s.row(24), line + std::string(80 - line.size(), ' '));
@@ -99,96 +86,6 @@ TEST(Terminal, AnEarlyEndSaysWhyBelowTheLastScreen) {
     EXPECT_EQ(s.cursor_y(), 25);
     EXPECT_EQ(s.cursor_x(), 1);
     EXPECT_EQ(s.text_at(26, 5, 9), "Quorrinth");
-}
-
-// Once the terminal is given back, standard error on the terminal says
-// where the sheet went, on a line of its own under the last screen.
-TEST(Printing, WhereTheSheetWentStandsUnderTheLastScreen) {
-    SessionOptions o;
-    o.lp = "cat > /dev/null; echo 'request id is office-17 (1 file(s))'";
-    o.stderr_to_pipe = false;
-    PtySession s(o);
-    to_elf_class_menu(s);
-    s.type("5");
-    EXPECT_TRUE(exited(s.wait_exit(), 0));
-    const std::string line = "quorrinth: sheet sent to office (office-17)";
-    int y = 1;
-    while (y < 25 && s.row(y).rfind(line, 0) != 0) ++y;
-    ASSERT_LT(y, 25) << s.raw_output();
-    EXPECT_GT(y, 8);
-    EXPECT_EQ(s.row(y), line + std::string(80 - line.size(), ' '));
-    EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");  // the last screen stays
-    EXPECT_EQ(s.cursor_y(), y + 1);
-    EXPECT_EQ(s.cursor_x(), 1);
-    const std::size_t reset = s.raw_output().rfind("\x1b[?25h");
-    ASSERT_NE(reset, std::string::npos);
-    EXPECT_GT(s.raw_output().find(line), reset) << "after the terminal is given back";
-    EXPECT_EQ(s.stty(), s.stty_before());
-}
-
-// The end of a run reaches the terminal in one write: the last screen,
-// the terminal given back and the line that standard error, this same
-// terminal, says.
-TEST(Printing, TheEndReachesTheTerminalInOneWrite) {
-    enum class Keys { EndAtOnce, EndAtTheTitle, WholeRun };
-    struct Case {
-        const char* what;
-        Keys keys;
-        const char* line;
-        const char* shown;  // what the last write shows besides
-    };
-    for (const Case& c :
-         {Case{"the input has ended at the start", Keys::EndAtOnce, "quorrinth: the input ended before",
-               "Press any key to begin"},
-          Case{"the input ends at the title", Keys::EndAtTheTitle, "quorrinth: the input ended before", ""},
-          Case{"a whole run", Keys::WholeRun, "quorrinth: sheet sent to office (office-17)", ""}}) {
-        char folder[] = "/tmp/quorrinth-writes-XXXXXX";
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        const std::string log = std::string(folder) + "/writes";
-        SessionOptions o;
-        o.argv = {"/usr/bin/strace", "-qq", "-e", "trace=openat,write", "-s", "65536", "-o", log, program_path()};
-        o.env = {std::string("LD_PRELOAD=") + kFakeTimeLibrary, std::string("FAKETIME=") + kFrozenTime};
-        o.lp = "cat > /dev/null; echo 'request id is office-17 (1 file(s))'";
-        o.stderr_to_pipe = false;
-        o.keys_from_pipe = c.keys != Keys::WholeRun;
-        PtySession s(o);
-        if (c.keys == Keys::EndAtOnce) s.close_keys();
-        to_title(s);
-        if (c.keys == Keys::EndAtTheTitle) s.close_keys();
-        if (c.keys == Keys::WholeRun) s.type("Ael\ry4215");  // a half-elf Magic-User
-        EXPECT_TRUE(exited(s.wait_exit(), c.keys == Keys::WholeRun ? 0 : 1)) << c.what;
-        // The writes to the terminal the program opened, and to standard
-        // error (a sanitizer's runtime writes elsewhere of its own).
-        const std::string writes = read_file(log);
-        const std::size_t open = writes.find("openat(AT_FDCWD, \"/dev/tty\", ");
-        ASSERT_NE(open, std::string::npos) << c.what << ":\n" << writes;
-        const std::size_t eq = writes.find("= ", open);
-        const std::string tty = "write(" + writes.substr(eq + 2, writes.find('\n', eq) - eq - 2) + ", ";
-        EXPECT_EQ(writes.find("write(2, "), std::string::npos) << c.what << ":\n" << writes;
-        const std::size_t last = writes.rfind(tty);
-        ASSERT_NE(last, std::string::npos) << c.what << ":\n" << writes;
-        const std::string end = writes.substr(last, writes.find('\n', last) - last);
-        EXPECT_NE(end.find("\\33[?25h"), std::string::npos) << c.what << ": " << end;
-        EXPECT_NE(end.find(c.line), std::string::npos) << c.what << ": " << end;
-        EXPECT_NE(end.find(c.shown), std::string::npos) << c.what << ": " << end;
-        EXPECT_NE(s.raw_output().find(c.line), std::string::npos) << c.what;
-        EXPECT_EQ(s.stty(), s.stty_before()) << c.what;
-        std::remove(log.c_str());
-        rmdir(folder);
-    }
-}
-
-TEST(Terminal, EndOfInputEndsTheRunWithALine) {
-    SessionOptions o;
-    o.keys_from_pipe = true;
-    PtySession s(o);
-    to_title(s);
-    s.type("Bob\r");
-    ASSERT_TRUE(s.wait_for_text(20, 15, "STRENGTH:       4"));
-    s.close_keys();
-    EXPECT_TRUE(exited(s.wait_exit(), 1));
-    EXPECT_EQ(s.stderr_text(), "quorrinth: the input ended before the character was finished\n");
-    EXPECT_EQ(s.stty(), s.stty_before());
 }
 
 TEST(Screens, OnePassThroughScoresRaceWorldSubraceAndClass) {
@@ -234,155 +131,68 @@ TEST(Screens, OnePassThroughScoresRaceWorldSubraceAndClass) {
     EXPECT_EQ(s.fg(20, 18), kDarkGray);  // Ranger
     EXPECT_EQ(s.text_at(20, 18, 21), "7              Ranger");
     s.type("15");  // gray: the Cleric is not taken, the Magic-User is
-    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
+    EXPECT_TRUE(s.exits_with(kKeptStatus));
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
-}
-
-// A spool that takes the job and keeps the run waiting: after a few
-// seconds a line under the notice says so; once the spool answers it goes,
-// and the last screen is the one that a spool answering at once leaves,
-// which never shows the line.
-TEST(Printing, AWaitForTheSpoolIsShownUntilItAnswers) {
-    const std::string line = "Waiting for the print spool (at most 30 seconds in all)";
-    SessionOptions o;
-    o.lp = WaitingLp::kScript;
-    PtySession waited(o);
-    WaitingLp lp(waited);
-    to_elf_class_menu(waited);
-    waited.type("5");
-    ASSERT_TRUE(waited.wait_for_text(1, 6, "PRINTING:     Ael"));
-    ASSERT_TRUE(lp.waits(waited));
-    ASSERT_TRUE(waited.wait_for_text(1, 8, line, 30000)) << waited.row(8);
-    EXPECT_EQ(waited.row(8), line + std::string(80 - line.size(), ' '));
-    EXPECT_EQ(waited.fg(1, 8), kYellow);
-    EXPECT_EQ(waited.bg(1, 8), kBlack);
-    EXPECT_EQ(waited.text_at(1, 6, 17), "PRINTING:     Ael");
-    ASSERT_TRUE(lp.let_go());
-    EXPECT_TRUE(exited(waited.wait_exit(), 0));
-    EXPECT_EQ(read_file(waited.cwd() + "/job"), elf_sheet());
-
-    o.lp = "exec /bin/cat > job";
-    PtySession at_once(o);
-    to_elf_class_menu(at_once);
-    at_once.type("5");
-    EXPECT_TRUE(exited(at_once.wait_exit(), 0));
-    EXPECT_EQ(read_file(at_once.cwd() + "/job"), elf_sheet());
-    EXPECT_EQ(at_once.raw_output().find("Waiting for"), std::string::npos) << "a spool that answers adds nothing";
-    for (int y = 1; y <= 25; ++y) {
-        EXPECT_EQ(waited.row(y), at_once.row(y)) << "row " << y;
-        for (int x = 1; x <= 80; ++x) {
-            ASSERT_EQ(waited.fg(x, y), at_once.fg(x, y)) << x << "," << y;
-            ASSERT_EQ(waited.bg(x, y), at_once.bg(x, y)) << x << "," << y;
-        }
-    }
-    EXPECT_EQ(waited.cursor_x(), at_once.cursor_x());
-    EXPECT_EQ(waited.cursor_y(), at_once.cursor_y());
-    EXPECT_EQ(waited.stty(), waited.stty_before());
-}
-
-TEST(Printing, WithoutLpTheSheetGoesToAFile) {
-    SessionOptions o;
-    o.lp = "";
-    PtySession s(o);
-    to_elf_class_menu(s);
-    s.type("5");
-    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
-    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
-    EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");
-    EXPECT_EQ(s.fg(1, 6), kDarkGray);
-    EXPECT_EQ(s.text_at(1, 8, 80), "Sheet saved in Ael.txt (there is no lp command; install the cups-client package)");
-    EXPECT_EQ(s.stty(), s.stty_before());
-}
-
-// The file keeps the name's letters beyond ASCII; the line that says
-// where the sheet went stands apart from the closing notice.
-TEST(Printing, ANameBeyondAsciiKeepsItsLettersInTheFileName) {
-    SessionOptions o;
-    o.lp = "";
-    PtySession s(o);
-    to_elf_class_menu(s, "A\xC3\xABl");
-    s.type("5");
-    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
-    EXPECT_NE(read_file(s.cwd() + "/A\xC3\xABl.txt").find("NAME:        A\xC3\xABl\r\n"), std::string::npos);
-    EXPECT_EQ(s.row(8), "Sheet saved in A\xC3\xABl.txt (there is no lp command; install the cups-client package)");
-    EXPECT_EQ(s.row(9), std::string(80, ' '));
-    EXPECT_EQ(s.text_at(1, 10, 30), "To hear of new tools for game ");
-    EXPECT_EQ(s.text_at(1, 19, 31), "and Quorrinth Encounter Tables.");
-    EXPECT_EQ(s.stderr_text(),
-              saved_line(s.cwd() + "/A\xC3\xABl.txt", "there is no lp command; install the cups-client package"));
-}
-
-TEST(Printing, AFailingLpLeavesTheSheetInAFile) {
-    SessionOptions o;
-    o.lp = "cat > /dev/null 2>&1; echo 'lp: Error - No default destination.' >&2; exit 1";
-    PtySession s(o);
-    to_elf_class_menu(s);
-    s.type("5");
-    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
-    EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
-    EXPECT_EQ(s.text_at(1, 8, 73), "Sheet saved in Ael.txt (lp status 1: lp: Error - No default destination.)");
-    // lp's own words reach standard error only in the line that says where the sheet went.
-    EXPECT_EQ(s.stderr_text(), saved_line(s.cwd() + "/Ael.txt", "lp status 1: lp: Error - No default destination."));
-}
-
-TEST(Printing, ANameWithSlashesAndDotsGivesASafeFileName) {
-    SessionOptions o;
-    o.lp = "";
-    PtySession s(o);
-    to_elf_class_menu(s, "../x/..");
-    s.type("5");
-    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
-    const std::string sheet = read_file(s.cwd() + "/___x___.txt");
-    EXPECT_NE(sheet.find("NAME:        ../x/..\r\n"), std::string::npos);
-    EXPECT_EQ(s.text_at(1, 8, 26), "Sheet saved in ___x___.txt");
 }
 
 // Every signal whose default ends the process, the ones the run never
 // expects included, and the faults (SIGSYS, SIGTRAP): the terminal is given
 // back first, the cursor on the line below the last screen, where a shell
 // says what ended the program.
-TEST(Signals, EachEndsTheRunWithTheTerminalAsBefore) {
-    for (const int sig : {SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGALRM, SIGPROF, SIGRTMIN + 2, SIGSYS, SIGTRAP}) {
-        SCOPED_TRACE(testing::Message() << "signal " << sig);
-        PtySession s;
-        ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
-        s.type("Bob\ry");
-        ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
-        s.signal(sig);
-        EXPECT_TRUE(killed(s.wait_exit(), sig));
-        EXPECT_EQ(s.stty(), s.stty_before());
-        EXPECT_TRUE(s.cursor_visible());
-        EXPECT_EQ(s.stderr_text(), "");
-        EXPECT_EQ(s.text_at(15, 20, 27), "What race is the character?");
-        EXPECT_EQ(s.cursor_y(), 21);
-        EXPECT_EQ(s.cursor_x(), 1);
-    }
+class EndingSignal : public ::testing::TestWithParam<int> {};
+
+TEST_P(EndingSignal, EndsTheRunWithTheTerminalAsBefore) {
+    const int sig = GetParam();
+    PtySession s;
+    ASSERT_NO_FATAL_FAILURE(to_title(s));
+    s.type("Bob\ry");
+    ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
+    s.signal(sig);
+    EXPECT_TRUE(s.killed_by(sig));
+    EXPECT_EQ(s.stty(), s.stty_before());
+    EXPECT_TRUE(s.cursor_visible());
+    EXPECT_EQ(s.stderr_text(), "");
+    EXPECT_EQ(s.text_at(15, 20, 27), "What race is the character?");
+    EXPECT_EQ(s.cursor_y(), 21);
+    EXPECT_EQ(s.cursor_x(), 1);
 }
 
-TEST(Signals, OnesIgnoredLeaveTheRunGoing) {
-    struct Case {
-        const char* what;
-        std::string wrap;
-        int sig;
-    };
-    const Case cases[] = {
-        {"a file too large fails the write instead", "", SIGXFSZ},
-        {"ignored when the program started (nohup)", "trap '' USR1;", SIGUSR1},
-    };
-    for (const Case& c : cases) {
-        SessionOptions o;
-        o.wrap = c.wrap;
-        PtySession s(o);
-        ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin")) << c.what;
-        s.type("Bob\ry");
-        ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?")) << c.what;
-        s.signal(c.sig);
-        s.type("2");
-        EXPECT_TRUE(s.wait_for_text(20, 10, "What world is the elf from?")) << c.what;
-        s.type("\x03");
-        EXPECT_TRUE(killed(s.wait_exit(), SIGINT)) << c.what;
-    }
+INSTANTIATE_TEST_SUITE_P(Signals, EndingSignal,
+                         ::testing::Values(SIGTERM, SIGHUP, SIGQUIT, SIGINT, SIGUSR1, SIGALRM, SIGPROF, SIGRTMIN + 2,
+                                           SIGSYS, SIGTRAP),
+                         signal_name);
+
+struct IgnoredSignal {
+    const char* name;
+    std::string wrap;
+    int sig;
+};
+
+std::ostream& operator<<(std::ostream& os, const IgnoredSignal& c) { return os << c.name; }
+
+class Ignored : public ::testing::TestWithParam<IgnoredSignal> {};
+
+TEST_P(Ignored, LeavesTheRunGoing) {
+    const IgnoredSignal& c = GetParam();
+    SessionOptions o;
+    o.wrap = c.wrap;
+    PtySession s(o);
+    ASSERT_NO_FATAL_FAILURE(to_title(s));
+    s.type("Bob\ry");
+    ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
+    s.signal(c.sig);
+    s.type("2");
+    EXPECT_TRUE(s.wait_for_text(20, 10, "What world is the elf from?"));
+    s.type("\x03");
+    EXPECT_TRUE(s.killed_by(SIGINT));
 }
+
+const IgnoredSignal kIgnored[] = {
+    {"AFileTooLargeFailsTheWriteInstead", "", SIGXFSZ},
+    {"IgnoredWhenTheProgramStarted", "trap '' USR1;", SIGUSR1},  // as under nohup
+};
+
+INSTANTIATE_TEST_SUITE_P(Signals, Ignored, ::testing::ValuesIn(kIgnored), RowName());
 
 // While stopped the terminal is the shell's: its modes and colours, and
 // the cursor on the line below the last screen (the title's bottom border
@@ -430,7 +240,7 @@ TEST(Signals, CtrlZSuspendsWithTheTerminalRestoredAndResumeRepaints) {
     }
     ASSERT_TRUE(s.wait_for_text(20, 10, "What world is the elf from?"));
     s.type("\x03");
-    EXPECT_TRUE(killed(s.wait_exit(), SIGINT));
+    EXPECT_TRUE(s.killed_by(SIGINT));
     EXPECT_EQ(s.stty(), s.stty_before());
 }
 
@@ -445,38 +255,46 @@ TEST(Signals, AResizeRepaints) {
     EXPECT_EQ(s.text_at(26, 5, 9), "Quorrinth");
     EXPECT_EQ(s.fg(26, 5), kLightMagenta);
     s.signal(SIGTERM);
-    s.wait_exit();
+    EXPECT_TRUE(s.killed_by(SIGTERM));
 }
 
-TEST(Terminal, OneThatCannotShowTheScreenIsRefusedBeforeAnythingIsDrawn) {
-    struct Case {
-        int cols;
-        int rows;
-        const char* term;  // as TERM is set; "TERM" alone: not set
-        std::string says;
-    };
-    const std::string small = "quorrinth: the terminal must be at least 80 columns by 24 rows; this one is ";
-    const std::string plain = "quorrinth: the terminal must be able to show colours and move the cursor; ";
-    const Case cases[] = {
-        {79, 25, "TERM=xterm", small + "79 by 25"},
-        {80, 23, "TERM=xterm", small + "80 by 23"},
-        {40, 10, "TERM=xterm", small + "40 by 10"},
-        {80, 25, "TERM=dumb", plain + "TERM=dumb says that this one cannot"},
-        {80, 25, "TERM", plain + "TERM is not set to say that this one can"},
-        {80, 25, "TERM=", plain + "TERM is not set to say that this one can"},
-    };
-    for (const Case& c : cases) {
-        SessionOptions o;
-        o.cols = c.cols;
-        o.rows = c.rows;
-        o.env = {c.term};
-        PtySession s(o);
-        EXPECT_TRUE(exited(s.wait_exit(), 1)) << c.says;
-        EXPECT_EQ(s.stderr_text(), c.says + "\n");
-        EXPECT_EQ(s.raw_output(), "") << c.says;
-        EXPECT_EQ(s.stty(), s.stty_before()) << c.says;
-    }
+struct Unfit {
+    const char* name;
+    int cols;
+    int rows;
+    const char* term;  // as TERM is set; "TERM" alone: not set
+    std::string says;
+};
+
+std::ostream& operator<<(std::ostream& os, const Unfit& c) { return os << c.name; }
+
+class UnfitTerminal : public ::testing::TestWithParam<Unfit> {};
+
+TEST_P(UnfitTerminal, IsRefusedBeforeAnythingIsDrawn) {
+    const Unfit& c = GetParam();
+    SessionOptions o;
+    o.cols = c.cols;
+    o.rows = c.rows;
+    o.env = {c.term};
+    PtySession s(o);
+    EXPECT_TRUE(s.exits_with(1));
+    EXPECT_EQ(s.stderr_text(), c.says + "\n");
+    EXPECT_EQ(s.raw_output(), "");
+    EXPECT_EQ(s.stty(), s.stty_before());
 }
+
+const std::string kSmall = "quorrinth: the terminal must be at least 80 columns by 24 rows; this one is ";
+const std::string kPlain = "quorrinth: the terminal must be able to show colours and move the cursor; ";
+const Unfit kUnfit[] = {
+    {"79x25", 79, 25, "TERM=xterm", kSmall + "79 by 25"},
+    {"80x23", 80, 23, "TERM=xterm", kSmall + "80 by 23"},
+    {"40x10", 40, 10, "TERM=xterm", kSmall + "40 by 10"},
+    {"TermDumb", 80, 25, "TERM=dumb", kPlain + "TERM=dumb says that this one cannot"},
+    {"TermUnset", 80, 25, "TERM", kPlain + "TERM is not set to say that this one can"},
+    {"TermEmpty", 80, 25, "TERM=", kPlain + "TERM is not set to say that this one can"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Terminal, UnfitTerminal, ::testing::ValuesIn(kUnfit), RowName());
 
 // The notice is the terminal's own: the run's screen does not change, and
 // keys typed meanwhile are taken once it can be seen again.
@@ -484,7 +302,7 @@ TEST(Terminal, ShrunkDuringTheRunItAsksToBeEnlargedAndHoldsTheKeys) {
     SessionOptions o;
     o.stdout_to_pipe = true;  // the name's two line ends say when it is taken
     PtySession s(o);
-    to_title(s);
+    ASSERT_NO_FATAL_FAILURE(to_title(s));
     s.type(" ");
     ASSERT_TRUE(s.wait_for_text(5, 12, "Input character's name: "));
     s.resize(60, 20);
@@ -513,14 +331,27 @@ TEST(Terminal, ShrunkDuringTheRunItAsksToBeEnlargedAndHoldsTheKeys) {
     s.type("y");
     ASSERT_TRUE(s.wait_for_text(15, 20, "What race is the character?"));
     s.signal(SIGTERM);
-    EXPECT_TRUE(killed(s.wait_exit(), SIGTERM));
+    EXPECT_TRUE(s.killed_by(SIGTERM));
     EXPECT_EQ(s.stty(), s.stty_before());
 }
+
+// When the program hears of a resize that comes while lp keeps the sheet:
+// in lp's wait, or only once lp has ended, in the closing notice's write.
+enum class Heard { InLpsWait, OnceLpHasEnded };
+
+struct ResizeCase {
+    const char* name;
+    Heard heard;
+};
+
+std::ostream& operator<<(std::ostream& os, const ResizeCase& c) { return os << c.name; }
+
+class NoticeThroughAnotherProgram : public ::testing::TestWithParam<ResizeCase> {};
 
 // quorrinth | cat: cat writes the closing notice on the same terminal. It
 // follows the last screen, and nothing of the program paints over it, not
 // even the repaint owed to a resize while the sheet printed.
-TEST(Terminal, TheNoticeThroughAnotherProgramIsNotPaintedOver) {
+TEST_P(NoticeThroughAnotherProgram, IsNotPaintedOver) {
     SessionOptions o;
     o.lp = WaitingLp::kScript;
     o.argv = {"/bin/sh", "-c", "\"$0\" | /bin/cat", program_path()};
@@ -541,9 +372,28 @@ TEST(Terminal, TheNoticeThroughAnotherProgramIsNotPaintedOver) {
     s.type("5");
     ASSERT_TRUE(s.wait_for_text(1, 6, "PRINTING:     Ael"));
     ASSERT_TRUE(lp.waits(s));
-    s.resize(90, 30);
-    ASSERT_TRUE(lp.let_go());
-    EXPECT_TRUE(exited(s.wait_exit(), 0));
+    const pid_t program = child_named(s.pid(), "quorrinth");
+    ASSERT_GT(program, 0);
+    if (GetParam().heard == Heard::InLpsWait) {
+        // The signal's byte is all that the program reads meanwhile.
+        const long long before = io_of(program).bytes_read;
+        s.resize(90, 30);
+        ASSERT_TRUE(s.wait_until([&] { return io_of(program).bytes_read > before; }, kWaitMs, "the resize heard"));
+        ASSERT_TRUE(lp.let_go());
+    } else {
+        // Stopped asleep in the wait, it hears of the resize (and of its
+        // resume) only when it wakes, and then finds lp ended.
+        const pid_t spool = child_named(program, "lp");
+        ASSERT_GT(spool, 0);
+        ASSERT_TRUE(s.wait_until([&] { return asleep_in_poll(program); }, kWaitMs, "the program asleep in poll"));
+        kill(program, SIGSTOP);
+        ASSERT_TRUE(s.wait_until([&] { return state_of(program) == 'T'; }, kWaitMs, "the program stopped"));
+        s.resize(90, 30);
+        ASSERT_TRUE(lp.let_go());
+        ASSERT_TRUE(s.wait_until([&] { return state_of(spool) == 'Z'; }, kWaitMs, "lp ended"));
+        kill(program, SIGCONT);
+    }
+    EXPECT_TRUE(s.exits_with(0));
     EXPECT_EQ(read_file(s.cwd() + "/job"), elf_sheet());
     EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");
     EXPECT_EQ(s.text_at(1, 8, 30), "To hear of new tools for game ");
@@ -553,13 +403,18 @@ TEST(Terminal, TheNoticeThroughAnotherProgramIsNotPaintedOver) {
     EXPECT_EQ(s.cursor_x(), 1);
 }
 
+INSTANTIATE_TEST_SUITE_P(Terminal, NoticeThroughAnotherProgram,
+                         ::testing::Values(ResizeCase{"AResizeHeardInLpsWait", Heard::InLpsWait},
+                                           ResizeCase{"AResizeHeardOnceLpHasEnded", Heard::OnceLpHasEnded}),
+                         RowName());
+
 TEST(Terminal, A24RowTerminalIsEnough) {
     SessionOptions o;
     o.rows = 24;
     PtySession s(o);
     ASSERT_TRUE(s.wait_for_text(29, 22, "Press any key to begin"));
     s.type("\x03");
-    EXPECT_TRUE(killed(s.wait_exit(), SIGINT));
+    EXPECT_TRUE(s.killed_by(SIGINT));
 }
 
 TEST(Terminal, RedirectedStandardOutputGetsOnlyThePlainText) {
@@ -567,10 +422,10 @@ TEST(Terminal, RedirectedStandardOutputGetsOnlyThePlainText) {
     o.stdout_to_pipe = true;
     o.lp = "";
     PtySession s(o);
-    to_elf_class_menu(s);
+    ASSERT_NO_FATAL_FAILURE(to_elf_class_menu(s));
     EXPECT_EQ(s.row(23), std::string(80, ' '));  // the question went to the pipe
     s.type("5");
-    EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
+    EXPECT_TRUE(s.exits_with(kKeptStatus));
     const std::string out = s.stdout_text();
     EXPECT_EQ(out.rfind(" \n\n\n\nDo you want to keep this score? Gold Elf Half", 0), std::string::npos);
     EXPECT_EQ(out.rfind(" \n\n\n\nDo you want to keep this score? \n\n", 0), 0u) << out;
@@ -601,5 +456,7 @@ TEST(Terminal, KeysPipedWithNoTerminalAtAll) {
     EXPECT_EQ(read_file(dir + "/out").rfind(" \n\n\n\nDo you want", 0), 0u);
     std::system(("rm -rf " + dir).c_str());
 }
+
+}  // namespace
 
 }  // namespace quorrinth::e2e

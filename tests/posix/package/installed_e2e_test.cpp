@@ -18,9 +18,9 @@ TEST(InstalledPackage, AWholeRunFromThePathPrintsTheSheet) {
     o.argv = {"/bin/sh", "-c", "PATH=\"$PATH:" QUORRINTH_GAMES_DIR "\"; exec quorrinth"};
     o.env = {std::string("LD_PRELOAD=") + kFakeTimeLibrary, std::string("FAKETIME=") + kFrozenTime};
     PtySession s(o);
-    to_elf_class_menu(s);
+    ASSERT_NO_FATAL_FAILURE(to_elf_class_menu(s));
     s.type("5");
-    ASSERT_TRUE(exited(s.wait_exit(), 0)) << s.stderr_text();
+    ASSERT_TRUE(s.exits_with(0));
     EXPECT_EQ(read_file(s.cwd() + "/job"), elf_sheet());
     EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");
     EXPECT_EQ(s.stderr_text(), "quorrinth: sheet sent to the print spool\n");  // the stand-in names no job
