@@ -116,12 +116,12 @@ public:
 
 private:
     static HANDLE handle(Stream stream);
-    // Standard input when it is a file or a pipe, read by a thread of its
-    // own from the first wait or read on.
+    // Stdin when it is a file or a pipe, read by a thread of its own from
+    // the first wait or read on.
     ByteReader& bytes();
 
     const HANDLE screen_;           // CONOUT$, INVALID_HANDLE_VALUE when there is no console
-    const bool keys_from_console_;  // standard input is the console, else a file or a pipe
+    const bool keys_from_console_;  // stdin is the console, else a file or a pipe
     std::unique_ptr<ByteReader> bytes_;
 };
 
