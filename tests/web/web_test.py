@@ -1,7 +1,15 @@
-"""The web page in headless Chromium against the terminal build of the
+"""The web page in one browser engine against the terminal build of the
 same tree, both under the same frozen clock.
 
-    /usr/bin/python3 tests/web/web_test.py BUILD-WEB-FOLDER TERMINAL-BINARY
+    /usr/bin/python3 tests/web/web_test.py ENGINE BUILD-WEB-FOLDER TERMINAL-BINARY [unittest's arguments]
+
+ENGINE is chromium, firefox, webkitgtk or wpe (engines.py). Every case
+below runs in each; one that needs what an engine cannot do asks for it
+with ENGINE.needs(self, ABILITY), and is skipped there with the reason.
+A new case is a method of a class here (or a class of its own) that
+opens the page with page_at() and drives it through the engine's verbs
+(browser.js, type_keys, browser.click, browser.tap, browser.pdf, ...):
+it then runs in every engine as it is.
 """
 import base64
 import calendar
@@ -13,14 +21,15 @@ import tempfile
 import time
 import unittest
 
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from page_session import Browser, GatedServer, StaticServer, TerminalRun, pdf_pages_and_text  # noqa: E402
+from engines import ENGINES, PHONE, SIDEWAYS  # noqa: E402
+from page_session import GatedServer, StaticServer, TerminalRun, pdf_pages_and_text  # noqa: E402
 
-WEB = TERMINAL = None
+# The engine's class (engines.py), the folder `make web` wrote, and the
+# terminal build.
+ENGINE = WEB = TERMINAL = None
 # A second whose run needs no wait for the next one: every reseed of it
 # finds the frozen clock where the last left it.
 FROZEN = "2026-12-22 23:12:40"
@@ -46,24 +55,38 @@ SITE_FILES = sorted(["index.html", "quorrinth.js", "quorrinth.wasm", "sw.js", "m
 PAPERS = {"A4": (8.27, 11.69), "Letter": (8.5, 11.0)}
 
 
+def open_page(server, url=None, before_load="", frozen_ms=FROZEN_MS, **window):
+    """A browser in a fresh profile on `url` (the page `server` serves
+    when None), `before_load` and the frozen clock run before the page's
+    own scripts; `window` is the engine's size, phone and downloads."""
+    script = before_load + (f"Date.now = () => {frozen_ms};" if frozen_ms is not None else "")
+    if not ENGINE.preloads and server:
+        server.before_load = script
+    browser = ENGINE(**window)
+    try:
+        browser.open(url or server.url, before_load=script)
+    except BaseException:
+        browser.quit()
+        raise
+    return browser
+
+
 @contextlib.contextmanager
-def page_at(url=None, folder=None, before_load="", metrics=None, server=None, size=(1200, 1000),
+def page_at(url=None, folder=None, before_load="", phone=None, server=None, size=(1200, 1000),
             frozen_ms=FROZEN_MS, downloads=None):
     """A browser window of `size` on the page of `folder` (or at `url`)
-    under the frozen clock; `metrics` emulates a device's screen, a touch
-    screen, before the page loads."""
-    server = server or (StaticServer(folder or WEB) if url is None else None)
-    browser = Browser(downloads=downloads, size=size)
+    under the frozen clock; `phone` (PHONE or SIDEWAYS) is a phone's
+    screen instead, a touch screen where the engine has one."""
+    own = server or (StaticServer(folder or WEB) if url is None else None)
     try:
-        if metrics:
-            browser.cdp("Emulation.setDeviceMetricsOverride", **metrics)
-            browser.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-        browser.open(url or server.url, frozen_ms=frozen_ms, before_load=before_load)
-        yield browser
+        browser = open_page(own, url, before_load, frozen_ms, downloads=downloads, size=size, phone=phone)
+        try:
+            yield browser
+        finally:
+            browser.quit()
     finally:
-        browser.quit()
-        if server:
-            server.close()
+        if own:
+            own.close()
 
 
 def status(browser):
@@ -72,28 +95,27 @@ def status(browser):
 
 
 def type_keys(browser, keys):
-    if keys:
-        ActionChains(browser.driver).send_keys(keys).perform()
+    browser.type(keys)
 
 
 def hint(browser):
     return browser.js("const hint = document.getElementById('hint'); return hint.hidden ? '' : hint.textContent")
 
 
-def tap_at(browser, script, *args):
-    """A finger's tap on the middle of what `script` returns the box of."""
+def tap_at(browser, script, *args, press=None):
+    """A finger's tap (or `press`, a mouse's click) on the middle of what
+    `script` returns the box of."""
     x, y = browser.js(f"const r = ({script}); return [r.left + r.width / 2, r.top + r.height / 2];", *args)
-    browser.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
-    browser.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+    (press or browser.tap)(x, y)
 
 
-def tap_answer(browser, label):
+def tap_answer(browser, label, press=None):
     """Taps the answer below the screen named `label`."""
     tap_at(browser, "Array.from(document.querySelectorAll('#answers button'))"
-                    ".find(b => b.textContent == arguments[0]).getBoundingClientRect()", label)
+                    ".find(b => b.textContent == arguments[0]).getBoundingClientRect()", label, press=press)
 
 
-def tap_line(browser, text):
+def tap_line(browser, text, press=None):
     """Taps the screen on the first character of `text`."""
     tap_at(browser, """(() => {
         const rows = Array.from(document.querySelectorAll('#rows > div'));
@@ -101,7 +123,7 @@ def tap_line(browser, text):
         const r = row.getBoundingClientRect();
         const x = r.left + row.textContent.indexOf(arguments[0]) * r.width / 80;
         return {left: x, top: r.top, width: r.width / 80, height: r.height};
-    })()""", text)
+    })()""", text, press=press)
 
 
 # Whether the text of each given row (from 0) stands whole inside the
@@ -135,9 +157,8 @@ class WholeRun(unittest.TestCase):
     def setUpClass(cls):
         cls.downloads = tempfile.mkdtemp(prefix="quorrinth-downloads-")
         cls.server = StaticServer(WEB)
-        cls.browser = Browser(downloads=cls.downloads)
+        cls.browser = open_page(cls.server, downloads=cls.downloads)
         cls.terminal = TerminalRun(TERMINAL, FROZEN)
-        cls.browser.open(cls.server.url, frozen_ms=FROZEN_MS)
         # The run starts once the program has loaded, after the page has:
         # the focus is looked at when its first screen is up.
         cls.browser.wait_for(RUN[0][0])
@@ -266,24 +287,18 @@ class WholeRun(unittest.TestCase):
         self.assertEqual(len(set(colours)), 16)
 
     def test_the_download_is_the_terminals_sheet_under_the_safe_name(self):
-        link = self.browser.driver.find_element(By.ID, "download")
-        self.assertEqual(link.get_attribute("download"), "Zoë.txt")
-        link.click()
-        path = os.path.join(self.downloads, "Zoë.txt")
-        end = time.monotonic() + 10
-        while not os.path.exists(path) and time.monotonic() < end:
-            time.sleep(0.05)
-        with open(path, "rb") as f:
-            self.assertEqual(f.read(), self.job)
+        self.assertEqual(self.browser.js("return document.getElementById('download').download"), "Zoë.txt")
+        self.assertEqual(self.browser.download("#download", None, "Zoë.txt"), self.job)
         self.assertIn(b"NAME:        Zo\xc3\xab\r\n", self.job)
 
     def test_the_sheet_prints_on_one_page_of_a4_and_letter(self):
+        ENGINE.needs(self, "pdf")
         check_printed_sheet(self, self.browser, self.job)
 
     def test_the_print_button_opens_the_print_dialog(self):
         # A real dialog never returns in headless Chromium.
         self.browser.js("window.printed = 0; window.print = () => { window.printed += 1; };")
-        self.browser.driver.find_element(By.ID, "print").click()
+        self.browser.click("#print")
         self.assertEqual(self.browser.js("return window.printed"), 1)
 
 
@@ -301,8 +316,7 @@ def check_printed_sheet(test, browser, sheet):
     lines = sheet.decode().split("\r\n")
     for paper, (width, height) in PAPERS.items():
         with test.subTest(paper=paper):
-            pdf = browser.cdp("Page.printToPDF", paperWidth=width, paperHeight=height)["data"]
-            pages, text = pdf_pages_and_text(base64.b64decode(pdf))
+            pages, text = pdf_pages_and_text(browser.pdf(width, height))
             test.assertEqual(pages, 1)
             # Every character of the sheet, in order; each row of up to 80
             # columns whole on one line of the page.
@@ -322,10 +336,8 @@ class DeployFolder(unittest.TestCase):
 
 class LongestName(unittest.TestCase):
     def test_a_name_of_119_bytes_wraps_and_the_sheet_stays_on_one_page(self):
-        server = StaticServer(WEB)
-        browser = Browser()
-        try:
-            browser.open(server.url, frozen_ms=FROZEN_MS)
+        ENGINE.needs(self, "pdf")
+        with page_at() as browser:
             browser.wait_for("Press any key to begin")
             name = "Aelindra" * 14 + "Tel" + "ë" * 2  # 119 bytes
             self.assertEqual(len(name.encode()), 119)
@@ -334,33 +346,25 @@ class LongestName(unittest.TestCase):
             sheet = browser.js("return document.getElementById('sheet').textContent")
             self.assertIn("NAME:        " + name + "\n", sheet)
             check_printed_sheet(self, browser, sheet.replace("\n", "\r\n").encode())
-        finally:
-            browser.quit()
-            server.close()
 
 
 class OnScreenKeyboard(unittest.TestCase):
     def test_a_tap_opens_the_keyboard_and_what_it_composes_is_typed(self):
-        server = StaticServer(WEB)
-        browser = Browser()
-        try:
-            browser.open(server.url, frozen_ms=FROZEN_MS)
+        ENGINE.needs(self, "compose")
+        with page_at() as browser:
             browser.wait_for("Press any key to begin")
             browser.js("document.activeElement.blur()")
-            browser.driver.find_element(By.ID, "screen").click()
+            browser.click("#screen")
             self.assertEqual(browser.js("return document.activeElement.id"), "keys")
             # Such a keyboard sends no usable key presses: it composes the
             # word in the input, corrects it, then commits it.
             for text in ["A", "Ax", "Ae"]:
-                browser.cdp("Input.imeSetComposition", text=text, selectionStart=len(text), selectionEnd=len(text))
-            browser.cdp("Input.insertText", text="Ael")
+                browser.compose(text)
+            browser.insert_text("Ael")
             screen = browser.wait_for("name: Ael")
             self.assertEqual(screen.rows[11].strip(), "Input character's name: Ael")
-            browser.cdp("Input.insertText", text=" ")  # its space ends the word
+            browser.insert_text(" ")  # its space ends the word
             browser.wait_for("Do you want to keep this score?")
-        finally:
-            browser.quit()
-            server.close()
 
 
 class ScreenReader(unittest.TestCase):
@@ -415,12 +419,9 @@ class Selection(unittest.TestCase):
                 const row = document.querySelectorAll('#rows > div')[4].getBoundingClientRect();
                 const screen = document.getElementById('rows').getBoundingClientRect();
                 return [row.top + row.height / 2, screen.left, screen.width / 80];""")
-            for kind, column in [("mousePressed", 25.2), ("mouseMoved", 30), ("mouseMoved", 33.8),
-                                 ("mouseReleased", 33.8)]:
-                browser.cdp("Input.dispatchMouseEvent", type=kind, x=left + column * ch, y=y, button="left",
-                            buttons=0 if kind == "mouseReleased" else 1, clickCount=1)
+            browser.drag([(left + column * ch, y) for column in (25.2, 30, 33.8)])
             self.assertEqual(browser.js("return window.getSelection().toString()"), "Quorrinth")
-            ActionChains(browser.driver).key_down(Keys.CONTROL).send_keys("c").key_up(Keys.CONTROL).perform()
+            browser.chord(Keys.CONTROL, "c")
             self.assertEqual(browser.js("return window.copied"), "Quorrinth")
             self.assertEqual(browser.js("return document.activeElement.id"), "keys")
             type_keys(browser, "A")
@@ -433,8 +434,7 @@ class PrintingMidRun(unittest.TestCase):
             browser.wait_for("Press any key to begin")
             type_keys(browser, "Ael\n")
             browser.wait_for("Do you want to keep this score?")
-            pdf = browser.cdp("Page.printToPDF", paperWidth=8.27, paperHeight=11.69)["data"]
-            pages, text = pdf_pages_and_text(base64.b64decode(pdf))
+            pages, text = pdf_pages_and_text(browser.pdf(8.27, 11.69))
             self.assertEqual(pages, 1)
             self.assertIn("Do you want to keep this score?", text)
             self.assertIn("STRENGTH:", text)
@@ -481,24 +481,27 @@ class Loading(unittest.TestCase):
                         self.assertIn("every file of the folder that make web writes", details)
 
     def test_opened_from_disk_it_says_to_serve_it(self):
-        for metrics in (None, PHONE):
-            with self.subTest(phone=bool(metrics)), \
-                 page_at(url="file://" + os.path.join(WEB, "index.html"), metrics=metrics) as browser:
-                said = browser.wait_js(f"return {status_script('cannot start')}", "the message")
-                self.assertIn("opened from disk", said)
-                self.assertIn("python3 -m http.server -d build-web 8000", said)
-                self.assertIn("http://localhost:8000/", said)
-                self.assert_a_page_of_its_own(browser, "status-text")
-                # A command's words break only between them.
-                self.assertEqual(browser.js("return Array.from(document.querySelectorAll('#status-text code'),"
-                                            " c => c.getClientRects().length)"), [1] * 7)
+        for phone in (None, PHONE):
+            with self.subTest(phone=bool(phone)):
+                if phone:
+                    ENGINE.needs(self, "phone")
+                with page_at(url="file://" + os.path.join(WEB, "index.html"), phone=phone) as browser:
+                    said = browser.wait_js(f"return {status_script('cannot start')}", "the message")
+                    self.assertIn("opened from disk", said)
+                    self.assertIn("python3 -m http.server -d build-web 8000", said)
+                    self.assertIn("http://localhost:8000/", said)
+                    self.assert_a_page_of_its_own(browser, "status-text")
+                    # A command's words break only between them.
+                    self.assertEqual(browser.js("return Array.from(document.querySelectorAll('#status-text code'),"
+                                                " c => c.getClientRects().length)"), [1] * 7)
 
     def test_without_javascript_only_the_message_that_says_so(self):
+        ENGINE.needs(self, "scripts off")
         server = StaticServer(WEB)
         with page_at(url="about:blank") as browser:
-            browser.cdp("Emulation.setScriptExecutionDisabled", value=True)
-            browser.driver.get(server.url)
-            browser.cdp("Emulation.setScriptExecutionDisabled", value=False)
+            browser.scripts(False)
+            browser.go(server.url)
+            browser.scripts(True)
             text = browser.js("return document.querySelector('main').innerText")
             self.assertNotIn("Loading", text)
             self.assertIn("needs JavaScript", text)
@@ -541,17 +544,16 @@ class NewCharacter(unittest.TestCase):
             self.assertIn("character is made", status(browser))
             self.assertTrue(any(CLOSING in row for row in browser.cells().rows))
             self.assertIn("NAME:        Ael", browser.js("return document.getElementById('sheet').textContent"))
-            again = browser.driver.find_element(By.ID, "again")
-            self.assertTrue(again.is_displayed())
+            self.assertTrue(browser.js("return document.getElementById('again').checkVisibility()"))
             files = browser.js("return performance.getEntriesByType('resource').length")
-            again.click()
+            browser.click("#again")
             # The same second gives the same character as a fresh start.
             self.assertEqual(first_scores(), scores)
-            self.assertFalse(browser.driver.find_element(By.ID, "printout").is_displayed())
+            self.assertFalse(browser.js("return document.getElementById('printout').checkVisibility()"))
             self.assertEqual(status(browser), "")
             finish()
             browser.js(f"Date.now = () => {FROZEN_MS + 7000};")
-            browser.driver.find_element(By.ID, "again").click()
+            browser.click("#again")
             self.assertNotEqual(first_scores(), scores)
             self.assertEqual(browser.js("return performance.getEntriesByType('resource').length"), files)
 
@@ -600,6 +602,7 @@ class EndInView(unittest.TestCase):
             ("no class open", frozen_ms_without_dwarf_class(), ["Ael\ny111", " "],
              "without a character: press New character to start another.", ["status", "again"]),
         ]
+        ENGINE.needs(self, "size")
         for case, frozen_ms, keys, says, shown in cases:
             with self.subTest(case=case), page_at(size=LAPTOP, frozen_ms=frozen_ms) as browser:
                 browser.wait_for("Press any key to begin")
@@ -623,6 +626,7 @@ class EndInView(unittest.TestCase):
                         self.assertGreaterEqual(at[name]["top"], 0)
                         self.assertLessEqual(at[name]["bottom"], height)
                 self.assertEqual(browser.js("return document.activeElement.id"), "again")
+                ENGINE.needs(self, "keys press buttons")
                 type_keys(browser, Keys.ENTER)
                 browser.wait_js("return document.activeElement.id == 'keys'", "the focus back on the run")
                 browser.wait_for("Press any key to begin")
@@ -641,17 +645,18 @@ class Offline(unittest.TestCase):
                 browser.wait_for("Press any key to begin")
                 browser.wait_js(self.CONTROLLED, "the service worker's control")
                 server.close()
-                browser.driver.refresh()
+                browser.reload()
                 browser.wait_for("Press any key to begin")
                 type_keys(browser, "Ael\ny2215")
                 browser.wait_for(CLOSING)
                 sheet = browser.js("return document.getElementById('sheet').textContent")
                 self.assertIn("NAME:        Ael", sheet)
                 # A link to that sheet opens without the server too.
-                browser.driver.find_element(By.ID, "share").click()
+                ENGINE.needs(self, "compression")
+                browser.click("#share")
                 link = browser.wait_js("return window.copied", "the link copied")
-                browser.driver.get("about:blank")
-                browser.driver.get(link)
+                browser.go("about:blank")
+                browser.go(link)
                 browser.wait_js(f"return {status_script('This link holds the sheet of Ael')}", "the shared sheet")
                 self.assertEqual(browser.js("return document.getElementById('sheet').textContent"), sheet)
 
@@ -671,14 +676,15 @@ class Offline(unittest.TestCase):
                         text = f.read()
                     with open(path, "w") as f:
                         f.write(text.replace(old_text, new_text))
-                browser.driver.refresh()
+                browser.reload()
                 browser.wait_js(self.CACHES.replace("join(' ')", "join(' ') == 'quorrinth-0123456789abcdef'"),
                                 "the new cache alone")
-                browser.driver.refresh()
+                browser.reload()
                 browser.wait_for("Press any key to begin")
                 self.assertTrue(browser.js("return document.getElementById('new-build') != null"))
 
     def test_the_page_is_installable(self):
+        ENGINE.needs(self, "devtools")
         with page_at() as browser:
             browser.wait_for("Press any key to begin")
             browser.wait_js(self.CONTROLLED, "the service worker's control")
@@ -693,19 +699,10 @@ def run_to_end(browser, keys="Ael\ny2215"):
     return browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
 
 
-def offered_bytes(link):
+def offered_bytes(browser, selector="#download"):
     """The bytes a download link of the page offers."""
-    href = link.get_attribute("href")
+    href = browser.js("return document.querySelector(arguments[0]).href", selector)
     return base64.b64decode(href.split(",", 1)[1])
-
-
-def downloaded(folder, name):
-    path = os.path.join(folder, name)
-    end = time.monotonic() + 10
-    while not os.path.exists(path) and time.monotonic() < end:
-        time.sleep(0.05)
-    with open(path, "rb") as f:
-        return f.read()
 
 
 class EarlierCharacters(unittest.TestCase):
@@ -724,10 +721,10 @@ class EarlierCharacters(unittest.TestCase):
             with page_at(server=server, downloads=downloads) as browser:
                 self.assertIn("this browser keeps it with the earlier characters", run_to_end(browser))
                 self.assertEqual(self.shelf(browser), [], "this run's sheet is not an earlier one")
-                sheet = offered_bytes(browser.driver.find_element(By.ID, "download"))
+                sheet = offered_bytes(browser)
                 browser.wait_js(Offline.CONTROLLED, "the service worker's control")
                 server.close()
-                browser.driver.refresh()
+                browser.reload()
                 browser.wait_for("Press any key to begin")
                 label = f"Ael, Magic-User, {when_shown(browser, FROZEN_MS)}"
                 self.assertEqual(self.shelf(browser), [[label, [f"{c} the sheet of {label}"
@@ -744,15 +741,15 @@ class EarlierCharacters(unittest.TestCase):
                 browser.js("window.print = () => { window.printed = document.getElementById('paper').textContent; };")
                 browser.js("document.activeElement.click()")
                 self.assertEqual(browser.js("return window.printed"), sheet.decode().replace("\r\n", "\n"))
-                pages, text = pdf_pages_and_text(base64.b64decode(
-                    browser.cdp("Page.printToPDF", paperWidth=8.27, paperHeight=11.69)["data"]))
-                self.assertEqual((pages, "".join(text.split())), (1, "".join(sheet.decode().split())))
-                browser.driver.find_element(By.CSS_SELECTOR, "#shelf a").click()
-                self.assertEqual(downloaded(downloads, "Ael.txt"), sheet)
-                browser.driver.find_element(By.XPATH, "//*[@id='shelf']//button[.='Remove']").click()
+                with self.subTest(printed="to a PDF"):
+                    ENGINE.needs(self, "pdf")
+                    pages, text = pdf_pages_and_text(browser.pdf(8.27, 11.69))
+                    self.assertEqual((pages, "".join(text.split())), (1, "".join(sheet.decode().split())))
+                self.assertEqual(browser.download("#shelf a", None, "Ael.txt"), sheet)
+                browser.click("#shelf button", "Remove")
                 self.assertEqual(self.shelf(browser), [])
                 self.assertEqual(browser.js("return document.activeElement.id"), "keys")
-                browser.driver.refresh()
+                browser.reload()
                 browser.wait_for("Press any key to begin")
                 self.assertEqual(self.shelf(browser), [])
 
@@ -761,9 +758,9 @@ class EarlierCharacters(unittest.TestCase):
             browser.wait_for("Press any key to begin")
             browser.js("localStorage.setItem('quorrinth-sheets', JSON.stringify([...Array(50).keys()].map(n =>"
                        " ({id: 'old' + n, name: 'Old ' + n, time: 0, file: 'Old.txt', bytes: 'x'}))));")
-            browser.driver.refresh()
+            browser.reload()
             run_to_end(browser)
-            browser.driver.find_element(By.ID, "again").click()
+            browser.click("#again")
             browser.wait_for("Press any key to begin")
             names = [label.split(",")[0] for label, _ in self.shelf(browser)]
             self.assertEqual(names, ["Ael"] + [f"Old {n}" for n in range(49)])
@@ -780,11 +777,10 @@ class EarlierCharacters(unittest.TestCase):
                 said = run_to_end(browser)
                 self.assertIn("This browser cannot keep it: print or download it now.", said)
                 self.assertEqual(self.shelf(browser), [])
-                link = browser.driver.find_element(By.ID, "download")
-                self.assertEqual(link.get_attribute("download"), "Ael.txt")
-                self.assertIn(b"NAME:        Ael\r\n", offered_bytes(link))
+                self.assertEqual(browser.js("return document.getElementById('download').download"), "Ael.txt")
+                self.assertIn(b"NAME:        Ael\r\n", offered_bytes(browser))
                 browser.js("window.print = () => { window.printed = document.getElementById('paper').textContent; };")
-                browser.driver.find_element(By.ID, "print").click()
+                browser.click("#print")
                 self.assertIn("NAME:        Ael\n", browser.js("return window.printed"))
 
 
@@ -802,20 +798,20 @@ class KeptSheets(unittest.TestCase):
     def test_two_runs_told_apart_printed_and_downloaded_at_once(self):
         with tempfile.TemporaryDirectory() as downloads, page_at(downloads=downloads, before_load=SHARED) as browser:
             run_to_end(browser)
-            first = offered_bytes(browser.driver.find_element(By.ID, "download"))
+            first = offered_bytes(browser)
             # The same name a second later, a human of the first class open.
             browser.js(f"Date.now = () => {FROZEN_MS + 1000};")
-            browser.driver.find_element(By.ID, "again").click()
+            browser.click("#again")
             browser.wait_for("Press any key to begin")
             type_keys(browser, "Ael\ny71")
             browser.wait_for("Palladin")
             chosen = browser.js("return document.querySelector('#answers button').textContent").split(" ", 1)[1]
-            browser.driver.find_element(By.CSS_SELECTOR, "#answers button").click()
+            browser.click("#answers button")
             browser.wait_js(f"return {status_script('The run is over')}", "the end of the second run")
-            second = offered_bytes(browser.driver.find_element(By.ID, "download"))
+            second = offered_bytes(browser)
             self.assertIn(f"CLASS:       {chosen}".encode(), second)
             self.assertEqual(self.shelf(browser), [f"Ael, Magic-User, {when_shown(browser, FROZEN_MS)}"])
-            browser.driver.find_element(By.ID, "again").click()
+            browser.click("#again")
             browser.wait_for("Press any key to begin")
             self.assertEqual(self.shelf(browser), [f"Ael, {chosen}, {when_shown(browser, FROZEN_MS + 1000)}",
                                                    f"Ael, Magic-User, {when_shown(browser, FROZEN_MS)}"])
@@ -823,27 +819,29 @@ class KeptSheets(unittest.TestCase):
             browser.js("window.printed = 0; window.print = () => { window.printed += 1; };")
             for printed, (paper, (width, height)) in enumerate(PAPERS.items(), 1):
                 with self.subTest(paper=paper):
-                    browser.driver.find_element(By.ID, "print-all").click()
+                    browser.click("#print-all")
                     self.assertEqual(browser.js("return window.printed"), printed)
-                    pdf = browser.cdp("Page.printToPDF", paperWidth=width, paperHeight=height)["data"]
-                    pages, text = pdf_pages_and_text(base64.b64decode(pdf))
+                    ENGINE.needs(self, "pdf")
+                    pages, text = pdf_pages_and_text(browser.pdf(width, height))
                     self.assertEqual(pages, 2)
                     self.assertEqual("".join(text.split()), "".join((first + second).decode().split()))
             # Download all: one file, oldest first, a form feed between two.
-            browser.driver.find_element(By.ID, "download-all").click()
-            self.assertEqual(downloaded(downloads, "quorrinth-sheets.txt"), first + b"\f" + second)
+            self.assertEqual(browser.download("#download-all", None, "quorrinth-sheets.txt"), first + b"\f" + second)
             # Share, where the browser has the system's share sheet.
-            browser.driver.find_element(By.XPATH, "//*[@id='shelf']//button[.='Share']").click()
-            shared = browser.wait_js("return window.shared", "the share sheet")
-            self.assertEqual(shared["title"], self.shelf(browser)[0])
-            self.assertTrue(shared["url"].startswith(browser.js("return location.href") + "#sheet="), shared)
+            with self.subTest(shared="through the share sheet"):
+                ENGINE.needs(self, "compression")
+                browser.click("#shelf button", "Share")
+                shared = browser.wait_js("return window.shared", "the share sheet")
+                self.assertEqual(shared["title"], self.shelf(browser)[0])
+                self.assertTrue(shared["url"].startswith(browser.js("return location.href") + "#sheet="), shared)
 
     def test_a_link_opened_afresh_shows_the_sheet_and_a_damaged_one_says_it_holds_none(self):
+        ENGINE.needs(self, "compression")
         server = StaticServer(WEB)
         with page_at(server=server, before_load=COPIED) as browser:
             run_to_end(browser)
-            sheet = offered_bytes(browser.driver.find_element(By.ID, "download"))
-            browser.driver.find_element(By.ID, "share").click()
+            sheet = offered_bytes(browser)
+            browser.click("#share")
             link = browser.wait_js("return window.copied", "the link copied")
             self.assertIn("The link to this sheet is copied",
                           browser.js("return document.querySelector('#sheet-controls .note').textContent"))
@@ -854,12 +852,11 @@ class KeptSheets(unittest.TestCase):
                 self.assertEqual(said, f"This link holds the sheet of {label}.")
                 self.assertEqual(fresh.js("return document.querySelectorAll('#rows > div').length"), 0, "no run")
                 self.assertFalse(fresh.js("return document.getElementById('screen').checkVisibility()"))
-                fresh.driver.find_element(By.ID, "download").click()
-                self.assertEqual(downloaded(downloads, "Ael.txt"), sheet)
+                self.assertEqual(fresh.download("#download", None, "Ael.txt"), sheet)
                 fresh.js("window.print = () => { window.printed = document.getElementById('paper').textContent; };")
-                fresh.driver.find_element(By.ID, "print").click()
+                fresh.click("#print")
                 self.assertEqual(fresh.js("return window.printed"), sheet.decode().replace("\r\n", "\n"))
-                fresh.driver.find_element(By.ID, "keep").click()
+                fresh.click("#keep")
                 self.assertEqual(fresh.js("return document.getElementById('keep').textContent"), "Kept")
                 kept = fresh.js("return JSON.parse(localStorage.getItem('quorrinth-sheets'))")
                 self.assertEqual([(k["name"], k["class"], k["bytes"].encode("latin-1")) for k in kept],
@@ -870,8 +867,8 @@ class KeptSheets(unittest.TestCase):
                 damaged = link[:middle] + ("B" if link[middle] == "A" else "A") + link[middle + 1:]
                 for case, url in [("damaged", damaged), ("cut short", link[:middle])]:
                     with self.subTest(link=case):
-                        fresh.driver.get("about:blank")
-                        fresh.driver.get(url)
+                        fresh.go("about:blank")
+                        fresh.go(url)
                         fresh.wait_for("Press any key to begin")
                         self.assertEqual(fresh.js("return document.getElementById('note').checkVisibility()"
                                                   " && document.getElementById('note').textContent"),
@@ -880,8 +877,6 @@ class KeptSheets(unittest.TestCase):
                         self.assertEqual(self.shelf(fresh), [label])
 
 
-PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
-SIDEWAYS = {**PHONE, "width": 844, "height": 390}
 # What of the page lies outside the window's width or is cut inside its
 # box; the screen's box and the sheet's scroll sideways inside themselves.
 CUT = """
@@ -890,7 +885,8 @@ CUT = """
       if (e.parentElement.closest('#screen') || e.closest('.unseen') || !e.checkVisibility() ||
           getComputedStyle(e).clipPath != 'none') continue;
       const r = e.getBoundingClientRect();
-      const scrolls = e.id == 'screen' || e.id == 'sheet';
+      // An inline box has no width of its own to overflow.
+      const scrolls = e.id == 'screen' || e.id == 'sheet' || getComputedStyle(e).display == 'inline';
       if (r.left < 0 || r.right > innerWidth || (!scrolls && e.scrollWidth > e.clientWidth))
         cut.push(e.id || e.textContent.slice(0, 40));
     }
@@ -914,8 +910,11 @@ OWN_TEXTS = """
 
 
 class Phone(unittest.TestCase):
+    def setUp(self):
+        ENGINE.needs(self, "phone")
+
     def test_held_sideways_all_25_rows_are_in_view_without_scrolling(self):
-        with page_at(metrics=SIDEWAYS) as browser:
+        with page_at(phone=SIDEWAYS) as browser:
             browser.wait_for("Press any key to begin")
             width, height, at = browser.js(PLACES, ["screen"])
             self.assertEqual((width, height), (844, 390))
@@ -926,14 +925,14 @@ class Phone(unittest.TestCase):
                              " return [s.scrollWidth - s.clientWidth, s.scrollHeight - s.clientHeight]")
             self.assertEqual(box, [0, 0])
             self.assertEqual(browser.js(CUT), [[], width, 0])
-            self.assertFalse(browser.driver.find_element(By.ID, "turn").is_displayed())
+            self.assertFalse(browser.js("return document.getElementById('turn').checkVisibility()"))
 
     def test_upright_the_screen_takes_the_height_and_the_cursor_stays_in_view(self):
-        with page_at(metrics=PHONE) as browser:
+        with page_at(phone=PHONE) as browser:
             browser.wait_for("Press any key to begin")
             self.assertGreater(font_size(browser), 10)
             self.assertIn("Turn the phone on its side to see the whole screen",
-                          browser.driver.find_element(By.ID, "turn").text)
+                          browser.js("return document.getElementById('turn').innerText"))
             cursor_in_view = """
                 const c = document.getElementById('cursor').getBoundingClientRect();
                 const box = document.getElementById('screen').getBoundingClientRect();
@@ -946,20 +945,20 @@ class Phone(unittest.TestCase):
             self.assertGreater(browser.js("return document.getElementById('screen').scrollLeft"), 0)
             self.assertEqual(browser.js(CUT), [[], 390, 0])
             # The on-screen keyboard takes the lower part of the window.
-            browser.cdp("Emulation.setDeviceMetricsOverride", **{**PHONE, "height": 120})
+            browser.resize(PHONE["width"], 120)
             browser.wait_js(cursor_in_view, "the cursor above the keyboard")
             self.assertGreater(browser.js("return scrollY"), 0)
 
     def test_upright_no_text_of_the_page_is_cut_and_all_of_it_reads_at_4_5_to_1(self):
-        with page_at(metrics=PHONE) as browser:
+        with page_at(phone=PHONE) as browser:
             browser.wait_for("Press any key to begin")
             type_keys(browser, "Aelindra" * 5 + "\ny2215")
             browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
             self.assertEqual(browser.js(CUT), [[], 390, 0])
             # The sheet of that run among the earlier ones, under the next.
-            browser.driver.find_element(By.ID, "again").click()
+            browser.click("#again")
             browser.wait_for("Press any key to begin")
-            self.assertTrue(browser.driver.find_element(By.ID, "earlier").is_displayed())
+            self.assertTrue(browser.js("return document.getElementById('earlier').checkVisibility()"))
             self.assertEqual(browser.js(CUT), [[], 390, 0])
             texts = browser.js(OWN_TEXTS)
             self.assertIn("Earlier characters", [name for name, _, _ in texts])
@@ -977,41 +976,51 @@ class Taps(unittest.TestCase):
         .filter(e => e.checkVisibility()).map(e => [e.textContent, e.getBoundingClientRect().height]);"""
 
     def test_a_whole_run_by_taps_upright_and_sideways(self):
-        for metrics in (PHONE, SIDEWAYS):
-            with self.subTest(width=metrics["width"]), page_at(metrics=metrics) as browser:
-                self.run_by_taps(browser, upright=metrics is PHONE)
+        ENGINE.needs(self, "phone", "touch")
+        for phone in (PHONE, SIDEWAYS):
+            with self.subTest(width=phone["width"]), page_at(phone=phone) as browser:
+                self.run_by_taps(browser, "upright" if phone is PHONE else "sideways")
 
-    def run_by_taps(self, browser, upright):
+    def test_a_whole_run_by_clicks_on_the_rows_and_the_answers(self):
+        with page_at() as browser:
+            self.run_by_taps(browser, None, press=browser.click_at)
+
+    def run_by_taps(self, browser, held, press=None):
+        """A run by taps on a phone `held` upright or sideways, or by
+        `press`, a mouse's clicks, in a window (the name typed)."""
         browser.wait_for("Press any key to begin")
-        tap_answer(browser, "Continue")
+        tap_answer(browser, "Continue", press)
         # Continue gave a blank, which the name's reader skips.
         screen = browser.wait_for("Input character's name:")
         self.assertEqual(screen.rows[11].rstrip(), "    Input character's name:")
         self.assertEqual(screen.cursor, (28, 11))
         self.assertTrue(browser.js(ROWS_IN_VIEW, [11]), "the name's prompt whole in view")
         self.assertEqual(browser.js("return document.activeElement.id"), "keys")
-        browser.cdp("Input.insertText", text="Zoë")
+        if press:
+            type_keys(browser, "Zoë")
+        else:
+            browser.insert_text("Zoë")
         browser.wait_for("name: Zoë")
-        tap_answer(browser, "Done")
+        tap_answer(browser, "Done", press)
         browser.wait_for("Do you want to keep this score?")
         self.assertTrue(browser.js(ROWS_IN_VIEW, list(range(14, 21)) + [22]), "the scores and the question in view")
-        tap_answer(browser, "Keep these scores")
+        tap_answer(browser, "Keep these scores", press)
         browser.wait_for("What race is the character?")
-        tap_line(browser, "2=Elf")
+        tap_line(browser, "2=Elf", press)
         browser.wait_for("What world is the elf from?")
-        tap_answer(browser, "2 Forgotten Realms")
+        tap_answer(browser, "2 Forgotten Realms", press)
         browser.wait_for("Gold Elf")
-        tap_line(browser, "Gold Elf")
+        tap_line(browser, "Gold Elf", press)
         before = browser.wait_for("Magic-User")
         answers = browser.js("return Array.from(document.querySelectorAll('#answers button'), b => b.textContent)")
         self.assertIn("5 Magic-User", answers)
         closed = browser.js("return document.querySelector('#rows > .shut').textContent.trim().split(/ +/)")
         self.assertNotIn(" ".join(closed), answers, "a closed line is no answer")
         # A tap on a closed line changes nothing.
-        tap_line(browser, closed[1])
+        tap_line(browser, closed[1], press)
         self.assertEqual(browser.cells(), before)
         self.assertNotEqual(browser.js("return document.activeElement.id"), "keys")
-        if not upright:
+        if held == "sideways":
             width, height, at = browser.js(PLACES, ["screen", "hint", "answers"])
             for name in at:
                 with self.subTest(element=name):
@@ -1020,9 +1029,8 @@ class Taps(unittest.TestCase):
                     self.assertLessEqual(at[name]["right"], width)
             self.assertEqual(browser.js("return getComputedStyle(document.querySelector('h1')).display"), "block",
                              "a heading for the screen reader")
-        for label, height in browser.js(self.PRESSED):
-            self.assertGreaterEqual(height, 44, label)
-        tap_answer(browser, "5 Magic-User")
+        self.assert_a_fingers_room(browser, press)
+        tap_answer(browser, "5 Magic-User", press)
         browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
         sheet = browser.js("return document.getElementById('sheet').textContent")
         self.assertIn("NAME:        Zoë\n", sheet)
@@ -1032,6 +1040,12 @@ class Taps(unittest.TestCase):
                                     " document.getElementById('turn')].map(e => e.checkVisibility())"),
                          [False, False, False])
         self.assertEqual(browser.js("return document.getElementById('announce').textContent"), "")
+        self.assert_a_fingers_room(browser, press)
+
+    def assert_a_fingers_room(self, browser, press):
+        """On a touch screen, every control is a finger high."""
+        if press:
+            return
         for label, height in browser.js(self.PRESSED):
             self.assertGreaterEqual(height, 44, label)
 
@@ -1042,14 +1056,14 @@ class OneInsertion(unittest.TestCase):
             browser.wait_for("Press any key to begin")
             # At the title an insertion goes on into the name; the rest of
             # it after the word does not reach the score question.
-            browser.cdp("Input.insertText", text="Aëlwyn the Long")
+            browser.insert_text("Aëlwyn the Long")
             browser.wait_for("Do you want to keep this score?")
             self.assertEqual(hint(browser), "y keeps these scores; any other key rolls again.")
             # There, several characters at once are dropped whole; one is a key.
             browser.js("document.getElementById('keys').focus()")
-            browser.cdp("Input.insertText", text="yes")
+            browser.insert_text("yes")
             self.assertTrue(any("Do you want to keep this score?" in row for row in browser.cells().rows))
-            browser.cdp("Input.insertText", text="y")
+            browser.insert_text("y")
             browser.wait_for("What race is the character?")
             type_keys(browser, "2215")
             browser.wait_for(CLOSING)
@@ -1068,7 +1082,7 @@ class Rolls(unittest.TestCase):
             self.assertEqual(browser.cells().rows, first)
             self.assertIn(same, browser.js("return document.getElementById('announce').textContent"))
             # Roll again takes the next second's roll, once it has come.
-            browser.driver.find_element(By.XPATH, "//*[@id='answers']/button[.='Roll again']").click()
+            browser.click("#answers button", "Roll again")
             browser.js(f"Date.now = () => {FROZEN_MS + 1000};")
             browser.wait_js("return document.getElementById('hint').textContent.startsWith('Roll 3. y keeps')",
                             "roll 3")
@@ -1080,7 +1094,8 @@ def font_size(browser):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
+    if len(sys.argv) < 4 or sys.argv[1] not in ENGINES:
         raise SystemExit(__doc__)
-    WEB, TERMINAL = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    ENGINE = ENGINES[sys.argv[1]]
+    WEB, TERMINAL = os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)
