@@ -623,8 +623,11 @@ mergeInto(LibraryManager.library, {
       if (!Page.links[sheet.id]) {
         var packed = JSON.stringify({id: sheet.id, name: sheet.name, class: sheet.class || '', time: sheet.time,
                                      file: sheet.file, bytes: sheet.bytes});
-        var stream = new Blob([packed]).stream().pipeThrough(new CompressionStream('deflate'));
-        Page.links[sheet.id] = new Response(stream).arrayBuffer().then(function(buffer) {
+        // A browser without the stream fails the link, not the caller.
+        Page.links[sheet.id] = Promise.resolve().then(function() {
+          var stream = new Blob([packed]).stream().pipeThrough(new CompressionStream('deflate'));
+          return new Response(stream).arrayBuffer();
+        }).then(function(buffer) {
           var text = btoa(Page.binary(new Uint8Array(buffer)));
           return location.href.split('#')[0] + '#sheet=' +
                  text.replace(/\+/g, '-').replace(/\//g, '_').replace(/=+$/, '');
