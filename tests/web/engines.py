@@ -13,6 +13,7 @@ a PDF, and read a download. What an engine cannot do it names in
 Debian's selenium: run with /usr/bin/python3.
 """
 import base64
+import html
 import json
 import os
 import shutil
@@ -424,15 +425,24 @@ class WebKit(WebDriverEngine):
     # WebDriver's Enter, where selenium sends a line feed as the character
     # it is (Chromium's driver takes it for Enter).
     KEYS = str.maketrans({"\n": Keys.ENTER})
+    # The cases' scripts ask an element's checkVisibility(), which WebKit
+    # before 2.44 lacks: there, the same answer from the element's boxes.
+    VISIBILITY = ("if (!Element.prototype.checkVisibility) Element.prototype.checkVisibility ="
+                  " function() { return this.getClientRects().length > 0; };\n")
+
+    def js(self, body, *args):
+        return super().js(self.VISIBILITY + body, *args)
 
     def type(self, keys):
         super().type(keys.translate(self.KEYS))
 
     def download(self, selector, text, name):
         """What the link offers: its data: address's bytes, under `name`."""
+        # WPE's download property is the page's own where the engine has
+        # none (then a click would open the file in the tab).
         href, file_name = self.js("const a = Array.from(document.querySelectorAll(arguments[0]))"
                                   ".find(e => arguments[1] == null || e.textContent == arguments[1]);"
-                                  " return [a.href, a.download];", selector, text)
+                                  " return [a.href, a.download || a.getAttribute('download')];", selector, text)
         if file_name != name:
             raise AssertionError(f"the link offers {file_name!r}, not {name!r}")
         return base64.b64decode(href.split(",", 1)[1])
@@ -465,7 +475,8 @@ class WebKitGTK(WebKit):
         from selenium.webdriver.webkitgtk.service import Service
         self.downloads = downloads
         self.phone = phone
-        self.service = Service(self.DRIVER)
+        self.frames = tempfile.mkdtemp(prefix="quorrinth-webkitgtk-")
+        self.service = Service(self.DRIVER, log_path=os.devnull)
         self.service.start()
         options = ArgOptions()
         options.set_capability("browserName", "MiniBrowser")
@@ -484,23 +495,25 @@ class WebKitGTK(WebKit):
             self.service.stop()
             raise
 
+    def quit(self):
+        try:
+            super().quit()
+        finally:
+            shutil.rmtree(self.frames, ignore_errors=True)
+
     def go(self, url):
         if not self.phone:
             return super().go(url)
-        self.driver.switch_to.default_content()
-        self.driver.get("about:blank")
         # The frame fills a document of its own size at the window's top
-        # left, so that a point in it is the same point in the window.
-        self.js("""
-            document.documentElement.style.cssText = 'margin: 0; padding: 0';
-            document.body.style.cssText = 'margin: 0; padding: 0';
-            const frame = document.createElement('iframe');
-            frame.id = 'phone';
-            frame.style.cssText = `display: block; border: 0; width: ${arguments[1]}px; height: ${arguments[2]}px`;
-            frame.src = arguments[0];
-            document.body.appendChild(frame);
-            return new Promise(loaded => frame.addEventListener('load', loaded, {once: true}));""",
-                url, self.phone["width"], self.phone["height"])
+        # left, so that a point in it is the same point in the window; the
+        # document is a file, which may frame a page from a file too.
+        host = os.path.join(self.frames, "phone.html")
+        with open(host, "w", encoding="utf-8") as f:
+            f.write('<!doctype html><html style="margin: 0"><body style="margin: 0">'
+                    f'<iframe id="phone" src="{html.escape(url)}" style="display: block; border: 0;'
+                    f' width: {self.phone["width"]}px; height: {self.phone["height"]}px"></iframe>')
+        self.driver.switch_to.default_content()
+        self.driver.get("file://" + host)
         self.driver.switch_to.frame("phone")
 
     def resize(self, width, height):
@@ -532,6 +545,8 @@ class WPE(WebKit):
         "phone": "cog's headless window is 800 x 600, of no other size",
         "size": "cog's headless window is 800 x 600, of no other size",
         "compression": "WPE WebKit 2.38 has no CompressionStream, so the page's Share does nothing here yet",
+        "drag selects": "cog's headless window selects no text under WebDriver's mouse drag (selectstart, then"
+                        " nothing)",
     }
 
     @classmethod
@@ -543,7 +558,7 @@ class WPE(WebKit):
         if phone:
             raise AssertionError(self.lacks["phone"])
         self.downloads = downloads
-        self.service = Service(self.DRIVER)
+        self.service = Service(self.DRIVER, log_path=os.devnull)
         self.service.start()
         # Selenium's own options for WPE name another browser: the
         # capabilities as WPEWebDriver reads them.

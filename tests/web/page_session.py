@@ -38,7 +38,7 @@ class StaticServer:
 
     def __init__(self, folder, handler=None):
         handler = functools.partial(handler or Quiet, directory=folder)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+        self.httpd = QuietServer(("127.0.0.1", 0), handler)
         self.httpd.before_load = ""
         self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
@@ -79,6 +79,14 @@ class GatedServer(StaticServer):
     def close(self):
         self.release()
         super().close()
+
+
+class QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A browser that closes its connection mid-file, as one does when
+        # it quits, is no fault of the page's.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
 
 
 class Quiet(http.server.SimpleHTTPRequestHandler):

@@ -59,7 +59,9 @@ def open_page(server, url=None, before_load="", frozen_ms=FROZEN_MS, **window):
     """A browser in a fresh profile on `url` (the page `server` serves
     when None), `before_load` and the frozen clock run before the page's
     own scripts; `window` is the engine's size, phone and downloads."""
-    script = before_load + (f"Date.now = () => {frozen_ms};" if frozen_ms is not None else "")
+    # The clock first: a stand-in that fails (WPE has no clipboard) stops
+    # the rest of the script.
+    script = (f"Date.now = () => {frozen_ms};" if frozen_ms is not None else "") + before_load
     if not ENGINE.preloads and server:
         server.before_load = script
     browser = ENGINE(**window)
@@ -410,6 +412,7 @@ class ScreenReader(unittest.TestCase):
 
 class Selection(unittest.TestCase):
     def test_a_drag_selects_ctrl_c_copies_and_the_keys_go_on(self):
+        ENGINE.needs(self, "drag selects")
         with page_at() as browser:
             browser.wait_for("Press any key to begin")
             browser.js("window.addEventListener('copy',"
@@ -430,6 +433,7 @@ class Selection(unittest.TestCase):
 
 class PrintingMidRun(unittest.TestCase):
     def test_before_the_sheet_the_printout_is_the_screen(self):
+        ENGINE.needs(self, "pdf")
         with page_at() as browser:
             browser.wait_for("Press any key to begin")
             type_keys(browser, "Ael\n")
@@ -519,6 +523,9 @@ class Loading(unittest.TestCase):
         self.assertGreaterEqual(main, min(width - 16, 720) - 1)
         self.assertAlmostEqual(box, main, delta=1)
         self.assertEqual(browser.js(CUT)[0], [])
+        # Nothing to press there, on a touch screen either.
+        self.assertEqual(browser.js("return Array.from(document.querySelectorAll('button'))"
+                                    ".filter(b => b.checkVisibility()).map(b => b.textContent)"), [])
 
 
 def status_script(text):
