@@ -3,13 +3,16 @@
 # make test     installs what the tests need, checks the format and runs
 #               clang-tidy (make lint), builds, runs the whole suite
 #               (the Debian package installed and run, and the web page in a
-#               headless browser, included), then the Windows build's tests
-#               under wine, then again with AddressSanitizer and
-#               UndefinedBehaviorSanitizer, then a minute of fuzzing; it ends
-#               with the counts of each of these and, on the last line, the
-#               totals: "N passed, N failed" (", N skipped")
+#               headless browser, included), then the unit and end-to-end
+#               tests again built with clang and libc++ (make test-clang),
+#               then the Windows build's tests under wine, then again with
+#               AddressSanitizer and UndefinedBehaviorSanitizer, then a
+#               minute of fuzzing; it ends with the counts of each of these
+#               and, on the last line, the totals: "N passed, N failed"
+#               (", N skipped")
 # make check    the quick loop while working: the format, clang-tidy over what
-#               changed since main, the build and the unit tests, timed
+#               changed since main, the build (with the layer check: each
+#               core folder linked alone) and the unit tests, timed
 # make package  the Debian package from the release build, and the Windows
 #               archive where the Windows build is (build-windows/quorrinth.exe)
 # make web      builds the web page (in build-emscripten/) and writes the
@@ -29,7 +32,7 @@ JOBS := $(shell nproc 2>/dev/null || echo 2)
 # another compiler only shows them.
 WERROR ?= OFF
 
-.PHONY: run build test check test-core sanitize fuzz bench install package clean web test-web windows \
+.PHONY: run build test check test-core test-clang sanitize fuzz bench install package clean web test-web windows \
 	test-windows format format-check layers tidy lint
 
 WINDOWS_EXE := $(CURDIR)/build-windows/quorrinth.exe
@@ -38,14 +41,16 @@ WINDOWS_EXE := $(CURDIR)/build-windows/quorrinth.exe
 # before keeps its generator. It is built as Debian builds its packages,
 # where dpkg-buildflags is (dpkg-dev, which `make package` needs): with its
 # hardening (the stack protector, fortified C library calls, format checks)
-# and the release build's own optimisation.
+# and the release build's own optimisation. Its compile commands show the
+# package's test how it was built.
 DEB_BUILDFLAGS = $(shell DEB_CXXFLAGS_MAINT_STRIP='-g -O2' dpkg-buildflags --get $(1) 2>/dev/null)
 build:
 	bash tests/setup.sh build
 	cmake -S . -B build-run $(if $(wildcard build-run/CMakeCache.txt),,-G Ninja) -DCMAKE_BUILD_TYPE=Release \
 	  -DCMAKE_CXX_FLAGS="$(call DEB_BUILDFLAGS,CPPFLAGS) $(call DEB_BUILDFLAGS,CXXFLAGS)" \
 	  -DCMAKE_EXE_LINKER_FLAGS="$(call DEB_BUILDFLAGS,LDFLAGS)" \
-	  -DQUORRINTH_TESTS=OFF -DQUORRINTH_WERROR=$(WERROR) -DQUORRINTH_WINDOWS_EXE=$(WINDOWS_EXE) >/dev/null
+	  -DQUORRINTH_TESTS=OFF -DQUORRINTH_WERROR=$(WERROR) -DQUORRINTH_WINDOWS_EXE=$(WINDOWS_EXE) \
+	  -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 	cmake --build build-run --parallel $(JOBS)
 
 # The program starts in its build folder, so that a sheet it keeps in a
@@ -62,7 +67,7 @@ SUB_MAKE = $(MAKE) --no-print-directory WERROR=ON
 SUMMARY = python3 tests/summary.py
 # The ctest of a pass writes its report where tests/summary.py names it.
 CTEST = ctest $(if $(JUNIT_REPORT),--output-junit $(JUNIT_REPORT))
-TEST_SUITES = build build-windows build-asan fuzz
+TEST_SUITES = build build-clang build-windows build-asan fuzz
 test:
 	bash tests/setup.sh test
 	$(SUB_MAKE) lint
@@ -70,6 +75,7 @@ test:
 	$(SUB_MAKE) package
 	rm -rf build-results
 	$(SUMMARY) run build -- $(SUB_MAKE) test-core
+	$(SUMMARY) run build-clang -- $(SUB_MAKE) test-clang
 	$(SUMMARY) run build-windows -- $(SUB_MAKE) test-windows
 	$(SUMMARY) run build-asan -- $(SUB_MAKE) sanitize
 	$(SUMMARY) run fuzz --one -- $(SUB_MAKE) fuzz
@@ -81,6 +87,17 @@ test-core:
 	$(BUILD_CONFIGURE) >/dev/null
 	cmake --build build --parallel $(JOBS)
 	$(CTEST) --test-dir build --output-on-failure --parallel $(JOBS)
+
+# The terminal build's unit and end-to-end tests again, built with another
+# compiler and C++ library: clang, libc++ and lld (GoogleTest then built
+# from its sources, see tests/CMakeLists.txt). The package's, the page's
+# and the setup script's tests run once, in test-core.
+CLANG_LINK = -stdlib=libc++ -fuse-ld=lld
+test-clang:
+	CC=clang CXX=clang++ cmake -S . -B build-clang $(GENERATOR) -DQUORRINTH_WERROR=ON -DCMAKE_CXX_FLAGS=-stdlib=libc++ \
+	  -DCMAKE_EXE_LINKER_FLAGS="$(CLANG_LINK)" -DCMAKE_SHARED_LINKER_FLAGS="$(CLANG_LINK)" >/dev/null
+	cmake --build build-clang --parallel $(JOBS)
+	$(CTEST) --test-dir build-clang --output-on-failure --parallel $(JOBS) -LE 'package|web|setup'
 
 # The loop while working, in under a minute on a warm build: the format,
 # clang-tidy over the sources changed since main's merge base (BASE=REV
@@ -166,7 +183,8 @@ format-check:
 tidy:
 	python3 tests/lint/tidy.py --build build-tidy -j $(JOBS)
 
-# Every #include of the tree goes down the layers (tests/lint/layers.py).
+# Every #include of the tree goes down the layers, and so does every
+# library that a core folder's build file links (tests/lint/layers.py).
 layers:
 	python3 tests/lint/layers.py
 
@@ -178,10 +196,12 @@ bench: build
 install: build
 	cmake --install build-run --prefix $(or $(PREFIX),/usr/local)
 
+# The folders that CPack makes take the umask, which is set as
+# dpkg-buildpackage sets it, so that a packager's own gives the same bytes.
 package: build
-	cmake --build build-run --target package
-	@if [ -f $(WINDOWS_EXE) ]; then cmake --build build-run --target windows_zip; \
+	umask 022 && cmake --build build-run --target package
+	@if [ -f $(WINDOWS_EXE) ]; then umask 022 && cmake --build build-run --target windows_zip; \
 	else echo "no Windows archive: there is no Windows build (build-windows/quorrinth.exe)"; fi
 
 clean:
-	rm -rf build build-run build-asan build-fuzz build-emscripten build-web build-windows build-tidy build-results
+	rm -rf build build-run build-clang build-asan build-fuzz build-emscripten build-web build-windows build-tidy build-results

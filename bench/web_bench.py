@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Figures for the web page: the size of its script and WebAssembly, the
-time from loading the page to the title screen in headless Chromium, and
+"""Figures for the web page: the size of its scripts and WebAssembly, as
+they are and compressed, the time from loading the page to the title screen in headless Chromium, and
 the work of the page while it waits there for a key.
 
     measure(report)       report(label, value, note, budget, met) prints one row each
@@ -9,6 +9,7 @@ the work of the page while it waits there for a key.
 The browser is driven by Debian's Python, which alone has Debian's
 selenium, whatever Python imports this module.
 """
+import gzip
 import json
 import os
 import statistics
@@ -19,7 +20,10 @@ import time
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 DEBIAN_PYTHON = "/usr/bin/python3"
 LOADS = 5
-MAX_KB = 160  # script plus WebAssembly, uncompressed
+MAX_KB = 185  # scripts plus WebAssembly, uncompressed
+# Every script the page loads (zlib.js where the browser has no zlib
+# streams, qr.js for a code), and the WebAssembly.
+PAGE_FILES = ("start.js", "quorrinth.js", "quorrinth.wasm", "zlib.js", "qr.js")
 IDLE_SECONDS = 5
 # Notes the moment the title screen's last text is on the page.
 WATCH_TITLE = """
@@ -35,13 +39,17 @@ new MutationObserver((changes, watch) => {
 
 def measure(report, folder=None):
     folder = folder or os.path.join(ROOT, "build-web")
-    files = [os.path.join(folder, name) for name in ("quorrinth.js", "quorrinth.wasm")]
-    label = "web page: script plus WebAssembly, uncompressed"
+    files = [os.path.join(folder, name) for name in PAGE_FILES]
+    label = "web page: scripts plus WebAssembly, uncompressed"
     if not all(os.path.exists(f) for f in files):
         report(label, "not built", "(make web first)", f"at most {MAX_KB} KB", None)
         return
     size = sum(os.path.getsize(f) for f in files)
-    report(label, f"{size / 1024:.1f} KB", "", f"at most {MAX_KB} KB", size <= MAX_KB * 1024)
+    compressed = {f: len(gzip.compress(open(f, "rb").read(), 9)) for f in files}
+    each = ", ".join(f"{os.path.basename(f)} {os.path.getsize(f) / 1024:.1f}" for f in files)
+    report(label, f"{size / 1024:.1f} KB", f"({each})", f"at most {MAX_KB} KB", size <= MAX_KB * 1024)
+    report("web page: the same, each compressed by gzip -9", f"{sum(compressed.values()) / 1024:.1f} KB",
+           "(" + ", ".join(f"{os.path.basename(f)} {n / 1024:.1f}" for f, n in compressed.items()) + ")")
     run = subprocess.run([DEBIAN_PYTHON, os.path.abspath(__file__), "--browser", folder],
                          capture_output=True, text=True, timeout=240)
     if run.returncode != 0:

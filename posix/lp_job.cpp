@@ -2,6 +2,8 @@
 
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <string_view>
 #include <vector>
 
 #include "posix/lp_replies.hpp"
@@ -10,6 +12,9 @@
 namespace quorrinth {
 
 namespace {
+
+// The Debian package of lp (and lpoptions).
+constexpr std::string_view kLpPackage = "cups-client";
 
 // lp's arguments for a job. A plain-text document: line printers get the
 // bytes as they are, and printers with a driver get them converted by the
@@ -30,6 +35,27 @@ std::vector<std::string> lp_arguments(const LpRequest& request) {
     return args;
 }
 
+// How long lpoptions may take to say the queue's state, which only adds
+// to the report of a sheet already sent.
+constexpr int kMostStateWaitMs = 5000;
+// What it may list: the options of one queue.
+constexpr std::size_t kMostOptions = std::size_t{64} << 10;
+
+// Whether the queue of the job that lp took is paused. The queue comes
+// from outside, so it is joined to its -p, as the destination is to -d.
+bool queue_is_paused(const LpRequest& request, const std::string& said, const SignalWatch& signals, int& signal) {
+    const std::string id = request_id(said);
+    if (id.empty()) return false;
+    const ChildJob lpoptions{{"lpoptions", "-p" + queue_of(id)},
+                             std::min(request.bound_ms, kMostStateWaitMs),
+                             request.grace_ms,
+                             kMostOptions};
+    const ChildEnd state = run_child_job(lpoptions, {}, signals);
+    if (signal == 0) signal = state.signal;
+    return state.ended && state.status != kStatusLost && WIFEXITED(state.status) && WEXITSTATUS(state.status) == 0 &&
+           queue_paused(state.output);
+}
+
 }  // namespace
 
 LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWatch& signals,
@@ -41,6 +67,7 @@ LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWa
     job.signal = lp.signal;
     if (!lp.started) {
         job.reason = lp.reason;
+        if (lp.missing && find_on_path("lp").empty()) job.reason = with_package_advice(job.reason, kLpPackage);
     } else if (!lp.ended) {
         job.reason = lp.signal != 0 ? "the run ended before lp had finished" : "the print spool did not answer";
         if (const std::string line = last_error_line(lp.said); !line.empty()) job.reason += ": " + line;
@@ -48,6 +75,7 @@ LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWa
         job.reason = "how lp ended is not known";
     } else if (WIFEXITED(lp.status) && WEXITSTATUS(lp.status) == 0 && lp.took_all) {
         job.printed = true;
+        job.paused = job.signal == 0 && queue_is_paused(request, lp.said, signals, job.signal);
     } else {
         job.reason = failure_reason(lp.status, lp.took_all, lp.said);
     }

@@ -1,6 +1,7 @@
 // One print job through lp: lp started with the sheet on its standard
 // input and its standard output and error to us, fed as it takes the
-// sheet, and waited for within a bound while signals are heard.
+// sheet, and waited for within a bound while signals are heard; then the
+// state of the queue that took it, from lpoptions.
 #pragma once
 
 #include <string>
@@ -13,6 +14,7 @@ namespace quorrinth {
 // What became of one job.
 struct LpResult {
     bool printed = false;  // lp took the whole sheet and ended well
+    bool paused = false;   // and the queue that took it is paused: it prints once resumed
     std::string said;      // the end of what lp said, its reply
     std::string reason;    // why not, when not printed
     int signal = 0;        // a signal that ended the run while lp worked
@@ -30,7 +32,9 @@ struct LpRequest {
 // Hands `sheet` to lp as one job and waits for lp to end; lp and what it
 // started are ended when it takes longer than the request allows. Once lp
 // has kept the run waiting for the request's `tell_wait_ms`, `waiting` is
-// called, once, unless a signal has ended the run.
+// called, once, unless a signal has ended the run. When lp names the job
+// it took, lpoptions is asked whether its queue is paused, within a
+// shorter bound; an lpoptions that is not there or fails says it is not.
 LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWatch& signals,
                 const std::function<void()>& waiting = {});
 

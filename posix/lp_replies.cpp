@@ -90,10 +90,30 @@ std::string request_id(const std::string& said) {
     return {};
 }
 
-std::string sent_report(const std::string& said) {
+std::string queue_of(const std::string& id) { return id.substr(0, id.rfind('-')); }
+
+bool queue_paused(const std::string& options) {
+    constexpr std::string_view kStopped = "printer-state=5";
+    for (std::size_t at = options.find(kStopped); at != std::string::npos; at = options.find(kStopped, at + 1)) {
+        const std::size_t end = at + kStopped.size();
+        const bool starts = at == 0 || std::isspace(static_cast<unsigned char>(options[at - 1])) != 0;
+        const bool ends = end == options.size() || std::isspace(static_cast<unsigned char>(options[end])) != 0;
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+std::string sent_report(const std::string& said, bool paused) {
     const std::string id = request_id(said);
-    if (id.empty()) return "quorrinth: sheet sent to the print spool";
-    return "quorrinth: sheet sent to " + visible(id.substr(0, id.rfind('-'))) + " (" + visible(id) + ")";
+    std::string report = id.empty() ? "quorrinth: sheet sent to the print spool"
+                                    : "quorrinth: sheet sent to " + visible(queue_of(id)) + " (" + visible(id) + ")";
+    if (paused) report += "; the printer is paused, and prints it once resumed";
+    return report;
+}
+
+std::string with_package_advice(std::string reason, std::string_view package) {
+    if (reason.ends_with('.')) reason.pop_back();
+    return reason + "; install the " + std::string(package) + " package";
 }
 
 std::string failure_reason(int status, bool took_all, const std::string& said, std::string_view program) {

@@ -8,13 +8,22 @@
 
 namespace quorrinth {
 
+enum class Paper { letter, a4 };
+
 // The paper that the text of a papersize file names: its first word, once
 // blanks and comments (from '#' to the end of the line) are left out; ""
 // for none.
 std::string paper_named_in(std::string_view text);
 
-// The page size for the user's paper, as a PPD names it: "A4" for a4
-// (in any case), and "Letter" for letter, for any other paper and for none.
-std::string user_page_size();
+// The text of the papersize file `path`: read only when it is a regular
+// file of at most kMostPaperFile bytes, opened so that a FIFO or a device
+// never blocks the run; "" for any other file, and for none.
+inline constexpr long kMostPaperFile = 4096;
+std::string read_paper_file(const char* path);
+
+// The user's paper: A4 for a4 (in any case), and Letter for letter, for
+// any other paper and for none. A papersize file that is refused names
+// none.
+Paper user_paper();
 
 }  // namespace quorrinth

@@ -4,7 +4,7 @@ namespace quorrinth {
 
 bool RawMode::begin(int fd) {
     if (kept_) return true;
-    if (tcgetattr(fd, &found_) != 0) return false;
+    if (!system_.get_modes(fd, found_)) return false;
     fd_ = fd;
     kept_ = true;
     enter();
@@ -22,15 +22,15 @@ void RawMode::enter() {
     raw.c_cc[VTIME] = 0;
     // At once, without waiting for output to drain; keys typed before the
     // program was ready stay queued for it.
-    if (tcsetattr(fd_, TCSANOW, &raw) == 0) on_ = true;
+    if (system_.set_modes(fd_, raw)) on_ = true;
 }
 
 void RawMode::leave() {
     if (!on_) return;
     // Keys the run did not take are dropped, not handed to the shell; the
     // modes change at once, never waiting for output to drain.
-    tcflush(fd_, TCIFLUSH);
-    tcsetattr(fd_, TCSANOW, &found_);
+    system_.drop_input(fd_);
+    system_.set_modes(fd_, found_);
     on_ = false;
 }
 

@@ -6,6 +6,8 @@
 
 #include <termios.h>
 
+#include "posix/terminal_system.hpp"
+
 namespace quorrinth {
 
 // A terminal in `modes` turns a line feed into a return and a line feed
@@ -16,7 +18,7 @@ inline bool line_feed_returns(const termios& modes) {
 
 class RawMode {
 public:
-    RawMode() = default;
+    explicit RawMode(TerminalSystem& system) : system_(system) {}
     ~RawMode() { leave(); }
     RawMode(const RawMode&) = delete;
     RawMode& operator=(const RawMode&) = delete;
@@ -34,6 +36,7 @@ public:
     const termios& found() const { return found_; }
 
 private:
+    TerminalSystem& system_;
     int fd_ = -1;
     bool kept_ = false;  // the modes found are in found_
     bool on_ = false;    // raw now

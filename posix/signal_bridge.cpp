@@ -53,25 +53,18 @@ void on_crash(int sig) {
     (void)raise(sig);
 }
 
-void set_handler(int sig, void (*handler)(int)) {
-    struct sigaction sa = {};
-    sa.sa_handler = handler;
-    sigemptyset(&sa.sa_mask);
-    sa.sa_flags = handler == on_crash ? SA_RESETHAND : 0;
-    sigaction(sig, &sa, nullptr);
+void set_handler(TerminalSystem& system, int sig, SignalHandler handler) {
+    (void)system.set_signal(sig, handler, handler == on_crash ? SA_RESETHAND : 0);
 }
 
 // Catches `sig` unless it was ignored when the program started (nohup, a
 // background job): that one stays ignored. One call each, as start-up
 // counts them.
-bool catch_unless_ignored(int sig) {
-    struct sigaction sa = {};
-    sa.sa_handler = on_signal;
-    sigemptyset(&sa.sa_mask);
-    struct sigaction old = {};
-    if (sigaction(sig, &sa, &old) != 0) return false;
-    if (old.sa_handler != SIG_IGN) return true;
-    sigaction(sig, &old, nullptr);
+bool catch_unless_ignored(TerminalSystem& system, int sig) {
+    const SignalHandler old = system.set_signal(sig, on_signal, 0);
+    if (old == SIG_ERR) return false;
+    if (old != SIG_IGN) return true;
+    (void)system.set_signal(sig, SIG_IGN, 0);
     return false;
 }
 
@@ -106,20 +99,20 @@ void SignalBridge::start() {
     if (!make_pipe(g_signal_pipe, true)) g_signal_pipe[0] = g_signal_pipe[1] = -1;
     sigemptyset(&caught_);
     for (int sig : kEndingSignals) {
-        if (catch_unless_ignored(sig)) sigaddset(&caught_, sig);
+        if (catch_unless_ignored(system_, sig)) sigaddset(&caught_, sig);
     }
 #ifdef SIGRTMIN
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) {
-        if (catch_unless_ignored(sig)) sigaddset(&caught_, sig);
+        if (catch_unless_ignored(system_, sig)) sigaddset(&caught_, sig);
     }
 #endif
-    if (catch_unless_ignored(SIGTSTP)) sigaddset(&caught_, SIGTSTP);
+    if (catch_unless_ignored(system_, SIGTSTP)) sigaddset(&caught_, SIGTSTP);
     for (int sig : {SIGCONT, SIGWINCH}) {
-        set_handler(sig, on_signal);
+        set_handler(system_, sig, on_signal);
         sigaddset(&caught_, sig);
     }
-    set_handler(SIGPIPE, SIG_IGN);
-    set_handler(SIGXFSZ, SIG_IGN);  // a file size limit fails the write instead of killing
+    set_handler(system_, SIGPIPE, SIG_IGN);
+    set_handler(system_, SIGXFSZ, SIG_IGN);  // a file size limit fails the write instead of killing
 }
 
 void SignalBridge::catch_faults(int fd, const termios* found) {
@@ -130,7 +123,7 @@ void SignalBridge::catch_faults(int fd, const termios* found) {
     }
     g_restore_armed = 1;
     for (int sig : kCrashSignals) {
-        set_handler(sig, on_crash);
+        set_handler(system_, sig, on_crash);
         sigaddset(&caught_, sig);
     }
 }
@@ -151,7 +144,7 @@ int SignalBridge::stop_catching() {
     // From here on no signal is recorded: they are held back (one call for
     // all, where putting each back would cost one each), and those that
     // came meanwhile are taken. The caller raises one that ends the run.
-    sigprocmask(SIG_BLOCK, &caught_, nullptr);
+    system_.mask_signals(SIG_BLOCK, caught_);
     sigemptyset(&caught_);
     int ending = 0;
     unsigned char sigs[16];
@@ -191,9 +184,9 @@ ssize_t SignalBridge::read(unsigned char* sigs, std::size_t n) {
 bool SignalBridge::answered(int sig) { return sig == SIGTSTP || sig == SIGCONT || sig == SIGWINCH; }
 
 void SignalBridge::stop_until_continued() {
-    set_handler(SIGTSTP, SIG_DFL);
-    (void)raise(SIGTSTP);  // stops here until the shell continues us
-    set_handler(SIGTSTP, on_signal);
+    set_handler(system_, SIGTSTP, SIG_DFL);
+    system_.raise(SIGTSTP);  // stops here until the shell continues us
+    set_handler(system_, SIGTSTP, on_signal);
 }
 
 }  // namespace quorrinth

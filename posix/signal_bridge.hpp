@@ -3,6 +3,9 @@
 // run takes the signals from there and acts. A fault in the program
 // itself cannot wait: its handler gives the terminal back there and then
 // (the modes and the bytes it was given), and the fault takes its course.
+// The handlers are set, held back and a stop raised through the
+// TerminalSystem; the handlers and the pipe themselves make their own
+// system calls.
 #pragma once
 
 #include <sys/types.h>
@@ -12,11 +15,13 @@
 #include <cstddef>
 #include <string_view>
 
+#include "posix/terminal_system.hpp"
+
 namespace quorrinth {
 
 class SignalBridge {
 public:
-    SignalBridge() = default;
+    explicit SignalBridge(TerminalSystem& system) : system_(system) {}
     ~SignalBridge() { stop_catching(); }
     SignalBridge(const SignalBridge&) = delete;
     SignalBridge& operator=(const SignalBridge&) = delete;
@@ -51,9 +56,10 @@ public:
     // resume, a resize. Every other one that is caught ends the run.
     static bool answered(int sig);
     // Stops the program here as Ctrl-Z would have, until it is continued.
-    static void stop_until_continued();
+    void stop_until_continued();
 
 private:
+    TerminalSystem& system_;
     sigset_t caught_{};  // signals whose handlers are ours
     bool started_ = false;
 };

@@ -25,7 +25,7 @@ PrintOutcome SpoolDevice::print(std::string_view title, std::string_view sheet) 
                                 waiting);
     PrintOutcome outcome;
     if (job.printed) {
-        outcome.report = sent_report(job.said);
+        outcome.report = sent_report(job.said, job.paused);
     } else {
         outcome = keep_unprinted(files_, folders_, title, sheet, job.reason);
     }

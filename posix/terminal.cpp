@@ -1,9 +1,5 @@
 #include "posix/terminal.hpp"
 
-#include <fcntl.h>
-#include <poll.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -32,35 +28,34 @@ bool untouched(const Screen& screen, int rows) {
     return true;
 }
 
-bool is_pipe_or_socket(int fd) {
-    struct stat st = {};
-    return fstat(fd, &st) == 0 && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
-}
-
-// The terminal's columns and rows, when it tells them.
-std::optional<std::pair<int, int>> size_of(int fd) {
-    winsize ws{};
-    if (ioctl(fd, TIOCGWINSZ, &ws) != 0 || ws.ws_col == 0 || ws.ws_row == 0) return std::nullopt;
-    return std::pair<int, int>{ws.ws_col, ws.ws_row};
-}
-
 }  // namespace
 
-Terminal::Terminal()
-    // Writes that the terminal cannot take at once do not block: they wait
-    // in poll, beside the signals, so that a terminal that has stopped
-    // taking output never holds the run.
-    : tty_(::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK)),
-      session_(getsid(0)),
+Terminal::Terminal(TerminalSystem& system)
+    // The terminal is opened not to block: writes that it cannot take at
+    // once wait in poll, beside the signals, so that a terminal that has
+    // stopped taking output never holds the run. Its session is this
+    // process's.
+    : system_(system),
+      tty_(system.open_terminal()),
+      session_(tty_ >= 0 ? system.session_of(tty_) : -1),
       keys_raw_(is_this_terminal(STDIN_FILENO)),
       stdout_is_display_(is_this_terminal(STDOUT_FILENO)),
-      stdout_to_program_(!stdout_is_display_ && is_pipe_or_socket(STDOUT_FILENO)),
-      writer_(tty_, &SignalBridge::fd) {}
+      stdout_to_program_(!stdout_is_display_ && system.is_pipe_or_socket(STDOUT_FILENO)),
+      signals_(system),
+      raw_(system),
+      writer_(system, tty_, &SignalBridge::fd) {}
 
 Terminal::~Terminal() {
     restore(true);
     flush();
-    if (tty_ >= 0) ::close(tty_);
+    if (tty_ >= 0) system_.close(tty_);
+}
+
+// The terminal's columns and rows, when it tells them.
+std::optional<std::pair<int, int>> Terminal::size_of() const {
+    winsize ws{};
+    if (!system_.window_size(tty_, ws) || ws.ws_col == 0 || ws.ws_row == 0) return std::nullopt;
+    return std::pair<int, int>{ws.ws_col, ws.ws_row};
 }
 
 void Terminal::start_keeping() {
@@ -70,8 +65,10 @@ void Terminal::start_keeping() {
 }
 
 // This terminal is the controlling one (/dev/tty): so is `fd` when it is a
-// terminal whose session is this one (anything else has none).
-bool Terminal::is_this_terminal(int fd) const { return tty_ >= 0 && session_ >= 0 && tcgetsid(fd) == session_; }
+// terminal of the same session (anything else has none).
+bool Terminal::is_this_terminal(int fd) const {
+    return tty_ >= 0 && session_ >= 0 && system_.session_of(fd) == session_;
+}
 
 void Terminal::flush() {
     write_kept();
@@ -90,7 +87,7 @@ std::optional<std::string> Terminal::refusal() const {
     const char* term = std::getenv("TERM");
     if (term == nullptr || *term == '\0') return std::string(needs) + "TERM is not set to say that this one can";
     if (std::strcmp(term, "dumb") == 0) return std::string(needs) + "TERM=dumb says that this one cannot";
-    const auto size = size_of(tty_);
+    const auto size = size_of();
     if (!size || (size->first >= Screen::kLeastCols && size->second >= Screen::kLeastRows)) return std::nullopt;
     return "quorrinth: the terminal must be at least " + std::to_string(Screen::kLeastCols) + " columns by " +
            std::to_string(Screen::kLeastRows) + " rows; this one is " + std::to_string(size->first) + " by " +
@@ -104,7 +101,7 @@ void Terminal::start() {
     if (tty_ < 0) return;
     const bool raw = keys_raw_ && raw_.begin(tty_);
     termios modes{};
-    lf_returns_ = raw ? line_feed_returns(raw_.found()) : tcgetattr(tty_, &modes) == 0 && line_feed_returns(modes);
+    lf_returns_ = raw ? line_feed_returns(raw_.found()) : system_.get_modes(tty_, modes) && line_feed_returns(modes);
     SignalBridge::set_fault_bytes(kReset);
     signals_.catch_faults(tty_, raw ? &raw_.found() : nullptr);
     read_size();
@@ -112,7 +109,7 @@ void Terminal::start() {
 }
 
 void Terminal::read_size() {
-    const auto size = size_of(tty_);
+    const auto size = size_of();
     if (!size) {  // not told: taken as large enough
         small_ = false;
         return;
@@ -228,7 +225,7 @@ void Terminal::suspend() {
     // terminal.
     (void)writer_.send(kReset + below_last_screen(), false);
     raw_.leave();
-    SignalBridge::stop_until_continued();
+    signals_.stop_until_continued();
     raw_.enter();
     read_size();
     lose_content();
@@ -278,7 +275,7 @@ int Terminal::keys_fd() const { return keys_raw_ ? tty_ : STDIN_FILENO; }
 void Terminal::wait_for_keys(int timeout_ms) {
     const int signals = SignalBridge::fd();
     pollfd fds[2] = {{keys_fd(), POLLIN, 0}, {signals, POLLIN, 0}};
-    const int r = poll(fds, signals >= 0 ? 2 : 1, timeout_ms);
+    const int r = system_.poll(fds, signals >= 0 ? 2 : 1, timeout_ms);
     if (r < 0) {
         if (errno == EINTR) {
             end_if_interrupted_in_wait();
@@ -294,7 +291,7 @@ void Terminal::wait_for_keys(int timeout_ms) {
     }
     if (fds[0].revents & (POLLIN | POLLHUP | POLLERR | POLLNVAL)) {
         unsigned char buf[256];
-        const ssize_t n = ::read(keys_fd(), buf, sizeof buf);
+        const ssize_t n = system_.read(keys_fd(), buf, sizeof buf);
         if (n > 0) {
             for (ssize_t i = 0; i < n; ++i) decoder_.feed(buf[i], queue_.incoming());
         } else if (n == 0 || (errno != EINTR && errno != EAGAIN)) {
@@ -312,14 +309,14 @@ bool Terminal::next(Key& key, bool block) {
             // taken once the terminal is large enough again.
             if (!block) return false;
             pollfd p{SignalBridge::fd(), POLLIN, 0};
-            poll(&p, 1, -1);
+            system_.poll(&p, 1, -1);
             end_if_interrupted_in_wait();
             continue;
         }
         if (queue_.take(key)) return true;
         if (!block) {
             pollfd p{keys_fd(), POLLIN, 0};
-            if (poll(&p, 1, 0) <= 0) return false;
+            if (system_.poll(&p, 1, 0) <= 0) return false;
             wait_for_keys(0);
             if (queue_.empty() && !queue_.ended()) return false;
             continue;
@@ -334,10 +331,10 @@ void Terminal::pause(long ns) {
     const int ms = static_cast<int>((ns + 999'999) / 1'000'000);  // never shorter than asked
     pollfd p{SignalBridge::fd(), POLLIN, 0};
     if (p.fd < 0) {
-        poll(nullptr, 0, ms);
+        system_.poll(nullptr, 0, ms);
         return;
     }
-    poll(&p, 1, ms);
+    system_.poll(&p, 1, ms);
     end_if_interrupted_in_wait();
 }
 

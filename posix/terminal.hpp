@@ -2,7 +2,8 @@
 // on the controlling terminal at its size, keys read raw from standard
 // input, and the terminal given back as it was found on every way out.
 // Its parts: the raw modes (RawMode), the signals (SignalBridge) and the
-// writes (TerminalWriter).
+// writes (TerminalWriter); all of them make their system calls through
+// one TerminalSystem.
 #pragma once
 
 #include <sys/types.h>
@@ -10,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "console/display.hpp"
 #include "console/front_buffer.hpp"
@@ -19,13 +21,14 @@
 #include "console/run_end.hpp"
 #include "posix/raw_mode.hpp"
 #include "posix/signal_bridge.hpp"
+#include "posix/terminal_system.hpp"
 #include "posix/terminal_writer.hpp"
 
 namespace quorrinth {
 
 class Terminal final : public Display, public KeySource {
 public:
-    Terminal();
+    explicit Terminal(TerminalSystem& system);
     ~Terminal() override;
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
@@ -136,6 +139,10 @@ private:
     // input keeps its flags.
     int keys_fd() const;
 
+    // The size of the terminal, when it tells it.
+    std::optional<std::pair<int, int>> size_of() const;
+
+    TerminalSystem& system_;
     // Found at the start, fixed for the run.
     const int tty_ = -1;            // where the screen is drawn, -1 without a terminal
     const pid_t session_ = -1;      // the session that it is the controlling terminal of

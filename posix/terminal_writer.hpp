@@ -5,13 +5,16 @@
 
 #include <string_view>
 
+#include "posix/terminal_system.hpp"
+
 namespace quorrinth {
 
 class TerminalWriter {
 public:
     // `fd` is the terminal, opened not to block (-1: there is none, and
     // every send succeeds); `signal_fd` turns readable when a signal comes.
-    TerminalWriter(int fd, int (*signal_fd)()) : fd_(fd), signal_fd_(signal_fd) {}
+    TerminalWriter(TerminalSystem& system, int fd, int (*signal_fd)())
+        : system_(system), fd_(fd), signal_fd_(signal_fd) {}
 
     // Sends `bytes`. A terminal that does not take them at once is waited
     // for (with `wait`), but only until a signal comes, since it may end
@@ -20,6 +23,7 @@ public:
     bool send(std::string_view bytes, bool wait) const;
 
 private:
+    TerminalSystem& system_;
     int fd_;
     int (*signal_fd_)();
 };

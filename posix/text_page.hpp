@@ -1,8 +1,8 @@
 // The page that a printer with a driver makes of the sheet, a plain-text
-// job: the options of the spool's text filter for it, the same for a job
-// through lp and for a PDF through cupsfilter. Twelve characters to the
-// inch and margins of half an inch (36 points) on every side keep an
-// 80-column row whole and the sheet on one page of A4 as well as of Letter.
+// job through lp: the options of the spool's text filter for it. Twelve
+// characters to the inch and margins of half an inch (36 points) on every
+// side keep an 80-column row whole and the sheet on one page of A4 as well
+// as of Letter, as the PDF that --output draws has them.
 #pragma once
 
 #include <array>

@@ -6,9 +6,12 @@
 
 namespace quorrinth {
 
-bool write_all(int fd, std::string_view bytes, std::size_t& done, const WaitForRoom& wait_for_room) {
+bool write_all(int fd, std::string_view bytes, std::size_t& done, const WaitForRoom& wait_for_room,
+               const WriteCall& write_call) {
     while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        const char* rest = bytes.data() + done;
+        const std::size_t count = bytes.size() - done;
+        const ssize_t n = write_call ? write_call(fd, rest, count) : ::write(fd, rest, count);
         if (n > 0) {
             done += static_cast<std::size_t>(n);
             continue;

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # tests/setup.sh on a machine that has everything, and on one where the
 # build's packages are missing (a dpkg database without g++ and
-# ninja-build): as root, through sudo, and as a user with neither. apt-get
+# ninja-build): as root, through sudo, and as a user with neither; then
+# with no dpkg-query, as on a Unix system that is not Debian. apt-get
 # and sudo are stand-ins that write down how they were called, so that
 # nothing is installed for real.
 #   tests/setup_test.sh SETUP_SCRIPT
@@ -97,6 +98,37 @@ expected+=$'\n'"uid 65534 $install"
 # The test step installs the build's packages too.
 run_case "missing, make test" root "$work/tools" "$work/dpkg" test
 [[ $calls == *"$install" ]] || fail "it called: $calls"
+
+# No dpkg-query (macOS, FreeBSD): the build's commands are looked for by
+# name; with all three there the build goes on, else it says which are
+# missing. The test step needs Debian's packages all the same.
+mkdir "$work/elsewhere"
+for c in bash id env apt-get; do ln -s "$work/tools/$c" "$work/elsewhere/$c"; done
+needs="needs a C++20 compiler, CMake 3.21 or later and Ninja; this is no Debian system"
+while IFS='|' read -r name commands want_status want; do
+  bin="$work/elsewhere-$name"
+  mkdir "$bin"
+  for c in $commands; do printf '#!/bin/sh\n' >"$bin/$c"; chmod 755 "$bin/$c"; done
+  run_case "no dpkg-query, $name" root "$bin:$work/elsewhere" "$work/dpkg" build
+  said=$out$err
+  [[ $status -eq $want_status ]] || fail "status $status, expected $want_status: $said"
+  if ((want_status == 0)); then
+    [[ $out == "make run $needs, and $want" && -z $err ]] || fail "it said: $said"
+  else
+    [[ -z $out && $err == "make run $needs, and $want"$'\n'"tests/setup.sh: install them with this system's own tools; nothing was installed" ]] ||
+      fail "it said: $said"
+  fi
+  [[ -z $calls ]] || fail "it called: $calls"
+done <<'CASES'
+all there|c++ cmake ninja|0|c++, cmake and ninja are here
+only clang++|clang++ cmake ninja|0|clang++, cmake and ninja are here
+no ninja|g++ cmake|1|these are missing: ninja
+nothing|ninja|1|these are missing: a C++ compiler (c++, g++ or clang++), cmake
+CASES
+run_case "no dpkg-query, make test" root "$work/elsewhere-all there:$work/elsewhere" "$work/dpkg" test
+[[ $status -eq 1 && $err == "make test needs these Debian packages, and this is no Debian system: g++ cmake "* ]] ||
+  fail "status $status: $err"
+[[ -z $calls ]] || fail "it called: $calls"
 
 run_case "an unknown step" root "$work/tools" /var/lib/dpkg all
 [[ $status -eq 2 && $err == usage:* ]] || fail "status $status: $err"

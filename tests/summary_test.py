@@ -1,9 +1,11 @@
 """tests/summary.py over passes like those of `make test`: each runs the
 Makefile's own ctest line (with the report's path from summary.py) on a
 small test folder, or breaks before its tests, and the counts kept and
-the totals printed are compared whole."""
+the totals printed are compared whole; and the Makefile's own passes
+against the suites its report names."""
 import json
 import os
+import re
 import shutil
 import subprocess
 import sys
@@ -105,6 +107,16 @@ class Summary(unittest.TestCase):
         out = self.summary("report", "build", "fuzz")
         self.assertEqual(out.returncode, 0, out.stdout)
         self.assertEqual(out.stdout.splitlines()[-1], "3 passed, 0 failed")
+
+
+class MakeTest(unittest.TestCase):
+    def test_every_pass_of_make_test_is_in_its_report(self):
+        with open(os.path.join(ROOT, "Makefile")) as f:
+            makefile = f.read()
+        passes = re.findall(r"^\t\$\(SUMMARY\) run (\S+)", makefile, re.M)
+        reported = re.search(r"^TEST_SUITES = (.*)$", makefile, re.M).group(1).split()
+        self.assertIn("build-clang", passes)
+        self.assertEqual(passes, reported)
 
 
 if __name__ == "__main__":

@@ -1,4 +1,4 @@
-// What the page's script gives the program (page.js).
+// What the page's script gives the program (web/page/*.js).
 #pragma once
 
 #include <cstddef>
@@ -17,10 +17,10 @@ void quorrinth_paint(const std::int32_t* cells, int count, int x, int y);
 int quorrinth_take_key();
 // Gives the page back to the browser until a key is waiting.
 void quorrinth_wait_key();
-// Tells the page what the run waits for from now on, a KeyWait by its
-// number, for the hint on which keys answer; the menu's lines told
-// before are forgotten.
-void quorrinth_expect(int wait);
+// Tells the page what the run waits for from now on: the kind of wait by
+// its name (a KeyWait's, as console/keys.hpp spells it) and the hint that
+// says which keys answer it; the menu's lines told before are forgotten.
+void quorrinth_expect(const char* kind, const char* hint);
 // One line of the menu the run waits at: its key, whether the menu takes
 // it (1) or not (0), its row (from 1) and what it names, for the taps on
 // the screen and the buttons below it that answer.
@@ -37,6 +37,12 @@ void quorrinth_run_begins();
 // `class_text`) or not (0): the page's keys are the browser's again, and
 // it offers a new run.
 void quorrinth_run_over(int made, const char* class_text);
+
+// What the program gives the page's script: the file name of a sheet that
+// a link brought, from the name and the class on its own lines, written
+// with its zero byte into `file` when it fits in `size` bytes. Returns
+// its length, or 0 when the class is none of the program's.
+int quorrinth_shared_sheet_file(const char* name, const char* class_text, char* file, int size);
 }
 
 namespace quorrinth {

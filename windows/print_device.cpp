@@ -1,6 +1,6 @@
 #include "windows/print_device.hpp"
 
-#include "windows/page_rows.hpp"
+#include "sheet/page_rows.hpp"
 
 namespace quorrinth {
 

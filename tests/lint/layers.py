@@ -1,17 +1,25 @@
-"""Every `#include "..."` of the tree goes down the layers of the program.
+"""Every `#include "..."` of the tree goes down the layers of the program,
+and so does every library that a core folder's build file links.
 
     python3 tests/lint/layers.py [--root FOLDER]
 
 A layer is a folder: the core's folders in LAYERS, from the bottom, then
 the hosts, then tests/ and bench/. A host is any other top-level folder
-with a CMakeLists.txt (tests/lint/tidy.py finds them the same way), so a
-core folder has none. An include is written from the root of the tree
-("console/screen.hpp"), and it fails when it goes up to a higher layer,
-when it names a host's header outside that host (its own tests,
-tests/<host>/, aside), when it names no file of the tree or is not written
-from the root. A source file in no layer fails, and so do two folders that
-include each other. Prints each fault as `file: includes "header": why`
-(or `file: why`, `folder: why`) and exits 1 when there is one.
+with a CMakeLists.txt (tests/lint/tidy.py finds them the same way). An
+include is written from the root of the tree ("console/screen.hpp"), and
+it fails when it goes up to a higher layer, when it names a host's header
+outside that host (its own tests, tests/<host>/, aside), when it names no
+file of the tree or is not written from the root. A source file in no
+layer fails, and so do two folders that include each other.
+
+Each core folder's CMakeLists.txt makes its library, quorrinth_<folder>,
+and links the libraries of the folders below it that it uses; the build
+links each one alone against just those, so that a call that goes up
+fails there. A link to the library of its own layer or one above, of a
+host, or of no folder fails here.
+
+Prints each fault as `file: includes "header": why` (or `file: links
+library: why`, `file: why`, `folder: why`) and exits 1 when there is one.
 """
 import argparse
 import os
@@ -39,6 +47,10 @@ SUFFIXES = (".cpp", ".cc", ".hpp", ".h")
 # The bad tree that this check's own test runs it on.
 FIXTURES = "tests/lint/fixtures/"
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"', re.M)
+# target_link_libraries(TARGET ITEM...), whose items name libraries or
+# say how they are linked (PUBLIC, PRIVATE, INTERFACE).
+LINK = re.compile(r"^\s*target_link_libraries\s*\(([^)]*)\)", re.M)
+LIBRARY = re.compile(r"quorrinth_(\w+)")
 
 
 def has_build_file(root, folder):
@@ -79,10 +91,33 @@ def folder_of(path):
     return os.path.dirname(path) or "."
 
 
+def link_faults(root, hosts):
+    """What the core folders' build files link that is not below them."""
+    out = []
+    for folder in LAYERS:
+        if not has_build_file(root, folder):
+            continue
+        path = f"{folder}/CMakeLists.txt"
+        with open(os.path.join(root, path), encoding="utf-8", errors="replace") as f:
+            calls = LINK.findall(re.sub(r"#.*", "", f.read()))
+        for call in calls:
+            for item in call.split()[1:]:
+                library = LIBRARY.fullmatch(item)
+                if library is None:
+                    continue
+                other = library.group(1)
+                if other in hosts:
+                    out.append(f"{path}: links {item}: the library of the {other} host")
+                elif other not in LAYERS:
+                    out.append(f"{path}: links {item}: neither a core folder's library nor a host's")
+                elif LAYERS.index(other) >= LAYERS.index(folder):
+                    out.append(f"{path}: links {item}: not below {folder}")
+    return out
+
+
 def faults(root):
     hosts = host_folders(root)
-    out = [f"{folder}/: a core folder with a CMakeLists.txt, which the checks take for a host's"
-           for folder in LAYERS if has_build_file(root, folder)]
+    out = link_faults(root, hosts)
     uses = {}  # folder -> the folders its files include
     for path in tree_files(root):
         layer, host = layer_of(path, hosts)

@@ -59,6 +59,36 @@ TEST(LpReplies, TheRequestIdIsTheFirstQueueAndNumberOutsideAWarning) {
     }
 }
 
+// A queue is paused when lpoptions lists it as stopped (printer-state=5),
+// a word of its own.
+TEST(LpReplies, AStoppedQueueIsPaused) {
+    struct Case {
+        std::string options;
+        bool paused;
+    };
+    const Case cases[] = {
+        {"copies=1 printer-state=5 printer-state-reasons=paused", true},
+        {"printer-state=5", true},
+        {"printer-info='A\tB'\tprinter-state=5\n", true},
+        {"copies=1 printer-state=3 printer-state-reasons=none", false},
+        {"printer-state=4", false},
+        {"printer-state=50 xprinter-state=5 printer-state=5x", false},
+        {"", false},
+    };
+    for (const Case& c : cases) EXPECT_EQ(queue_paused(c.options), c.paused) << c.options;
+    EXPECT_EQ(sent_report("request id is office-3 (1 file(s))", true),
+              "quorrinth: sheet sent to office (office-3); the printer is paused, and prints it once resumed");
+    EXPECT_EQ(queue_of("the-3rd-floor-2"), "the-3rd-floor");
+}
+
+// A reason and the package that would help, with no ".;" between them.
+TEST(LpReplies, ThePackageToInstallFollowsTheReason) {
+    EXPECT_EQ(with_package_advice("there is no lp command", "cups-client"),
+              "there is no lp command; install the cups-client package");
+    EXPECT_EQ(with_package_advice("lp: No filter to convert.", "cups-filters"),
+              "lp: No filter to convert; install the cups-filters package");
+}
+
 TEST(LpReplies, TheFailureSaysHowLpEndedAndWhatItSaidLast) {
     // Wait statuses as waitpid gives them.
     const int exit1 = 1 << 8;

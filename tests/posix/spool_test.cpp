@@ -47,8 +47,8 @@ protected:
     }
     // An lp that runs `script` with sh, or a file of exactly `text`.
     void stand_in_lp(const std::string& script) { lp_file("#!/bin/sh\n" + script + "\n", fs::perms::owner_all); }
-    void lp_file(const std::string& text, fs::perms perms) {
-        const fs::path lp = dir_ / "bin" / "lp";
+    void lp_file(const std::string& text, fs::perms perms, const char* command = "lp") {
+        const fs::path lp = dir_ / "bin" / command;
         std::ofstream(lp) << text;
         fs::permissions(lp, perms);
     }
@@ -75,6 +75,9 @@ protected:
 };
 
 const std::string kSheet = " \r\n\r\nNAME:        Bob\xc2\x9b\r\n\x01\xff\x80 end\r\n";
+
+// Why the sheet was not printed where there is no lp.
+const std::string kNoLp = "there is no lp command; install the cups-client package";
 
 // lp's arguments after the title, one a line.
 const std::string kOptions =
@@ -173,7 +176,7 @@ TEST_F(SpoolTest, AFailedJobLeavesTheSheetInAFileWithWhatHappened) {
     const std::string sh = "#!/bin/sh\n/bin/cat > /dev/null\n";
     const fs::perms x = fs::perms::owner_all;
     const Case cases[] = {
-        {"no lp", std::nullopt, x, "there is no lp command"},
+        {"no lp", std::nullopt, x, kNoLp},
         {"an interpreter that is missing", "#!/nonexistent/sh\n", x,
          "cannot start " + (dir_ / "bin" / "lp").string() + ": its interpreter is missing"},
         {"an lp that cannot be run", sh, fs::perms::owner_read | fs::perms::owner_write,
@@ -225,6 +228,42 @@ TEST_F(SpoolTest, StandardErrorIsToldTheQueueAndTheJobThatLpReports) {
         EXPECT_EQ(out.notice, "") << c.lp_says;
         EXPECT_EQ(out.report, c.report) << c.lp_says;
     }
+}
+
+// A queue that takes the sheet while it is paused prints it once resumed:
+// the report says so, from what lpoptions lists of the queue that lp
+// named. An lpoptions that is not there, fails or does not answer within
+// the bound leaves the report as it was.
+TEST_F(SpoolTest, AJobThatAPausedQueueTookSaysItPrintsOnceResumed) {
+    struct Case {
+        const char* what;
+        std::string lpoptions;  // its script; empty: none
+        std::string report;
+    };
+    const std::string sent = "quorrinth: sheet sent to office (office-3)";
+    const Case cases[] = {
+        {"paused",
+         "printf '%s\\n' \"$@\" > asked\n"
+         "echo 'copies=1 printer-is-accepting-jobs=true printer-state=5 printer-state-reasons=paused'",
+         sent + "; the printer is paused, and prints it once resumed"},
+        {"idle", "echo 'copies=1 printer-state=3 printer-state-reasons=none'", sent},
+        {"another state that starts alike", "echo 'printer-state=50 printer-state=5x'", sent},
+        {"no lpoptions", "", sent},
+        {"an lpoptions that fails", "echo 'printer-state=5'; exit 1", sent},
+        {"an lpoptions that does not answer", "echo $$ > pid; exec /bin/sleep 30", sent},
+    };
+    stand_in_lp("/bin/cat > /dev/null; echo 'request id is office-3 (1 file(s))'");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(dir_ / "bin" / "lpoptions");
+        if (!c.lpoptions.empty()) lp_file("#!/bin/sh\n" + c.lpoptions + "\n", fs::perms::owner_all, "lpoptions");
+        const PrintOutcome out = spool({}, {}, 1000).print("Bob", kSheet);
+        EXPECT_EQ(out.report, c.report);
+        EXPECT_EQ(out.notice, "");
+        EXPECT_TRUE(out.ok && !out.kept);
+    }
+    EXPECT_EQ(read_file("asked"), "-poffice\n") << "the queue, joined to its -p";
+    EXPECT_TRUE(process_gone(read_file("pid")));
 }
 
 TEST_F(SpoolTest, AnLpThatGoesAwayEarlyLosesNothing) {
@@ -343,7 +382,7 @@ TEST_F(SpoolTest, FilesAreNeverOverwrittenAndLinksNeverFollowed) {
     std::ofstream("Bob.txt") << "old";
     fs::create_symlink(dir_ / "target", "Bob-2.txt");
     const PrintOutcome out = print("Bob", kSheet);
-    EXPECT_EQ(out.notice, "Sheet saved in Bob-3.txt (there is no lp command)");
+    EXPECT_EQ(out.notice, "Sheet saved in Bob-3.txt (" + kNoLp + ")");
     EXPECT_EQ(read_file("Bob.txt"), "old");
     EXPECT_FALSE(fs::exists(dir_ / "target"));
     EXPECT_EQ(read_file("Bob-3.txt"), kSheet);
@@ -378,16 +417,16 @@ TEST_F(SpoolTest, TheSheetGoesHomeThenToTheTemporaryFolderThenToStandardError) {
             fs::remove(c.kept);
             std::string shown = c.kept;
             if (c.home == odd_home) shown.replace(shown.find('\x1b'), 1, "^[");
-            EXPECT_EQ(out.notice, "Sheet saved in " + shown + " (there is no lp command)");
+            EXPECT_EQ(out.notice, "Sheet saved in " + shown + " (" + kNoLp + ")");
             continue;
         }
         EXPECT_FALSE(out.ok);
         EXPECT_EQ(out.notice, "The sheet could not be printed or saved: it is on standard error.");
-        EXPECT_EQ(out.error,
-                  "quorrinth: the sheet could not be printed (there is no lp command) or saved (cannot "
-                  "create Bob.txt: No such file or directory; cannot create " +
-                      gone + "/Bob.txt: No such file or directory; cannot create " + gone +
-                      "/Bob.txt: No such file or directory); here it is:");
+        EXPECT_EQ(out.error, "quorrinth: the sheet could not be printed (" + kNoLp +
+                                 ") or saved (cannot "
+                                 "create Bob.txt: No such file or directory; cannot create " +
+                                 gone + "/Bob.txt: No such file or directory; cannot create " + gone +
+                                 "/Bob.txt: No such file or directory); here it is:");
         EXPECT_EQ(out.sheet, " \r\n\r\nNAME:        BobM-^[\r\n^A\xEF\xBF\xBD\xEF\xBF\xBD end\r\n");
     }
     fs::current_path(dir_);

@@ -50,8 +50,8 @@ RUN = [
     (CLOSING, "", ""),
 ]
 # The folder `make web` writes for a static server, whole.
-SITE_FILES = sorted(["index.html", "quorrinth.js", "quorrinth.wasm", "sw.js", "manifest.webmanifest",
-                     "icon-192.png", "icon-512.png"])
+SITE_FILES = sorted(["index.html", "start.js", "quorrinth.js", "quorrinth.wasm", "zlib.js", "qr.js", "sw.js",
+                     "manifest.webmanifest", "icon-192.png", "icon-512.png", "LICENSE.txt", "THIRD-PARTY.txt"])
 PAPERS = {"A4": (8.27, 11.69), "Letter": (8.5, 11.0)}
 
 

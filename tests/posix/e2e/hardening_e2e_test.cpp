@@ -257,7 +257,8 @@ TEST(Printing, AFullDiskLeavesNoHalfSheetAndSaysSo) {
     EXPECT_TRUE(exited(s.wait_exit(), 1));
     EXPECT_EQ(s.text_at(1, 8, 65), "The sheet could not be printed or saved: it is on standard error.");
     EXPECT_EQ(s.stderr_text(),
-              "quorrinth: the sheet could not be printed (there is no lp command) or saved (cannot write Ael.txt: File "
+              "quorrinth: the sheet could not be printed (there is no lp command; install the cups-client package) or "
+              "saved (cannot write Ael.txt: File "
               "too large; cannot create /nonexistent/home/Ael.txt: No such file or directory; cannot create "
               "/nonexistent/tmp/Ael.txt: No such file or directory); here it is:\n" +
                   elf_sheet());
@@ -274,8 +275,9 @@ TEST(Printing, StandardOutputFullIsReportedAndTheSheetKept) {
     s.type("5");
     EXPECT_TRUE(exited(s.wait_exit(), 1));
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
-    EXPECT_EQ(s.stderr_text(), saved_line(s.cwd() + "/Ael.txt", "there is no lp command") +
-                                   "quorrinth: standard output could not be written\n");
+    EXPECT_EQ(s.stderr_text(),
+              saved_line(s.cwd() + "/Ael.txt", "there is no lp command; install the cups-client package") +
+                  "quorrinth: standard output could not be written\n");
 }
 
 TEST(Printing, StandardOutputClosedIsReportedAndTheSheetKept) {
@@ -292,7 +294,8 @@ TEST(Printing, StandardOutputClosedIsReportedAndTheSheetKept) {
     EXPECT_TRUE(exited(s.wait_exit(), 1));
     EXPECT_NE(read_file(s.cwd() + "/Ael.txt").find("CLASS:       Thief\r\n"), std::string::npos);
     EXPECT_EQ(s.stderr_text(),
-              saved_line(s.cwd() + "/Ael.txt", "there is no lp command") + "quorrinth: standard output was closed\n");
+              saved_line(s.cwd() + "/Ael.txt", "there is no lp command; install the cups-client package") +
+                  "quorrinth: standard output was closed\n");
 }
 
 }  // namespace quorrinth::e2e

@@ -719,7 +719,8 @@ std::vector<Case> descriptor_cases() {
     on_the_terminal.status = 1;
     on_the_terminal.sheet = Sheet::Terminal;
     on_the_terminal.message =
-        "quorrinth: the sheet could not be printed (there is no lp command) or saved (cannot create Ael.txt: "
+        "quorrinth: the sheet could not be printed (there is no lp command; install the cups-client package) or saved "
+        "(cannot create Ael.txt: "
         "Permission denied; cannot create {home}/Ael.txt: Permission denied; cannot create {base}/none/Ael.txt: No "
         "such file or directory); here it is:";
     cases.push_back({"StandardErrorClosedAndNoFolder",
@@ -756,7 +757,7 @@ std::vector<Case> descriptor_cases() {
 // 4. The environment.
 std::vector<Case> environment_cases() {
     std::vector<Case> cases;
-    const std::string none = "there is no lp command";
+    const std::string none = "there is no lp command; install the cups-client package";
     cases.push_back({"HomeUnsetAndTheFolderReadOnly",
                      [](Setting& st, const Folders& f) {
                          as_unprivileged(st);
@@ -847,7 +848,8 @@ std::vector<Case> lp_cases() {
         return [script](Setting& st, const Folders&) { st.o.lp = script; };
     };
     cases.push_back(
-        {"LpMissing", nullptr, kWholeRun, saved("{cwd}/Ael.txt", "Sheet saved in Ael.txt (there is no lp command)")});
+        {"LpMissing", nullptr, kWholeRun,
+         saved("{cwd}/Ael.txt", "Sheet saved in Ael.txt (there is no lp command; install the cups-client package)")});
     cases.push_back({"LpNotExecutable",
                      [](Setting& st, const Folders& f) {
                          mkdir((f.cwd + "/.bin").c_str(), 0755);
@@ -890,7 +892,8 @@ std::vector<Case> file_cases() {
     const auto in_the_way = [](const std::function<void(const Folders&)>& make) {
         return [make](Setting&, const Folders& f) { make(f); };
     };
-    const Expect next = saved("{cwd}/Ael-2.txt", "Sheet saved in Ael-2.txt (there is no lp command)");
+    const Expect next = saved("{cwd}/Ael-2.txt",
+                              "Sheet saved in Ael-2.txt (there is no lp command; install the cups-client package)");
     cases.push_back({"TheFileThere", in_the_way([](const Folders& f) { write_file(f.cwd + "/Ael.txt", "mine\n"); }),
                      [](PtySession& s, const Folders& f) {
                          kWholeRun(s, f);
@@ -928,7 +931,9 @@ std::vector<Case> file_cases() {
                           {"ADash", "-", "_-.txt"},
                           {"LikeAnOption", "-rf", "_-rf.txt"}};
     for (const Name& n : names) {
-        Expect e = named(saved("", "Sheet saved in " + n.file + " (there is no lp command)"), n.name, n.file);
+        Expect e = named(
+            saved("", "Sheet saved in " + n.file + " (there is no lp command; install the cups-client package)"),
+            n.name, n.file);
         cases.push_back({std::string("AName") + n.what, nullptr,
                          [n](PtySession& s, const Folders&) { type_all(s, n.name + "\ry2215"); }, e});
     }
@@ -1087,7 +1092,8 @@ std::vector<Case> limit_cases() {
                      ended_by(SIGTERM)});
 #endif
     cases.push_back({"FilesOf100Bytes", [](Setting& st, const Folders&) { with_limit(st, "--fsize=100"); }, kWholeRun,
-                     on_stderr("quorrinth: the sheet could not be printed (there is no lp command) or saved (cannot "
+                     on_stderr("quorrinth: the sheet could not be printed (there is no lp command; install the "
+                               "cups-client package) or saved (cannot "
                                "write Ael.txt: File too large; cannot write {home}/Ael.txt: File too large; cannot "
                                "write {tmp}/Ael.txt: File too large); here it is:")});
 #ifndef QUORRINTH_SANITIZED  // nor do their runs fit in 64 MB

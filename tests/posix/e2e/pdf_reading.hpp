@@ -1,6 +1,6 @@
 // PDFs read back with poppler's tools: a command's output, the PDF inside
-// a printer's job, what pdfinfo says, and the boxes of the words on its
-// pages.
+// a printer's job, what pdfinfo says, and the words on its pages with
+// their boxes.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -46,9 +46,34 @@ struct Box {
     bool operator==(const Box&) const = default;
 };
 
-// The boxes of every word on every page of the PDF `file`, and the pages'
+struct Word {
+    Box box;
+    std::string text;  // UTF-8
+};
+
+// `text` of poppler's XHTML with its entities as the characters they stand for.
+inline std::string unescaped(const std::string& text) {
+    static const std::pair<const char*, char> kEntities[] = {
+        {"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'}, {"&apos;", '\''}};
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        bool entity = false;
+        for (const auto& [name, ch] : kEntities) {
+            if (text.compare(at, std::strlen(name), name) == 0) {
+                out += ch;
+                at += std::strlen(name) - 1;
+                entity = true;
+                break;
+            }
+        }
+        if (!entity) out += text[at];
+    }
+    return out;
+}
+
+// Every word on every page of the PDF `file` with its box, and the pages'
 // sizes in points, as poppler's text tool reads them.
-inline void read_boxes(const std::string& file, std::vector<Box>& words,
+inline void read_words(const std::string& file, std::vector<Word>& words,
                        std::vector<std::pair<double, double>>& pages) {
     const std::string html = run("pdftotext -bbox '" + file + "' - 2>/dev/null");
     const auto value = [&](std::size_t at, const char* name) {
@@ -57,8 +82,19 @@ inline void read_boxes(const std::string& file, std::vector<Box>& words,
     };
     for (std::size_t at = html.find("<page "); at != std::string::npos; at = html.find("<page ", at + 1))
         pages.emplace_back(value(at, "width"), value(at, "height"));
-    for (std::size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1))
-        words.push_back({value(at, "xMin"), value(at, "yMin"), value(at, "xMax"), value(at, "yMax")});
+    for (std::size_t at = html.find("<word "); at != std::string::npos; at = html.find("<word ", at + 1)) {
+        const std::size_t start = html.find('>', at) + 1;
+        const std::string text = unescaped(html.substr(start, html.find("</word>", start) - start));
+        words.push_back({{value(at, "xMin"), value(at, "yMin"), value(at, "xMax"), value(at, "yMax")}, text});
+    }
+}
+
+// The boxes alone.
+inline void read_boxes(const std::string& file, std::vector<Box>& boxes,
+                       std::vector<std::pair<double, double>>& pages) {
+    std::vector<Word> words;
+    read_words(file, words, pages);
+    for (const Word& w : words) boxes.push_back(w.box);
 }
 
 }  // namespace quorrinth::e2e

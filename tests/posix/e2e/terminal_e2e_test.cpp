@@ -67,7 +67,8 @@ TEST(Terminal, IsAsBeforeAfterANormalEnd) {
     EXPECT_EQ(s.stty(), s.stty_before());
     EXPECT_TRUE(s.cursor_visible());
     EXPECT_EQ(s.text_at(1, 6, 18), "PRINTING:     Bob ");
-    EXPECT_EQ(s.stderr_text(), saved_line(s.cwd() + "/Bob.txt", "there is no lp command"));
+    EXPECT_EQ(s.stderr_text(),
+              saved_line(s.cwd() + "/Bob.txt", "there is no lp command; install the cups-client package"));
 }
 
 TEST(Terminal, IsAsBeforeAfterCtrlC) {
@@ -289,7 +290,7 @@ TEST(Printing, WithoutLpTheSheetGoesToAFile) {
     EXPECT_EQ(read_file(s.cwd() + "/Ael.txt"), elf_sheet());
     EXPECT_EQ(s.text_at(1, 6, 17), "PRINTING:     Ael");
     EXPECT_EQ(s.fg(1, 6), kDarkGray);
-    EXPECT_EQ(s.text_at(1, 8, 47), "Sheet saved in Ael.txt (there is no lp command)");
+    EXPECT_EQ(s.text_at(1, 8, 80), "Sheet saved in Ael.txt (there is no lp command; install the cups-client package)");
     EXPECT_EQ(s.stty(), s.stty_before());
 }
 
@@ -303,11 +304,12 @@ TEST(Printing, ANameBeyondAsciiKeepsItsLettersInTheFileName) {
     s.type("5");
     EXPECT_TRUE(exited(s.wait_exit(), kKeptStatus));
     EXPECT_NE(read_file(s.cwd() + "/A\xC3\xABl.txt").find("NAME:        A\xC3\xABl\r\n"), std::string::npos);
-    EXPECT_EQ(s.row(8), "Sheet saved in A\xC3\xABl.txt (there is no lp command)" + std::string(33, ' '));
+    EXPECT_EQ(s.row(8), "Sheet saved in A\xC3\xABl.txt (there is no lp command; install the cups-client package)");
     EXPECT_EQ(s.row(9), std::string(80, ' '));
     EXPECT_EQ(s.text_at(1, 10, 30), "To hear of new tools for game ");
     EXPECT_EQ(s.text_at(1, 19, 31), "and Quorrinth Encounter Tables.");
-    EXPECT_EQ(s.stderr_text(), saved_line(s.cwd() + "/A\xC3\xABl.txt", "there is no lp command"));
+    EXPECT_EQ(s.stderr_text(),
+              saved_line(s.cwd() + "/A\xC3\xABl.txt", "there is no lp command; install the cups-client package"));
 }
 
 TEST(Printing, AFailingLpLeavesTheSheetInAFile) {
@@ -575,7 +577,8 @@ TEST(Terminal, RedirectedStandardOutputGetsOnlyThePlainText) {
     EXPECT_NE(out.find("Quorrinth Workshop"), std::string::npos);
     EXPECT_EQ(out.find("quorrinth: "), std::string::npos) << "where the sheet went is for standard error";
     EXPECT_EQ(s.text_at(1, 8, 22), "Sheet saved in Ael.txt");
-    EXPECT_EQ(s.stderr_text(), saved_line(s.cwd() + "/Ael.txt", "there is no lp command"));
+    EXPECT_EQ(s.stderr_text(),
+              saved_line(s.cwd() + "/Ael.txt", "there is no lp command; install the cups-client package"));
 }
 
 TEST(Terminal, KeysPipedWithNoTerminalAtAll) {
@@ -593,7 +596,8 @@ TEST(Terminal, KeysPipedWithNoTerminalAtAll) {
     pclose(p);
     EXPECT_EQ(std::string(buf), std::to_string(kKeptStatus) + "\n");
     EXPECT_EQ(read_file(dir + "/Ael.txt"), elf_sheet());
-    EXPECT_EQ(read_file(dir + "/err"), saved_line(dir + "/Ael.txt", "there is no lp command"));
+    EXPECT_EQ(read_file(dir + "/err"),
+              saved_line(dir + "/Ael.txt", "there is no lp command; install the cups-client package"));
     EXPECT_EQ(read_file(dir + "/out").rfind(" \n\n\n\nDo you want", 0), 0u);
     std::system(("rm -rf " + dir).c_str());
 }

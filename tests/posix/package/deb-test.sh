@@ -1,11 +1,15 @@
 #!/usr/bin/env bash
 # The Debian package that `make package` made, and what `make install` lays
 # out.
-#   deb-test.sh check DEB        lintian finds no error or warning; the
-#                                package depends on the C library and the
-#                                shared C++ runtime alone, holds exactly the
-#                                program and its documents, and the program
-#                                carries Debian's hardening (readelf)
+#   deb-test.sh check DEB        lintian reports nothing, pedantic and
+#                                informational tags included; the package
+#                                depends on the C library and the shared C++
+#                                runtime alone, holds exactly the program
+#                                and its documents, and the program carries
+#                                Debian's hardening (readelf), and the
+#                                release build beside DEB (the folder that
+#                                made it) shows the hardening that bookworm's
+#                                hardening-check cannot see
 #   deb-test.sh layout BUILD     `cmake --install BUILD` into an empty prefix
 #                                lays out the program and its documents as
 #                                the package does
@@ -26,8 +30,11 @@ share/doc/quorrinth/copyright
 share/man/man6/quorrinth.6.gz"
 
 check() {
-  lintian --fail-on error,warning "$deb" || fail "lintian has findings"
-  local depends recommends files names
+  local said
+  # (As root it also warns on stderr that it runs as root.)
+  said=$(lintian -I --pedantic --fail-on error,warning,info,pedantic "$deb") && [[ -z $said ]] ||
+    fail "lintian -I --pedantic reports:"$'\n'"$said"
+  local depends recommends suggests files names
   # What dpkg-shlibdeps finds the program linked with, each with its least
   # version: the C library and the C++ runtime (with the GCC runtime under
   # it), shared as in Debian's other C++ programs.
@@ -36,12 +43,17 @@ check() {
   [[ $names == "libc6 libgcc-s1 libstdc++6" ]] ||
     fail "Depends: $depends (libc6, libgcc-s1 and libstdc++6, each with a version, were expected)"
   hardening
+  later_hardening "$(dirname "$deb")"
+  # lp, and what draws a PDF: Pango and cairo, and the monospace font;
+  # a CJK font for names that need one.
   recommends=$(dpkg-deb -f "$deb" Recommends)
-  [[ $recommends == cups-client ]] || fail "Recommends: $recommends"
+  [[ $recommends == "cups-client, libpangocairo-1.0-0, fonts-dejavu-core" ]] || fail "Recommends: $recommends"
+  suggests=$(dpkg-deb -f "$deb" Suggests)
+  [[ $suggests == fonts-noto-cjk ]] || fail "Suggests: $suggests"
   files=$(dpkg-deb --fsys-tarfile "$deb" | tar -t | grep -v '/$' | LC_ALL=C sort)
   [[ $files == $(printf '%s\n' "$installed" | sed 's|^|./usr/|' | LC_ALL=C sort) ]] ||
     fail "the package holds:"$'\n'"$files"
-  echo "lintian is clean; Depends: $depends; Recommends: $recommends"
+  echo "lintian -I --pedantic reports nothing; Depends: $depends; Recommends: $recommends; Suggests: $suggests"
 }
 
 # The program as the package holds it, built with dpkg-buildflags'
@@ -63,6 +75,46 @@ hardening() {
     fail "the program needs no shared C++ runtime (libstdc++.so.6): it is linked in"
   rm -f "$program"
   echo "hardened: __stack_chk_fail, $fortified; relro, bind now; the C++ runtime shared"
+}
+
+# What later Debian releases add to the hardening, which bookworm's
+# hardening-check reports neither of: the stack probed as it grows
+# (-fstack-clash-protection) and indirect branch targets marked
+# (-fcf-protection). Both are in every compile of the release build that
+# made the package, and every function of the program's own that another
+# may call begins with the marker, endbr64 (its unstripped program, the
+# one the package's is stripped from, as their build IDs show).
+later_hardening() {
+  local build=$1 program=$1/quorrinth packaged commands flag
+  packaged=$(mktemp)
+  dpkg-deb --fsys-tarfile "$deb" | tar -xO ./usr/games/quorrinth >"$packaged"
+  [[ $(build_id "$program") == "$(build_id "$packaged")" ]] ||
+    fail "$program is not the program of the package (build IDs $(build_id "$program"), $(build_id "$packaged"))"
+  rm -f "$packaged"
+  commands=$(grep -F '"command":' "$build/compile_commands.json") ||
+    fail "no compile commands in $build/compile_commands.json"
+  for flag in -fstack-clash-protection -fcf-protection; do
+    grep -v -e " $flag " <<<"$commands" | grep -q . && fail "a compile of the release build without $flag"
+  done
+  local entries functions marked
+  # The first instruction at each function's address, and the addresses
+  # of the program's own global functions.
+  entries=$(objdump -d --no-show-raw-insn "$program" |
+    awk '/^[0-9a-f]+ <[^>]*>:$/ { at = $1; getline; sub(/^[ \t]*[0-9a-f]+:[ \t]*/, ""); print at, $1 }' |
+    LC_ALL=C sort -u)
+  functions=$(nm --defined-only -C "$program" | awk '$2 == "T" && ($3 ~ /^quorrinth::/ || $3 == "main") { print $1 }' |
+    LC_ALL=C sort -u)
+  marked=$(LC_ALL=C join <(echo "$functions") <(echo "$entries") | awk '$2 == "endbr64"' | wc -l)
+  local count
+  count=$(wc -l <<<"$functions")
+  [[ -n $functions ]] && ((marked == count)) ||
+    fail "$((count - marked)) of the program's $count global functions do not begin with endbr64"
+  echo "later hardening: every compile with -fstack-clash-protection and -fcf-protection;" \
+       "the program's $count global functions begin with endbr64"
+}
+
+build_id() {
+  readelf --notes --wide "$1" | sed -n 's/^ *Build ID: //p'
 }
 
 install() {

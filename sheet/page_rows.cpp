@@ -1,4 +1,4 @@
-#include "windows/page_rows.hpp"
+#include "sheet/page_rows.hpp"
 
 #include "console/utf8.hpp"
 #include "console/visible.hpp"
