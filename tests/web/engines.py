@@ -1,8 +1,9 @@
 """The browsers the page is tested in, each behind the same few verbs:
 open a page in a fresh profile, run a script in it, type keys, click,
 tap, drag the mouse, insert text as an on-screen keyboard does, print to
-a PDF, and read a download. What an engine cannot do it names in
-`lacks`, with the reason, and a case that needs it is skipped there.
+a PDF, take a screenshot of an element, and read a download. What an
+engine cannot do it names in `lacks`, with the reason, and a case that
+needs it is skipped there.
 
     Chromium   Debian's chromium and chromedriver, headless (selenium)
     Firefox    Debian's firefox-esr, headless, over WebDriver BiDi
@@ -31,6 +32,7 @@ from selenium.webdriver.common.actions.pointer_input import PointerInput
 from selenium.webdriver.common.keys import Keys
 from selenium.webdriver.common.options import ArgOptions
 
+import png_image
 from page_session import HOST_SHOWN, UNSEEN, ScreenCells
 
 HERE = os.path.dirname(os.path.abspath(__file__))
@@ -50,7 +52,8 @@ class Engine:
 
     `size` is the window's inner size; `phone` (PHONE or SIDEWAYS) a
     phone's screen in its place, with touch where the engine has it.
-    `downloads` is a folder that downloads go to."""
+    `downloads` is a folder that downloads go to. `proxy` (HOST:PORT) is
+    an http proxy for every address but this machine's own."""
 
     name = ""
     # What the engine cannot do: an ability's name to the reason.
@@ -58,6 +61,9 @@ class Engine:
     # Whether it runs a script before a document's own (else the test's
     # server writes it into the page it serves).
     preloads = True
+    # Whether it has zlib's CompressionStream and DecompressionStream, or
+    # the page loads its own deflate there.
+    zlib_streams = True
 
     @classmethod
     def needs(cls, test, *abilities):
@@ -162,6 +168,10 @@ class Engine:
         """The page printed on paper of `width` x `height` inches."""
         raise NotImplementedError
 
+    def screenshot(self, script, *args):
+        """A PNG of the element that `script` returns, as the screen shows it."""
+        raise NotImplementedError
+
     def resize(self, width, height):
         """The window's inner size changes, as an on-screen keyboard that
         opens changes a phone's."""
@@ -228,6 +238,9 @@ class WebDriverEngine(Engine):
     def click(self, selector, text=None):
         self.element(selector, text).click()
 
+    def screenshot(self, script, *args):
+        return self.js(script, *args).screenshot_as_png
+
     def drag(self, points):
         actions = ActionBuilder(self.driver)
         (x, y), rest = points[0], points[1:]
@@ -259,7 +272,7 @@ class Chromium(WebDriverEngine):
     def missing(cls):
         return [path for path in (cls.BINARY, cls.DRIVER) if not os.access(path, os.X_OK)]
 
-    def __init__(self, downloads=None, size=(1200, 1000), phone=None):
+    def __init__(self, downloads=None, size=(1200, 1000), phone=None, proxy=None):
         self.downloads = downloads
         self.profile = tempfile.mkdtemp(prefix="quorrinth-chromium-")
         options = webdriver.ChromeOptions()
@@ -268,6 +281,8 @@ class Chromium(WebDriverEngine):
                      "--disable-background-networking", "--disable-component-update", "--disable-sync",
                      f"--user-data-dir={self.profile}", "--window-size={},{}".format(*size)]:
             options.add_argument(flag)
+        if proxy:
+            options.add_argument(f"--proxy-server=http://{proxy}")
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")
         self.driver = webdriver.Chrome(service=ChromeService(executable_path=self.DRIVER), options=options)
@@ -326,6 +341,7 @@ class Firefox(Engine):
     lacks = {
         "compose": "WebDriver BiDi has no input method's composition",
         "devtools": "only Chromium's DevTools say whether a page is installable",
+        "accessibility tree": "only Chromium's DevTools give the tree that a screen reader reads",
         "scripts off": "Firefox's WebDriver BiDi cannot turn JavaScript off (emulation.setScriptingEnabled)",
         "keys press buttons": "headless Firefox takes WebDriver BiDi's Enter and space, but presses no button"
                               " with them",
@@ -340,7 +356,7 @@ class Firefox(Engine):
             missing.append("puppeteer-core (npm ci in tests/web)")
         return missing
 
-    def __init__(self, downloads=None, size=(1200, 1000), phone=None):
+    def __init__(self, downloads=None, size=(1200, 1000), phone=None, proxy=None):
         self.downloads = downloads
         self.profile = tempfile.mkdtemp(prefix="quorrinth-firefox-")
         self.bridge = subprocess.Popen(["node", os.path.join(HERE, "firefox_bridge.js")], stdin=subprocess.PIPE,
@@ -348,7 +364,7 @@ class Firefox(Engine):
         self.phone = phone
         width, height = (phone["width"], phone["height"]) if phone else size
         self.ask("launch", profile=self.profile, width=width, height=height, touch=bool(phone),
-                 scale=phone["deviceScaleFactor"] if phone else 1, downloads=downloads)
+                 scale=phone["deviceScaleFactor"] if phone else 1, downloads=downloads, proxy=proxy)
 
     def ask(self, verb, **request):
         self.bridge.stdin.write(json.dumps({"verb": verb, **request}) + "\n")
@@ -395,6 +411,9 @@ class Firefox(Engine):
     def pdf(self, width, height):
         return base64.b64decode(self.ask("pdf", width=width, height=height))
 
+    def screenshot(self, script, *args):
+        return base64.b64decode(self.ask("screenshot", body=script, args=list(args)))
+
     def resize(self, width, height):
         self.ask("viewport", width=width, height=height, touch=True, scale=self.phone["deviceScaleFactor"])
 
@@ -405,6 +424,7 @@ class Firefox(Engine):
         finally:
             self.bridge.stdin.close()
             self.bridge.wait()
+            self.bridge.stdout.close()
             shutil.rmtree(self.profile, ignore_errors=True)
 
 
@@ -420,6 +440,7 @@ class WebKit(WebDriverEngine):
         "pdf": "WebKit's WebDriver has no command that prints to a PDF",
         "compose": "WebKit's WebDriver has no input method's composition",
         "devtools": "only Chromium's DevTools say whether a page is installable",
+        "accessibility tree": "only Chromium's DevTools give the tree that a screen reader reads",
         "scripts off": "WebKit's WebDriver cannot turn JavaScript off",
     }
     # WebDriver's Enter, where selenium sends a line feed as the character
@@ -436,13 +457,23 @@ class WebKit(WebDriverEngine):
     def type(self, keys):
         super().type(keys.translate(self.KEYS))
 
+    def screenshot(self, script, *args):
+        # The element's own screenshot shows another part of the window:
+        # the window's, once it has drawn the element in view, cut to it.
+        left, top, width, height = self.js(f"""
+            const e = (function() {{ {script} }}).apply(null, arguments);
+            e.scrollIntoView({{block: 'center'}});
+            return new Promise(drawn => requestAnimationFrame(() => requestAnimationFrame(() => {{
+              const r = e.getBoundingClientRect();
+              drawn([r.left, r.top, r.width, r.height].map(v => Math.round(v * devicePixelRatio)));
+            }})));""", *args)
+        return png_image.crop(self.driver.get_screenshot_as_png(), left, top, width, height)
+
     def download(self, selector, text, name):
         """What the link offers: its data: address's bytes, under `name`."""
-        # WPE's download property is the page's own where the engine has
-        # none (then a click would open the file in the tab).
         href, file_name = self.js("const a = Array.from(document.querySelectorAll(arguments[0]))"
                                   ".find(e => arguments[1] == null || e.textContent == arguments[1]);"
-                                  " return [a.href, a.download || a.getAttribute('download')];", selector, text)
+                                  " return [a.href, a.getAttribute('download')];", selector, text)
         if file_name != name:
             raise AssertionError(f"the link offers {file_name!r}, not {name!r}")
         return base64.b64decode(href.split(",", 1)[1])
@@ -471,7 +502,7 @@ class WebKitGTK(WebKit):
             missing.append("xvfb-run")
         return missing
 
-    def __init__(self, downloads=None, size=(1200, 1000), phone=None):
+    def __init__(self, downloads=None, size=(1200, 1000), phone=None, proxy=None):
         from selenium.webdriver.webkitgtk.service import Service
         self.downloads = downloads
         self.phone = phone
@@ -481,6 +512,8 @@ class WebKitGTK(WebKit):
         options = ArgOptions()
         options.set_capability("browserName", "MiniBrowser")
         options.set_capability("webkitgtk:browserOptions", {"binary": self.BINARY, "args": ["--automation"]})
+        if proxy:
+            options.set_capability("proxy", {"proxyType": "manual", "httpProxy": proxy})
         try:
             self.driver = webdriver.Remote(self.service.service_url, options=options)
             width, height = size
@@ -537,6 +570,8 @@ class WPE(WebKit):
     """WPE WebKit 2.38 in cog, headless: an 800 x 600 window of no other
     size, like Safari before 16.4 without CompressionStream."""
 
+    zlib_streams = False
+
     name = "WPE WebKit"
     BINARY = "/usr/bin/cog"
     DRIVER = "/usr/bin/WPEWebDriver"
@@ -544,7 +579,6 @@ class WPE(WebKit):
         **WebKit.lacks,
         "phone": "cog's headless window is 800 x 600, of no other size",
         "size": "cog's headless window is 800 x 600, of no other size",
-        "compression": "WPE WebKit 2.38 has no CompressionStream, so the page's Share does nothing here yet",
         "drag selects": "cog's headless window selects no text under WebDriver's mouse drag (selectstart, then"
                         " nothing)",
     }
@@ -553,7 +587,7 @@ class WPE(WebKit):
     def missing(cls):
         return [path for path in (cls.BINARY, cls.DRIVER) if not os.access(path, os.X_OK)]
 
-    def __init__(self, downloads=None, size=(1200, 1000), phone=None):
+    def __init__(self, downloads=None, size=(1200, 1000), phone=None, proxy=None):
         from selenium.webdriver.wpewebkit.service import Service
         if phone:
             raise AssertionError(self.lacks["phone"])
@@ -565,6 +599,8 @@ class WPE(WebKit):
         options = ArgOptions()
         options.set_capability("wpe:browserOptions", {"binary": self.BINARY,
                                                        "args": ["--platform=headless", "--automation"]})
+        if proxy:
+            options.set_capability("proxy", {"proxyType": "manual", "httpProxy": proxy})
         try:
             self.driver = webdriver.Remote(self.service.service_url, options=options)
         except BaseException:

@@ -17,7 +17,8 @@ const verbs = {
   // A window of `width` x `height`; `touch` makes it a phone's: touch
   // events, a coarse pointer without hover, `scale` device pixels a CSS one.
   // `downloads` is the folder that downloads go to without a question.
-  async launch({profile, width, height, touch, scale, downloads}) {
+  // `proxy` (HOST:PORT) takes the http of every address but this machine's.
+  async launch({profile, width, height, touch, scale, downloads, proxy}) {
     const prefs = {
       'browser.shell.checkDefaultBrowser': false,
       'datareporting.policy.dataSubmissionEnabled': false,
@@ -36,6 +37,11 @@ const verbs = {
         'browser.helperApps.neverAsk.saveToDisk': 'text/plain',
         'browser.download.alwaysOpenPanel': false,
       });
+    }
+    if (proxy) {
+      const [host, port] = proxy.split(':');
+      Object.assign(prefs, {'network.proxy.type': 1, 'network.proxy.http': host,
+                            'network.proxy.http_port': Number(port)});
     }
     if (touch) {
       // 1: a coarse pointer, which cannot hover; scroll bars over the
@@ -132,6 +138,14 @@ const verbs = {
   async pdf({width, height}) {
     const bytes = await page.pdf({width: `${width}in`, height: `${height}in`});
     return Buffer.from(bytes).toString('base64');
+  },
+
+  // A PNG of the element that the body of a function returns, in base64.
+  async screenshot({body, args}) {
+    const handle = await page.evaluateHandle(`(function() {\n${body}\n}).apply(null, ${JSON.stringify(args)})`);
+    const element = handle.asElement();
+    if (!element) throw new Error('the script returned no element to take');
+    return Buffer.from(await element.screenshot({type: 'png'})).toString('base64');
   },
 
   async quit() {

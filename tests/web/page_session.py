@@ -17,6 +17,7 @@ import tempfile
 import termios
 import threading
 import time
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import pyte_terminal  # noqa: E402
@@ -30,7 +31,9 @@ ANSI_NAMES = ["black", "red", "green", "brown", "blue", "magenta", "cyan", "whit
 
 
 class StaticServer:
-    """A folder over http on 127.0.0.1, on a port the system picks.
+    """A folder over http on 127.0.0.1, on a port the system picks; also
+    an http proxy that answers for any other host from the same folder, so
+    that a browser told to use it (`proxy`) finds the page under any name.
 
     Where `before_load` is set, the page it serves runs that script before
     its own, for an engine whose WebDriver cannot (it goes in the page
@@ -41,6 +44,7 @@ class StaticServer:
         self.httpd = QuietServer(("127.0.0.1", 0), handler)
         self.httpd.before_load = ""
         self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
+        self.proxy = f"127.0.0.1:{self.httpd.server_address[1]}"
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
 
@@ -91,8 +95,24 @@ class QuietServer(http.server.ThreadingHTTPServer):
 
 class Quiet(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+    # The test's script before the page's own: in the page itself, or in a
+    # file of the site, for a page whose policy takes no script in it.
+    BEFORE_LOAD = "/quorrinth-test-before-load.js"
+    inline_before_load = True
+
+    def parse_request(self):
+        # A request through the proxy names the whole address: the path
+        # is the same file of the folder.
+        if not super().parse_request():
+            return False
+        if self.path.startswith("http://"):
+            parts = urllib.parse.urlsplit(self.path)
+            self.path = parts.path + ("?" + parts.query if parts.query else "")
+        return True
 
     def do_GET(self):
+        if self.path == self.BEFORE_LOAD and not self.inline_before_load:
+            return self.send_text(self.server.before_load.encode(), "text/javascript")
         script = self.server.before_load
         if not script or self.path.split("?")[0] not in ("/", "/index.html"):
             return super().do_GET()
@@ -101,9 +121,13 @@ class Quiet(http.server.SimpleHTTPRequestHandler):
         # After the character set, which the first 1,024 bytes name.
         charset = '<meta charset="utf-8">'
         at = page.index(charset) + len(charset)
-        body = (page[:at] + f"\n<script>{script}</script>" + page[at:]).encode()
+        tag = (f"<script>{script}</script>" if self.inline_before_load
+               else f'<script src="{self.BEFORE_LOAD}"></script>')
+        self.send_text((page[:at] + "\n" + tag + page[at:]).encode(), "text/html")
+
+    def send_text(self, body, kind):
         self.send_response(200)
-        self.send_header("Content-Type", "text/html")
+        self.send_header("Content-Type", kind)
         self.send_header("Content-Length", str(len(body)))
         self.end_headers()
         self.wfile.write(body)

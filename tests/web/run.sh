@@ -34,13 +34,6 @@ print("\n".join(ENGINES[sys.argv[2]].missing()))' "$here" "$engine" | grep .) ||
 ((${#missing[@]} == 0)) || skip "${missing[@]}"
 
 test=(/usr/bin/python3 "$here/web_test.py" "$engine" "$source_dir/build-web" "$terminal" "$@")
-if [[ $engine == chromium ]]; then
-  # The page's cases that have not joined the table yet, Chromium's alone.
-  status=0
-  "${test[@]}" || status=1
-  /usr/bin/python3 "$here/page_test.py" "$source_dir/build-web" "$terminal" "$@" || status=1
-  exit $status
-fi
 if [[ $engine == webkitgtk ]]; then
   # A screen of its own, large enough for any window the cases open.
   exec xvfb-run --auto-servernum --server-args="-screen 0 2560x1600x24 -nolisten tcp" "${test[@]}"

@@ -9,23 +9,27 @@ with ENGINE.needs(self, ABILITY), and is skipped there with the reason.
 A new case is a method of a class here (or a class of its own) that
 opens the page with page_at() and drives it through the engine's verbs
 (browser.js, type_keys, browser.click, browser.tap, browser.pdf, ...):
-it then runs in every engine as it is.
+it then runs in every engine as it is. page_at(engine=...) opens another
+engine beside this one, for a case that spans two.
 """
 import base64
 import calendar
 import contextlib
+import json
 import os
 import shutil
 import sys
 import tempfile
 import time
 import unittest
+import zlib
 
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from engines import ENGINES, PHONE, SIDEWAYS  # noqa: E402
-from page_session import GatedServer, StaticServer, TerminalRun, pdf_pages_and_text  # noqa: E402
+from code_reading import error_correction, read_code  # noqa: E402
+from engines import ENGINES, PHONE, SIDEWAYS, Chromium  # noqa: E402
+from page_session import GatedServer, Quiet, StaticServer, TerminalRun, pdf_pages_and_text  # noqa: E402
 
 # The engine's class (engines.py), the folder `make web` wrote, and the
 # terminal build.
@@ -55,16 +59,17 @@ SITE_FILES = sorted(["index.html", "start.js", "quorrinth.js", "quorrinth.wasm",
 PAPERS = {"A4": (8.27, 11.69), "Letter": (8.5, 11.0)}
 
 
-def open_page(server, url=None, before_load="", frozen_ms=FROZEN_MS, **window):
-    """A browser in a fresh profile on `url` (the page `server` serves
-    when None), `before_load` and the frozen clock run before the page's
-    own scripts; `window` is the engine's size, phone and downloads."""
-    # The clock first: a stand-in that fails (WPE has no clipboard) stops
-    # the rest of the script.
+def open_page(server, url=None, before_load="", frozen_ms=FROZEN_MS, engine=None, **window):
+    """A browser of `engine` (this run's when None) in a fresh profile on
+    `url` (the page `server` serves when None), `before_load` and the
+    frozen clock run before the page's own scripts; `window` is the
+    engine's size, phone, downloads and proxy."""
+    engine = engine or ENGINE
+    # The clock first: a stand-in that fails stops the rest of the script.
     script = (f"Date.now = () => {frozen_ms};" if frozen_ms is not None else "") + before_load
-    if not ENGINE.preloads and server:
+    if not engine.preloads and server:
         server.before_load = script
-    browser = ENGINE(**window)
+    browser = engine(**window)
     try:
         browser.open(url or server.url, before_load=script)
     except BaseException:
@@ -75,13 +80,15 @@ def open_page(server, url=None, before_load="", frozen_ms=FROZEN_MS, **window):
 
 @contextlib.contextmanager
 def page_at(url=None, folder=None, before_load="", phone=None, server=None, size=(1200, 1000),
-            frozen_ms=FROZEN_MS, downloads=None):
+            frozen_ms=FROZEN_MS, downloads=None, engine=None, proxy=None):
     """A browser window of `size` on the page of `folder` (or at `url`)
     under the frozen clock; `phone` (PHONE or SIDEWAYS) is a phone's
-    screen instead, a touch screen where the engine has one."""
+    screen instead, a touch screen where the engine has one. `engine` and
+    `proxy` as open_page takes them."""
     own = server or (StaticServer(folder or WEB) if url is None else None)
     try:
-        browser = open_page(own, url, before_load, frozen_ms, downloads=downloads, size=size, phone=phone)
+        browser = open_page(own, url, before_load, frozen_ms, engine, downloads=downloads, size=size, phone=phone,
+                            proxy=proxy)
         try:
             yield browser
         finally:
@@ -289,7 +296,7 @@ class WholeRun(unittest.TestCase):
         self.assertEqual(len(set(colours)), 16)
 
     def test_the_download_is_the_terminals_sheet_under_the_safe_name(self):
-        self.assertEqual(self.browser.js("return document.getElementById('download').download"), "Zoë.txt")
+        self.assertEqual(offered(self.browser)[0], "Zoë.txt")
         self.assertEqual(self.browser.download("#download", None, "Zoë.txt"), self.job)
         self.assertIn(b"NAME:        Zo\xc3\xab\r\n", self.job)
 
@@ -659,7 +666,6 @@ class Offline(unittest.TestCase):
                 sheet = browser.js("return document.getElementById('sheet').textContent")
                 self.assertIn("NAME:        Ael", sheet)
                 # A link to that sheet opens without the server too.
-                ENGINE.needs(self, "compression")
                 browser.click("#share")
                 link = browser.wait_js("return window.copied", "the link copied")
                 browser.go("about:blank")
@@ -706,10 +712,11 @@ def run_to_end(browser, keys="Ael\ny2215"):
     return browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
 
 
-def offered_bytes(browser, selector="#download"):
-    """The bytes a download link of the page offers."""
-    href = browser.js("return document.querySelector(arguments[0]).href", selector)
-    return base64.b64decode(href.split(",", 1)[1])
+def offered(browser, selector="#download"):
+    """The file name and the bytes that a download link of the page offers."""
+    name, href = browser.js("const a = document.querySelector(arguments[0]);"
+                            " return [a.getAttribute('download'), a.href];", selector)
+    return name, base64.b64decode(href.split(",", 1)[1])
 
 
 class EarlierCharacters(unittest.TestCase):
@@ -728,7 +735,7 @@ class EarlierCharacters(unittest.TestCase):
             with page_at(server=server, downloads=downloads) as browser:
                 self.assertIn("this browser keeps it with the earlier characters", run_to_end(browser))
                 self.assertEqual(self.shelf(browser), [], "this run's sheet is not an earlier one")
-                sheet = offered_bytes(browser)
+                sheet = offered(browser)[1]
                 browser.wait_js(Offline.CONTROLLED, "the service worker's control")
                 server.close()
                 browser.reload()
@@ -784,17 +791,19 @@ class EarlierCharacters(unittest.TestCase):
                 said = run_to_end(browser)
                 self.assertIn("This browser cannot keep it: print or download it now.", said)
                 self.assertEqual(self.shelf(browser), [])
-                self.assertEqual(browser.js("return document.getElementById('download').download"), "Ael.txt")
-                self.assertIn(b"NAME:        Ael\r\n", offered_bytes(browser))
+                self.assertEqual(offered(browser)[0], "Ael.txt")
+                self.assertIn(b"NAME:        Ael\r\n", offered(browser)[1])
                 browser.js("window.print = () => { window.printed = document.getElementById('paper').textContent; };")
                 browser.click("#print")
                 self.assertIn("NAME:        Ael\n", browser.js("return window.printed"))
 
 
 # A browser that copies a link keeps it in window.copied; one that
-# shares it, in window.shared. Neither has the system's share sheet.
+# shares it, in window.shared. Neither has the system's share sheet. The
+# clipboard is one of the test's own, also where the engine has none.
 COPIED = ("Object.defineProperty(navigator, 'share', {value: undefined});"
-          "navigator.clipboard.writeText = text => { window.copied = text; return Promise.resolve(); };")
+          "Object.defineProperty(navigator, 'clipboard', {configurable: true, value: {"
+          " writeText: text => { window.copied = text; return Promise.resolve(); }}});")
 SHARED = "navigator.share = data => { window.shared = data; return Promise.resolve(); };"
 
 
@@ -805,7 +814,7 @@ class KeptSheets(unittest.TestCase):
     def test_two_runs_told_apart_printed_and_downloaded_at_once(self):
         with tempfile.TemporaryDirectory() as downloads, page_at(downloads=downloads, before_load=SHARED) as browser:
             run_to_end(browser)
-            first = offered_bytes(browser)
+            first = offered(browser)[1]
             # The same name a second later, a human of the first class open.
             browser.js(f"Date.now = () => {FROZEN_MS + 1000};")
             browser.click("#again")
@@ -815,7 +824,7 @@ class KeptSheets(unittest.TestCase):
             chosen = browser.js("return document.querySelector('#answers button').textContent").split(" ", 1)[1]
             browser.click("#answers button")
             browser.wait_js(f"return {status_script('The run is over')}", "the end of the second run")
-            second = offered_bytes(browser)
+            second = offered(browser)[1]
             self.assertIn(f"CLASS:       {chosen}".encode(), second)
             self.assertEqual(self.shelf(browser), [f"Ael, Magic-User, {when_shown(browser, FROZEN_MS)}"])
             browser.click("#again")
@@ -836,18 +845,16 @@ class KeptSheets(unittest.TestCase):
             self.assertEqual(browser.download("#download-all", None, "quorrinth-sheets.txt"), first + b"\f" + second)
             # Share, where the browser has the system's share sheet.
             with self.subTest(shared="through the share sheet"):
-                ENGINE.needs(self, "compression")
                 browser.click("#shelf button", "Share")
                 shared = browser.wait_js("return window.shared", "the share sheet")
                 self.assertEqual(shared["title"], self.shelf(browser)[0])
                 self.assertTrue(shared["url"].startswith(browser.js("return location.href") + "#sheet="), shared)
 
     def test_a_link_opened_afresh_shows_the_sheet_and_a_damaged_one_says_it_holds_none(self):
-        ENGINE.needs(self, "compression")
         server = StaticServer(WEB)
         with page_at(server=server, before_load=COPIED) as browser:
             run_to_end(browser)
-            sheet = offered_bytes(browser)
+            sheet = offered(browser)[1]
             browser.click("#share")
             link = browser.wait_js("return window.copied", "the link copied")
             self.assertIn("The link to this sheet is copied",
@@ -1094,6 +1101,506 @@ class Rolls(unittest.TestCase):
             browser.wait_js("return document.getElementById('hint').textContent.startsWith('Roll 3. y keeps')",
                             "roll 3")
             self.assertNotEqual(browser.cells().rows, first)
+
+
+GOLDEN = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "golden")
+with open(os.path.join(GOLDEN, "cleric.txt"), "rb") as f:
+    SHEET = f.read()  # Bob's, a Cleric's
+HOLDS_NONE = "This link holds no sheet: it is damaged or cut short."
+
+
+def link_text(packed, form=True):
+    """The part after '#sheet=' of a link holding `packed` (JSON, or the
+    bytes themselves), as the page makes it, or with `form` False as
+    earlier versions did: zlib's bytes alone."""
+    data = packed if isinstance(packed, bytes) else json.dumps(packed).encode()
+    body = zlib.compress(data, 9)
+    if form:
+        body = b"\x01" + body
+        body += zlib.adler32(body).to_bytes(4, "big")
+    return base64.urlsafe_b64encode(body).decode().rstrip("=")
+
+
+def packed(sheet=SHEET, **told):
+    """What a link holds: a sheet's bytes as one character each, its id,
+    its time, and what else it tells."""
+    return {"id": "1797808360000-0.5", "time": FROZEN_MS, "bytes": sheet.decode("latin-1"), **told}
+
+
+def shown_sheet(browser):
+    return browser.js("return document.getElementById('printout').checkVisibility()"
+                      " && document.getElementById('sheet').textContent")
+
+
+def shared_link(browser):
+    """Shares the sheet shown, in a page opened with COPIED; the link."""
+    browser.click("#share")
+    return browser.wait_js("return window.copied", "the link copied")
+
+
+class CraftedLinks(unittest.TestCase):
+    """A link holds a sheet the program could have made, named as the
+    program names it, and nothing else."""
+
+    def open_link(self, browser, text):
+        page = browser.js("return location.href").split("#")[0]
+        browser.go("about:blank")
+        browser.go(page + "#sheet=" + text)
+
+    def test_a_sheet_is_offered_under_the_programs_name_from_its_own_lines(self):
+        cases = [
+            # The link's own say about the names, as earlier versions told it, is the sheet's.
+            ("a link of today", packed(), True, "Bob", "Bob.txt"),
+            ("a link of an earlier version", packed(name="Bob", file="Bob.txt", **{"class": "Cleric"}), False,
+             "Bob", "Bob.txt"),
+            ("a name that a system keeps for a device", packed(SHEET.replace(b"Bob", b"CON")), True, "CON",
+             "_CON.txt"),
+            ("a name beyond ASCII", packed(SHEET.replace(b"Bob", "Zoë字".encode())), True, "Zoë字", "Zoë字.txt"),
+            ("a name of a path's characters", packed(SHEET.replace(b"Bob", b"..\\x/y")), True, "..\\x/y",
+             "___x_y.txt"),
+        ]
+        with page_at() as browser:
+            for case, holds, form, name, file in cases:
+                with self.subTest(case=case):
+                    self.open_link(browser, link_text(holds, form))
+                    said = browser.wait_js(f"return {status_script('This link holds')}", "the shared sheet")
+                    self.assertEqual(said, f"This link holds the sheet of {name}, Cleric, "
+                                           f"{when_shown(browser, FROZEN_MS)}.")
+                    self.assertEqual(offered(browser), (file, holds["bytes"].encode("latin-1")))
+
+    def test_a_link_that_holds_anything_else_offers_keeps_and_prints_nothing(self):
+        exe = packed(b"MZ\x90\x00" + SHEET, name="Ael", file="Ael.exe")
+        cases = [
+            ("an executable, as the sheet of Ael", exe),
+            ("another extension", packed(file="Bob.exe")),
+            ("a path", packed(file="../../Bob.txt")),
+            ("a name that is not the sheet's", packed(name="Xena")),
+            ("a class that is none of the program's", packed(SHEET.replace(b"Cleric", b"Hacker"))),
+            ("control bytes", packed(SHEET.replace(b"Hill Dwarf", b"\x1b]0;x\x07Dwarf"))),
+            ("lines that end in LF alone", packed(SHEET.replace(b"\r\n", b"\n"))),
+            ("a field besides", packed(script="<img src=x onerror=alert(1)>")),
+            # 10 MB of blanks in a link of some 10 KB.
+            ("a bomb", packed(b" " * (10 << 20))),
+        ]
+        with page_at() as browser:
+            for case, holds in cases:
+                with self.subTest(case=case):
+                    self.open_link(browser, link_text(holds))
+                    browser.wait_for("Press any key to begin")
+                    self.assertEqual(browser.js("return document.getElementById('note').checkVisibility()"
+                                                " && document.getElementById('note').textContent"), HOLDS_NONE)
+                    self.assertFalse(shown_sheet(browser))
+                    self.assertNotIn("holds the sheet", status(browser))
+                    self.assertIsNone(browser.js("return localStorage.getItem('quorrinth-sheets')"))
+                    self.assertEqual(browser.js("return document.querySelectorAll('#shelf li').length"), 0)
+                    # The printer's copy is the screen, not the link's bytes.
+                    self.assertFalse(browser.js("return document.body.classList.contains('sheet-ready')"))
+
+    def test_a_link_with_any_one_bit_flipped_holds_no_sheet(self):
+        with page_at(before_load=COPIED) as browser:
+            run_to_end(browser)
+            text = shared_link(browser).split("#sheet=")[1]
+            # Each bit of the link's bytes in turn, read as the page reads
+            # a link: the bits whose flip still opened a sheet.
+            opened = browser.js("""
+                const text = arguments[0];
+                const bytes = SheetLink.bytes(atob(text.replace(/-/g, '+').replace(/_/g, '/')));
+                const link = b => btoa(SheetLink.binary(b)).replace(/[+]/g, '-').replace(/[/]/g, '_')
+                                                           .replace(/=+$/, '');
+                return (async () => {
+                  if (!await Links.read(text)) return 'the link itself holds no sheet';
+                  const opened = [];
+                  for (let bit = 0; bit < bytes.length * 8; ++bit) {
+                    const flipped = bytes.slice();
+                    flipped[bit >> 3] ^= 1 << (bit & 7);
+                    if (await Links.read(link(flipped))) opened.push(bit);
+                  }
+                  return [bytes.length, opened];
+                })();""", text)
+            self.assertIsInstance(opened, list, opened)
+            self.assertGreater(opened[0], 100)
+            self.assertEqual(opened[1], [])
+
+
+# A browser without zlib's streams, as Safari before 16.4.
+NO_STREAMS = "delete window.CompressionStream; delete window.DecompressionStream;"
+LOADED_ZLIB = "return performance.getEntriesByType('resource').some(e => e.name.endsWith('/zlib.js'))"
+
+
+def page_ends(engine, without_streams):
+    """An engine's name, and whether the page there loads fflate's zlib:
+    where it has no zlib streams, or they are taken away (`without_streams`)."""
+    return engine.name, without_streams or not engine.zlib_streams
+
+
+class ShareEverywhere(unittest.TestCase):
+    def check_link_opens(self, making, reading):
+        """A sheet shared in a page of `making`, opened in a fresh profile
+        of `reading`: (engine, whether zlib's streams are taken away) each."""
+        (maker, made_without), (reader, read_without) = making, reading
+        server = StaticServer(WEB)
+        with page_at(server=server, before_load=COPIED + (NO_STREAMS if made_without else ""),
+                     engine=maker) as browser:
+            run_to_end(browser)
+            sheet = browser.js("return document.getElementById('sheet').textContent")
+            link = shared_link(browser)
+            self.assertEqual(browser.js(LOADED_ZLIB), made_without or not maker.zlib_streams,
+                             "fflate's zlib only where it is needed")
+            # The same server: an engine that runs no script before the
+            # page's own gets its script from the page it serves.
+            with page_at(url=link, server=server, before_load=NO_STREAMS if read_without else "",
+                         engine=reader) as fresh:
+                fresh.wait_js(f"return {status_script('This link holds the sheet of Ael, Magic-User')}",
+                              "the shared sheet")
+                self.assertEqual(shown_sheet(fresh), sheet)
+                self.assertEqual(fresh.js(LOADED_ZLIB), read_without or not reader.zlib_streams)
+
+    def test_a_link_made_without_zlibs_streams_opens_with_them_and_back(self):
+        for made_without in (True, False):
+            with self.subTest(made="without streams" if made_without else "with them"):
+                self.check_link_opens((ENGINE, made_without), (ENGINE, not made_without))
+
+    def test_a_link_made_here_opens_in_chromium_and_one_made_there_opens_here(self):
+        if ENGINE is Chromium:
+            self.skipTest("Chromium: the other end of this case, which each other engine runs")
+        if Chromium.missing():
+            self.skipTest(f"{ENGINE.name}: Chromium, the other end, is not here: {', '.join(Chromium.missing())}")
+        for making, reading in [(ENGINE, Chromium), (Chromium, ENGINE)]:
+            with self.subTest(made=making.name, opened=reading.name):
+                self.check_link_opens((making, False), (reading, False))
+
+
+# Three sheets kept by earlier runs, newest first, and the list's names of them.
+KEPT = [{"id": f"kept-{n}", "name": name, "class": "Cleric", "time": FROZEN_MS - n * 60000, "file": f"{name}.txt",
+         "bytes": SHEET.replace(b"Bob", name.encode()).decode("latin-1")}
+        for n, name in enumerate(["Ael", "Xena", "Bob"])]
+STORE_KEPT = ("if (!localStorage.getItem('quorrinth-sheets'))"
+              f" localStorage.setItem('quorrinth-sheets', {json.dumps(json.dumps(KEPT))});")
+# The timer that takes the Undo away after a few seconds, kept to be run
+# by the test: no test waits for it. (A WebDriver may keep timers of its
+# own in the page, for its scripts.)
+HELD_TIMERS = """window.held = []; const later = window.setTimeout;
+    window.setTimeout = (f, ms, ...rest) => window.Shelf && ms == Shelf.UNDO_MS ? (window.held.push(f), 0)
+                                                                              : later(f, ms, ...rest);"""
+LIST = "return Array.from(document.querySelectorAll('#shelf li > span'), s => s.textContent.split(',')[0])"
+UNDO_SHOWN = "return document.getElementById('undo').checkVisibility()"
+
+
+class Remove(unittest.TestCase):
+    """Remove takes a sheet off the list with an Undo, until the next
+    action or a few seconds."""
+
+    def remove(self, browser, name):
+        at = browser.js(LIST).index(name) + 1
+        browser.click(f"#shelf li:nth-child({at}) button", "Remove")
+        self.assertEqual(browser.js(LIST), [n for n in ["Ael", "Xena", "Bob"] if n != name])
+        self.assertEqual(browser.js("return document.getElementById('announce').textContent"),
+                         f"Removed {name}'s sheet")
+        self.assertTrue(browser.js(UNDO_SHOWN))
+
+    def test_undo_leaves_the_list_as_it_was_and_anything_else_lets_the_removal_stand(self):
+        with page_at(before_load=STORE_KEPT + HELD_TIMERS) as browser:
+            browser.wait_for("Press any key to begin")
+            before = browser.js("return localStorage.getItem('quorrinth-sheets')")
+            self.remove(browser, "Xena")
+            browser.click("#undo")
+            self.assertEqual(browser.js(LIST), ["Ael", "Xena", "Bob"])
+            self.assertEqual(json.loads(browser.js("return localStorage.getItem('quorrinth-sheets')")),
+                             json.loads(before))
+            self.assertFalse(browser.js(UNDO_SHOWN))
+            labels = browser.js("return Array.from(document.querySelectorAll('#shelf li > span'), s => s.textContent)")
+            self.assertEqual(browser.js("return document.activeElement.getAttribute('aria-label')"),
+                             f"Print the sheet of {labels[1]}")
+            ends = [("a key the run takes", lambda: type_keys(browser, "A")),
+                    ("a click elsewhere", lambda: browser.click("#print-all")),
+                    ("a few seconds", lambda: browser.js("window.held.splice(0).forEach(f => f());"))]
+            for end, act in ends:
+                with self.subTest(end=end):
+                    browser.js(f"localStorage.setItem('quorrinth-sheets', {json.dumps(before)});")
+                    browser.reload()
+                    browser.wait_for("Press any key to begin")
+                    browser.js("window.print = () => {};")
+                    self.remove(browser, "Xena")
+                    act()
+                    self.assertFalse(browser.js(UNDO_SHOWN))
+                    browser.reload()
+                    browser.wait_for("Press any key to begin")
+                    self.assertEqual(browser.js(LIST), ["Ael", "Bob"])
+
+    def test_on_a_phone_each_sheet_reads_as_one_block_apart_from_the_next(self):
+        ENGINE.needs(self, "phone")
+        with page_at(before_load=STORE_KEPT, phone=PHONE) as browser:
+            browser.wait_for("Press any key to begin")
+            blocks = browser.js("""return Array.from(document.querySelectorAll('#shelf li'), li => {
+                const box = li.getBoundingClientRect(), style = getComputedStyle(li);
+                const inside = Array.from(li.children).every(c => { const r = c.getBoundingClientRect();
+                    return r.top >= box.top && r.bottom <= box.bottom && r.left >= box.left && r.right <= box.right; });
+                return [box.top, box.bottom, inside, parseFloat(style.borderTopWidth), style.borderTopColor,
+                        style.backgroundColor];
+            });""")
+            self.assertEqual(len(blocks), 3)
+            body = browser.js("return getComputedStyle(document.body).backgroundColor")
+            for (top, bottom, inside, border, colour, back), after in zip(blocks, blocks[1:] + [None]):
+                self.assertTrue(inside, "the name and its buttons inside its block")
+                self.assertGreaterEqual(border, 1)
+                self.assertNotEqual(back, body)
+                if after:
+                    self.assertGreaterEqual(after[0] - bottom, 8, "a gap before the next")
+
+
+class RoughEdges(unittest.TestCase):
+    def presses(self):
+        """How a visitor presses the screen here, each with its window: a
+        finger on a phone where the engine has touch, and a mouse."""
+        presses = [("a click", None, lambda browser: browser.click_at)]
+        if not {"phone", "touch"} & ENGINE.lacks.keys():
+            presses.insert(0, ("a tap", PHONE, lambda browser: browser.tap))
+        return presses
+
+    def test_a_tap_or_click_on_the_screen_answers_a_wait_for_any_key_and_no_other(self):
+        cases = [
+            ("the title", FROZEN_MS, "", "Press any key to begin", "Input character's name:"),
+            ("no class open", frozen_ms_without_dwarf_class(), "Ael\ny111", "Press any key to end.", None),
+        ]
+        for pressed, phone, press in self.presses():
+            for case, frozen_ms, keys, shows, then in cases:
+                with self.subTest(pressed=pressed, case=case), page_at(phone=phone, frozen_ms=frozen_ms) as browser:
+                    browser.wait_for("Press any key to begin")
+                    type_keys(browser, keys)
+                    browser.wait_for(shows)
+                    browser.js("window.focused = 0; document.getElementById('keys')"
+                               ".addEventListener('focus', () => { window.focused += 1; });")
+                    browser.js("document.activeElement.blur()")
+                    # The middle of the screen, on no line that answers.
+                    tap_at(browser, "document.getElementById('rows').children[15].getBoundingClientRect()",
+                           press=press(browser))
+                    if then:
+                        screen = browser.wait_for(then)
+                        # A blank, which the name's reader skips: no letter typed.
+                        self.assertEqual(screen.rows[11].rstrip(), "    Input character's name:")
+                    else:
+                        browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
+                        self.assertEqual(browser.js("return window.focused"), 0, "no on-screen keyboard")
+            # At a menu a press beside its lines does nothing.
+            with self.subTest(pressed=pressed, case="a menu"), page_at(phone=phone) as browser:
+                browser.wait_for("Press any key to begin")
+                type_keys(browser, "Ael\ny")
+                before = browser.wait_for("What race is the character?")
+                tap_at(browser, "document.getElementById('rows').children[1].getBoundingClientRect()",
+                       press=press(browser))
+                type_keys(browser, "x")  # a key the menu ignores: once it is taken, the press was too
+                self.assertEqual(browser.cells(), before)
+
+    def test_keep_on_a_shared_sheets_page_shows_it_in_the_list_and_says_so(self):
+        with page_at(before_load=COPIED) as browser:
+            run_to_end(browser)
+            link = shared_link(browser)
+            with page_at(url=link) as fresh:
+                fresh.wait_js(f"return {status_script('This link holds the sheet')}", "the shared sheet")
+                self.assertFalse(fresh.js("return document.getElementById('earlier').checkVisibility()"))
+                fresh.click("#keep")
+                label = f"Ael, Magic-User, {when_shown(fresh, FROZEN_MS)}"
+                self.assertEqual(status(fresh), f"This link holds the sheet of {label}. This browser keeps it now,"
+                                                " in the list of earlier characters below.")
+                self.assertTrue(fresh.js("return document.getElementById('earlier').checkVisibility()"))
+                self.assertEqual(fresh.js("return Array.from(document.querySelectorAll('#shelf li > span'),"
+                                          " s => s.textContent)"), [label])
+                self.assertEqual(fresh.js("return document.activeElement.getAttribute('aria-label')"),
+                                 f"Print the sheet of {label}")
+
+    def test_a_new_link_in_the_same_tab_shows_its_sheet_or_says_it_holds_none(self):
+        other = link_text(packed(SHEET.replace(b"Bob", b"Xena"), id="another"))
+        with page_at(before_load=COPIED) as browser:
+            run_to_end(browser)
+            link = shared_link(browser)
+            # At the end of a run, then on a shared sheet's page.
+            for shown, text in [("Ael", link.split("#sheet=")[1]), ("Xena", other)]:
+                with self.subTest(shows=shown):
+                    browser.js(f"location.hash = 'sheet={text}';")
+                    browser.wait_js(f"return {status_script('This link holds the sheet of ' + shown)}", shown)
+                    self.assertIn(f"NAME:        {shown}\n", shown_sheet(browser))
+            browser.js("location.hash = 'sheet=' + arguments[0];", other[:len(other) // 2])
+            browser.wait_for("Press any key to begin")
+            self.assertEqual(browser.js("return document.getElementById('note').textContent"), HOLDS_NONE)
+            self.assertFalse(shown_sheet(browser))
+            # During a run the page loads afresh with the link.
+            browser.js("location.hash = 'sheet=' + arguments[0];", other)
+            browser.wait_js(f"return {status_script('This link holds the sheet of Xena')}", "Xena's sheet")
+
+    def test_turned_sideways_at_the_end_the_last_line_and_new_character_stay_in_view(self):
+        ENGINE.needs(self, "phone")
+        with page_at(phone=SIDEWAYS) as browser:
+            run_to_end(browser)
+            closing = next(y for y, row in enumerate(browser.cells().rows) if CLOSING in row)
+            self.assertTrue(browser.js(ROWS_IN_VIEW, [closing]), "the run's last line in view")
+            width, height, at = browser.js(PLACES, ["status-text", "again"])
+            for name in at:
+                with self.subTest(element=name):
+                    self.assertGreaterEqual(at[name]["top"], 0)
+                    self.assertLessEqual(at[name]["bottom"], height)
+                    self.assertLessEqual(at[name]["right"], width)
+
+    def test_a_closed_line_on_the_screen_is_heard_as_unavailable(self):
+        with page_at() as browser:
+            browser.wait_for("Press any key to begin")
+            type_keys(browser, "Ael\ny2211")
+            browser.wait_for("5              Magic-User")
+            closed = browser.js("return Array.from(document.querySelectorAll('#rows > .shut'),"
+                                " r => r.textContent.trim().replace(/ +/g, ' '))")
+            self.assertGreater(len(closed), 0)
+            # What each closed row says after its text, where the eye does
+            # not see it.
+            said = browser.js("""return Array.from(document.querySelectorAll('#rows > .shut'), row => {
+                const after = getComputedStyle(row, '::after');
+                return [after.content, after.clipPath, after.position];
+            });""")
+            self.assertEqual(said, [['", unavailable"', "inset(50%)", "absolute"]] * len(closed))
+            ENGINE.needs(self, "accessibility tree")
+            texts = [node["name"]["value"] for node in browser.cdp("Accessibility.getFullAXTree")["nodes"]
+                     if node.get("role", {}).get("value") == "StaticText" and "value" in node.get("name", {})]
+            heard = " ".join(texts)
+            for line in closed:
+                with self.subTest(line=line):
+                    self.assertRegex(" ".join(heard.split()), f"{line.split()[-1]} ?, unavailable")
+            self.assertEqual(texts.count(", unavailable"), len(closed))
+
+
+POLICY = "script-src 'self' 'wasm-unsafe-eval'"
+
+
+class PolicyServer(StaticServer):
+    """A folder over http whose every answer carries a content security
+    policy that takes scripts from the site alone."""
+
+    def __init__(self, folder):
+        class WithPolicy(Quiet):
+            inline_before_load = False
+
+            def end_headers(self):
+                self.send_header("Content-Security-Policy", POLICY)
+                super().end_headers()
+
+        super().__init__(folder, WithPolicy)
+
+
+# Each script the policy refused, by its directive and what it refused.
+WATCH_POLICY = ("window.refused = []; document.addEventListener('securitypolicyviolation',"
+                " e => window.refused.push(e.violatedDirective + ' ' + e.blockedURI));")
+
+
+class AnyHost(unittest.TestCase):
+    def test_a_page_served_with_a_policy_of_scripts_from_the_site_alone_runs(self):
+        for case, streams in [("with zlib's streams", ""), ("without them", NO_STREAMS)]:
+            with self.subTest(case=case), page_at(server=PolicyServer(WEB),
+                                                  before_load=WATCH_POLICY + COPIED + streams) as browser:
+                run_to_end(browser)
+                link = shared_link(browser)
+                browser.go("about:blank")
+                browser.go(link)
+                browser.wait_js(f"return {status_script('This link holds the sheet of Ael')}", "the shared sheet")
+                self.assertEqual(browser.js(LOADED_ZLIB), bool(streams) or not ENGINE.zlib_streams)
+                self.assertEqual(browser.js("return window.refused"), [])
+                # The test's own script, where the engine runs none before
+                # the page's, is a file of the site too.
+                self.assertEqual(browser.js("return document.scripts.length"),
+                                 browser.js("return Array.from(document.scripts).filter(s => s.src).length"),
+                                 "no script in the page itself")
+
+
+@contextlib.contextmanager
+def page_under(host, phone=None, before_load=""):
+    """The page served from this machine and opened as http://HOST:PORT/:
+    its server is the browser's proxy for any address but this machine's.
+    Under a name that is not this machine's the page is no secure context:
+    no service worker, no clipboard."""
+    server = StaticServer(WEB)
+    with page_at(url=server.url.replace("127.0.0.1", host), server=server, phone=phone, before_load=before_load,
+                 proxy=server.proxy) as browser:
+        yield browser
+
+
+# The page in a column of a phone's width, in a window that cannot be one.
+PHONE_COLUMN = ("document.addEventListener('DOMContentLoaded', () => {"
+                f" document.documentElement.style.width = '{PHONE['width']}px'; }});")
+
+
+class Codes(unittest.TestCase):
+    """A code to scan holds the sheet's link, where a phone could open it."""
+
+    def code_of(self, browser, svg):
+        """The code that the script `svg` finds, once shown, read back from
+        a screenshot: what it holds, its error correction, the CSS pixels
+        of a module, and whether it stands whole in the window."""
+        side = int(browser.wait_js(f"const svg = {svg}; return svg && svg.getAttribute('viewBox')",
+                                   "the code").split()[2])
+        left, right, width, room = browser.js(
+            f"const r = ({svg}).getBoundingClientRect(); return [r.left, r.right, r.width, innerWidth];")
+        browser.js(f"({svg}).scrollIntoView({{block: 'center'}});")
+        png = browser.screenshot(f"return {svg};")
+        return read_code(png), error_correction(png, side), width / side, 0 <= left and right <= room
+
+    def test_a_code_read_back_from_a_screenshot_is_the_link_on_a_phone(self):
+        if not shutil.which("zbarimg"):
+            self.skipTest("zbarimg (zbar-tools), which reads the code, is not here")
+        # Where the window cannot be a phone's, the page takes a column of
+        # its width, which draws the code as small as a phone does.
+        phone = None if "phone" in ENGINE.lacks else PHONE
+        if not phone:
+            with self.subTest(window="a phone's, 390 px wide"):
+                ENGINE.needs(self, "phone")
+        with page_under("quorrinth.test", phone=phone, before_load="" if phone else PHONE_COLUMN) as browser:
+            run_to_end(browser)
+            self.assertEqual(browser.js("return Array.from(document.querySelectorAll('.no-code'))"
+                                        ".filter(p => p.checkVisibility()).length"), 0, "a code is offered")
+            browser.click("#share")
+            # No clipboard on a page of plain http from another host: the
+            # link stands there to copy by hand.
+            link = browser.wait_js("const a = document.querySelector('#sheet-controls .note a'); return a && a.href",
+                                   "the link to copy")
+            self.assertTrue(link.startswith("http://quorrinth.test:"), link)
+
+            def finished():
+                browser.click("#show-code")
+                return "document.querySelector('#code svg')"
+
+            def listed():
+                browser.click("#again")
+                browser.wait_for("Press any key to begin")
+                browser.click("#shelf li button", "Show a code")
+                return "document.querySelector('#shelf li .code svg')"
+
+            def shared():
+                browser.go("about:blank")
+                browser.go(link)
+                browser.wait_js(f"return {status_script('holds the sheet')}", "the shared sheet")
+                browser.click("#show-code")
+                return "document.querySelector('#code svg')"
+
+            for place, show in [("the finished sheet", finished), ("the list", listed),
+                                ("a shared sheet's page", shared)]:
+                with self.subTest(place=place):
+                    read, level, module, whole = self.code_of(browser, show())
+                    self.assertEqual(read, link)
+                    self.assertIn(level, "MQH")
+                    self.assertGreaterEqual(module, 3)
+                    self.assertTrue(whole, "the code and its quiet zone whole in the window")
+
+    def test_on_this_machines_own_address_no_code_is_offered_and_the_page_says_why(self):
+        for host in ["127.0.0.1", "localhost", "quorrinth.localhost"]:
+            with self.subTest(host=host), page_under(host) as browser:
+                run_to_end(browser)
+                self.assertFalse(browser.js("return document.getElementById('show-code').checkVisibility()"))
+                said = browser.js("return Array.from(document.querySelectorAll('.no-code'))"
+                                  ".filter(p => p.checkVisibility()).map(p => p.textContent)")
+                self.assertEqual(said, [f"No code to scan is offered: this page's address, {host}, is this machine's"
+                                        " own, and a phone would not reach it."])
+                browser.click("#again")
+                browser.wait_for("Press any key to begin")
+                self.assertEqual(browser.js("return document.querySelectorAll('#shelf li').length"), 1)
+                self.assertEqual(browser.js("return Array.from(document.querySelectorAll('#shelf button'),"
+                                            " b => b.textContent)"), ["Print", "Share", "Remove"])
+                self.assertEqual(len(browser.js("return Array.from(document.querySelectorAll('.no-code'))"
+                                                ".filter(p => p.checkVisibility())")), 1)
 
 
 def font_size(browser):
