@@ -1455,14 +1455,14 @@ class RoughEdges(unittest.TestCase):
                 return [after.content, after.clipPath, after.position];
             });""")
             self.assertEqual(said, [['", unavailable"', "inset(50%)", "absolute"]] * len(closed))
-            ENGINE.needs(self, "accessibility tree")
-            texts = [node["name"]["value"] for node in browser.cdp("Accessibility.getFullAXTree")["nodes"]
-                     if node.get("role", {}).get("value") == "StaticText" and "value" in node.get("name", {})]
-            heard = " ".join(texts)
-            for line in closed:
-                with self.subTest(line=line):
-                    self.assertRegex(" ".join(heard.split()), f"{line.split()[-1]} ?, unavailable")
-            self.assertEqual(texts.count(", unavailable"), len(closed))
+            with self.subTest(heard="in the tree that a screen reader reads"):
+                ENGINE.needs(self, "accessibility tree")
+                texts = [node["name"]["value"] for node in browser.cdp("Accessibility.getFullAXTree")["nodes"]
+                         if node.get("role", {}).get("value") == "StaticText" and "value" in node.get("name", {})]
+                heard = " ".join(" ".join(texts).split())
+                for line in closed:
+                    self.assertRegex(heard, f"{line.split()[-1]} ?, unavailable", line)
+                self.assertEqual(texts.count(", unavailable"), len(closed))
 
 
 POLICY = "script-src 'self' 'wasm-unsafe-eval'"
