@@ -570,11 +570,10 @@ class WPE(WebKit):
     """WPE WebKit 2.38 in cog, headless: an 800 x 600 window of no other
     size, like Safari before 16.4 without CompressionStream."""
 
-    zlib_streams = False
-
     name = "WPE WebKit"
     BINARY = "/usr/bin/cog"
     DRIVER = "/usr/bin/WPEWebDriver"
+    zlib_streams = False
     lacks = {
         **WebKit.lacks,
         "phone": "cog's headless window is 800 x 600, of no other size",
