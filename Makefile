@@ -17,7 +17,8 @@
 #               archive where the Windows build is (build-windows/quorrinth.exe)
 # make web      builds the web page (in build-emscripten/) and writes the
 #               folder to deploy, build-web/
-# make test-web the web page in headless Chromium (the ctest case web)
+# make test-web the web page in Chromium, Firefox, WebKitGTK and WPE WebKit
+#               (the ctest cases labelled web)
 # make windows  cross-builds build-windows/quorrinth.exe
 # make format   formats the C++ sources as .clang-format says
 # make lint     checks that they are so formatted, that every include goes
@@ -146,13 +147,14 @@ web:
 	rm -rf build-web
 	cmake --install build-emscripten --prefix $(CURDIR)/build-web >/dev/null
 
-# The page in headless Chromium, against the terminal build of the same
-# tree: the ctest case `web` of the build folder (it makes the page first).
+# The page in each browser engine, against the terminal build of the same
+# tree: the ctest cases labelled web of the build folder (web_page makes
+# the page first).
 test-web: WERROR = ON
 test-web:
 	$(BUILD_CONFIGURE) >/dev/null
 	cmake --build build --target quorrinth --parallel $(JOBS)
-	ctest --test-dir build -R '^web$$' --output-on-failure
+	ctest --test-dir build -L web --output-on-failure --parallel $(JOBS)
 
 # A minute of fuzzing from the seed corpus; new inputs go to build-fuzz/.
 FUZZ_SECONDS ?= 60

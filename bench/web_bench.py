@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Figures for the web page: the size of its scripts and WebAssembly, as
-they are and compressed, the time from loading the page to the title screen in headless Chromium, and
-the work of the page while it waits there for a key.
+they are and compressed, what esbuild's minify pass takes off the
+program's script, the time from loading the page to the title screen in
+headless Chromium, and the work of the page while it waits there for a key.
 
     measure(report)       report(label, value, note, budget, met) prints one row each
     python3 bench/web_bench.py [build-web]
@@ -24,6 +25,9 @@ MAX_KB = 185  # scripts plus WebAssembly, uncompressed
 # Every script the page loads (zlib.js where the browser has no zlib
 # streams, qr.js for a code), and the WebAssembly.
 PAGE_FILES = ("start.js", "quorrinth.js", "quorrinth.wasm", "zlib.js", "qr.js")
+# The program's script as emscripten writes it, before esbuild's minify
+# pass (web/CMakeLists.txt keeps it there).
+UNMINIFIED = os.path.join(ROOT, "build-emscripten", "quorrinth.emscripten.js")
 IDLE_SECONDS = 5
 # Notes the moment the title screen's last text is on the page.
 WATCH_TITLE = """
@@ -50,6 +54,7 @@ def measure(report, folder=None):
     report(label, f"{size / 1024:.1f} KB", f"({each})", f"at most {MAX_KB} KB", size <= MAX_KB * 1024)
     report("web page: the same, each compressed by gzip -9", f"{sum(compressed.values()) / 1024:.1f} KB",
            "(" + ", ".join(f"{os.path.basename(f)} {n / 1024:.1f}" for f, n in compressed.items()) + ")")
+    minify_gain(report, os.path.join(folder, "quorrinth.js"), size)
     run = subprocess.run([DEBIAN_PYTHON, os.path.abspath(__file__), "--browser", folder],
                          capture_output=True, text=True, timeout=240)
     if run.returncode != 0:
@@ -62,14 +67,31 @@ def measure(report, folder=None):
            "(target: next to nothing)")
 
 
+def minify_gain(report, script, page_size):
+    """What esbuild's minify pass takes off quorrinth.js, and the page's
+    size without it."""
+    label = "web page: quorrinth.js without and with esbuild's minify"
+    if not os.path.exists(UNMINIFIED):
+        report(label, "not measured", f"(no {os.path.relpath(UNMINIFIED, ROOT)}: make web first)")
+        return
+    plain, minified = (open(f, "rb").read() for f in (UNMINIFIED, script))
+    gain = 1 - len(minified) / len(plain)
+    zipped = [len(gzip.compress(b, 9)) / 1024 for b in (plain, minified)]
+    without = (page_size - len(minified) + len(plain)) / 1024
+    report(label, f"{len(plain) / 1024:.1f} KB -> {len(minified) / 1024:.1f} KB",
+           f"({gain:.0%} less; gzip -9: {zipped[0]:.1f} -> {zipped[1]:.1f} KB; the page without it"
+           f" {without:.1f} KB, {'over' if without > MAX_KB else 'within'} its {MAX_KB} KB)")
+
+
 def browser_figures(folder):
     """Milliseconds from the start of each load to the title screen, and
     the seconds the page's main thread then works while it waits."""
     sys.path.insert(0, os.path.join(ROOT, "tests", "web"))
-    from page_session import Browser, StaticServer
+    from engines import Chromium
+    from page_session import StaticServer
 
     server = StaticServer(folder)
-    browser = Browser()
+    browser = Chromium()
     try:
         browser.cdp("Network.enable")
         browser.cdp("Network.setCacheDisabled", cacheDisabled=True)

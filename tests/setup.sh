@@ -14,6 +14,7 @@ test_packages=(clang clang-format clang-tidy libclang-rt-14-dev libc++-dev libc+
                libpangocairo-1.0-0 fonts-noto-cjk
                dpkg-dev lintian man-db unzip unicode-data python3-pefile
                emscripten chromium chromium-driver python3-selenium python3-pyte zbar-tools
+               firefox-esr nodejs webkit2gtk-driver wpewebkit-driver cog
                g++-mingw-w64-x86-64-posix wine wine64 xvfb)
 # What they take on a Debian 12 that has only its base system and make
 # (apt-get's own figures; apt prints the exact ones as it starts).
@@ -61,6 +62,11 @@ if ! command -v dpkg-query >/dev/null; then
   echo "$step needs these Debian packages, and this is no Debian system: ${packages[*]}" >&2
   echo "tests/setup.sh: install what they hold with this system's own tools; nothing was installed" >&2
   exit 1
+fi
+# npm for the page's tests in Firefox: Debian's, unless the nodejs that
+# is installed brings its own.
+if [[ $step == "make test" ]] && ! dpkg-query -W -f='${Provides}' nodejs 2>/dev/null | grep -qw npm; then
+  packages+=(npm)
 fi
 missing=()
 for p in "${packages[@]}"; do

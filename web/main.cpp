@@ -38,7 +38,7 @@ private:
 // its own, the generator seeded from the clock as the run goes.
 quorrinth::RunEnd run() {
     using namespace quorrinth;
-    quorrinth_run_begins();
+    quorrinth_run_begins(kSpecialKey);
     PageKeys keys;
     PageScreen page;
     // Standard output is the page's screen too, at the cursor.

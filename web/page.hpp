@@ -31,8 +31,9 @@ void quorrinth_offer(int key, int open, int row, const char* text);
 // that takes it.
 void quorrinth_show_sheet(const unsigned char* bytes, std::size_t length, const char* file_name, const char* name);
 
-// A run begins: the page's screen is blank, its keys are the run's.
-void quorrinth_run_begins();
+// A run begins: the page's screen is blank, its keys are the run's, and a
+// key without a character code is queued as `special_key`.
+void quorrinth_run_begins(int special_key);
 // The run is over, with a character made (`made` 1, of the class
 // `class_text`) or not (0): the page's keys are the browser's again, and
 // it offers a new run.

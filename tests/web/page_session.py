@@ -1,7 +1,7 @@
-"""The web page in headless Chromium, served from 127.0.0.1, and the
-terminal build on a pseudo-terminal, each read back as 25 rows of cells.
+"""The web page served from 127.0.0.1, and the terminal build on a
+pseudo-terminal, each read back as 25 rows of cells.
 
-Debian's selenium, pyte and chromedriver: run with /usr/bin/python3.
+Debian's pyte: run with /usr/bin/python3.
 """
 import fcntl
 import functools
@@ -17,15 +17,11 @@ import tempfile
 import termios
 import threading
 import time
-
-from selenium import webdriver
-from selenium.webdriver.chrome.service import Service
+import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
 import pyte_terminal  # noqa: E402
 
-CHROMIUM = "/usr/bin/chromium"
-CHROMEDRIVER = "/usr/bin/chromedriver"
 FAKETIME = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 
 # The sixteen text colours in the terminal's order (red is 1) to the
@@ -35,14 +31,30 @@ ANSI_NAMES = ["black", "red", "green", "brown", "blue", "magenta", "cyan", "whit
 
 
 class StaticServer:
-    """A folder over http on 127.0.0.1, on a port the system picks."""
+    """A folder over http on 127.0.0.1, on a port the system picks; also
+    an http proxy that answers for any other host from the same folder, so
+    that a browser told to use it (`proxy`) finds the page under any name.
 
-    def __init__(self, folder):
-        handler = functools.partial(Quiet, directory=folder)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
+    Where `before_load` is set, the page it serves runs that script before
+    its own, for an engine whose WebDriver cannot (it goes in the page
+    itself, so that the service worker keeps it with the page)."""
+
+    def __init__(self, folder, handler=None):
+        handler = functools.partial(handler or Quiet, directory=folder)
+        self.httpd = QuietServer(("127.0.0.1", 0), handler)
+        self.httpd.before_load = ""
         self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
+        self.proxy = f"127.0.0.1:{self.httpd.server_address[1]}"
         self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
         self.thread.start()
+
+    @property
+    def before_load(self):
+        return self.httpd.before_load
+
+    @before_load.setter
+    def before_load(self, script):
+        self.httpd.before_load = script
 
     def close(self):
         self.httpd.shutdown()
@@ -63,11 +75,7 @@ class GatedServer(StaticServer):
                     gate.wait(60)
                 super().do_GET()
 
-        handler = functools.partial(Gated, directory=folder)
-        self.httpd = http.server.ThreadingHTTPServer(("127.0.0.1", 0), handler)
-        self.url = f"http://127.0.0.1:{self.httpd.server_address[1]}/"
-        self.thread = threading.Thread(target=self.httpd.serve_forever, daemon=True)
-        self.thread.start()
+        super().__init__(folder, Gated)
 
     def release(self):
         self.gate.set()
@@ -77,89 +85,55 @@ class GatedServer(StaticServer):
         super().close()
 
 
+class QuietServer(http.server.ThreadingHTTPServer):
+    def handle_error(self, request, client_address):
+        # A browser that closes its connection mid-file, as one does when
+        # it quits, is no fault of the page's.
+        if not isinstance(sys.exc_info()[1], ConnectionError):
+            super().handle_error(request, client_address)
+
+
 class Quiet(http.server.SimpleHTTPRequestHandler):
     extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map, ".wasm": "application/wasm"}
+    # The test's script before the page's own: in the page itself, or in a
+    # file of the site, for a page whose policy takes no script in it.
+    BEFORE_LOAD = "/quorrinth-test-before-load.js"
+    inline_before_load = True
+
+    def parse_request(self):
+        # A request through the proxy names the whole address: the path
+        # is the same file of the folder.
+        if not super().parse_request():
+            return False
+        if self.path.startswith("http://"):
+            parts = urllib.parse.urlsplit(self.path)
+            self.path = parts.path + ("?" + parts.query if parts.query else "")
+        return True
+
+    def do_GET(self):
+        if self.path == self.BEFORE_LOAD and not self.inline_before_load:
+            return self.send_text(self.server.before_load.encode(), "text/javascript")
+        script = self.server.before_load
+        if not script or self.path.split("?")[0] not in ("/", "/index.html"):
+            return super().do_GET()
+        with open(os.path.join(self.directory, "index.html"), encoding="utf-8") as f:
+            page = f.read()
+        # After the character set, which the first 1,024 bytes name.
+        charset = '<meta charset="utf-8">'
+        at = page.index(charset) + len(charset)
+        tag = (f"<script>{script}</script>" if self.inline_before_load
+               else f'<script src="{self.BEFORE_LOAD}"></script>')
+        self.send_text((page[:at] + "\n" + tag + page[at:]).encode(), "text/html")
+
+    def send_text(self, body, kind):
+        self.send_response(200)
+        self.send_header("Content-Type", kind)
+        self.send_header("Content-Length", str(len(body)))
+        self.end_headers()
+        self.wfile.write(body)
 
     def log_message(self, *args):
         pass
-
-
-class Browser:
-    """Headless Chromium with a profile of its own and no traffic but the page's."""
-
-    def __init__(self, downloads=None, size=(1200, 1000)):
-        self.profile = tempfile.mkdtemp(prefix="quorrinth-chromium-")
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        for flag in ["--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update", "--disable-sync",
-                     f"--user-data-dir={self.profile}", "--window-size={},{}".format(*size)]:
-            options.add_argument(flag)
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")
-        self.driver = webdriver.Chrome(service=Service(executable_path=CHROMEDRIVER), options=options)
-        if downloads:
-            self.cdp("Browser.setDownloadBehavior", behavior="allow", downloadPath=downloads)
-
-    def cdp(self, command, **params):
-        return self.driver.execute_cdp_cmd(command, params)
-
-    def open(self, url, frozen_ms=None, before_load=""):
-        """Loads the page; with `frozen_ms` its Date.now stands at that moment."""
-        script = before_load
-        if frozen_ms is not None:
-            script += f"Date.now = () => {frozen_ms};"
-        if script:
-            self.cdp("Page.addScriptToEvaluateOnNewDocument", source=script)
-        self.driver.get(url)
-
-    def js(self, script, *args):
-        return self.driver.execute_script(script, *args)
-
-    def cells(self):
-        """The screen: its rows' text, each cell's colours and the cursor.
-
-        A row is runs of cells of the same colours, each as wide as its
-        cells (a run of wide characters two cells each)."""
-        rows, runs, cursor = self.js("""
-            const rows = Array.from(document.querySelectorAll('#rows > div'));
-            const cursor = document.getElementById('cursor').dataset;
-            return [rows.map(r => r.textContent),
-                    rows.map(r => Array.from(r.children).map(s => [s.className, s.style.width, s.textContent])),
-                    [Number(cursor.x), Number(cursor.y)]];""")
-        colours = []
-        for row in runs:
-            for name, width, text in row:
-                parts = dict((p[0], p[1:]) for p in name.split() if p[0] in "fb")
-                parts = {part: HOST_SHOWN[part] if n == "d" else n for part, n in parts.items()}
-                cells = int(width.removesuffix("ch"))
-                each = cells // max(len(text), 1)  # a run of wide characters: two cells each
-                for ch in text if text else " " * cells:
-                    colours += [(UNSEEN if ch == " " else parts["f"], parts["b"])] * each
-        return ScreenCells(rows, colours, tuple(cursor))
-
-    def wait_for(self, text, seconds=10):
-        end = time.monotonic() + seconds
-        while True:
-            screen = self.cells()
-            if any(text in row for row in screen.rows):
-                return screen
-            if time.monotonic() > end:
-                raise AssertionError(f"the page never showed {text!r}:\n" + "\n".join(screen.rows))
-            time.sleep(0.02)
-
-    def wait_js(self, script, what, seconds=10):
-        """Waits until `script` returns a true value, and returns it."""
-        end = time.monotonic() + seconds
-        while not (value := self.js(script)):
-            if time.monotonic() > end:
-                raise AssertionError(f"the page never came to {what}")
-            time.sleep(0.02)
-        return value
-
-    def quit(self):
-        self.driver.quit()
-        shutil.rmtree(self.profile, ignore_errors=True)
 
 
 class ScreenCells:

@@ -1,26 +1,39 @@
-"""The web page in headless Chromium against the terminal build of the
+"""The web page in one browser engine against the terminal build of the
 same tree, both under the same frozen clock.
 
-    /usr/bin/python3 tests/web/web_test.py BUILD-WEB-FOLDER TERMINAL-BINARY
+    /usr/bin/python3 tests/web/web_test.py ENGINE BUILD-WEB-FOLDER TERMINAL-BINARY [unittest's arguments]
+
+ENGINE is chromium, firefox, webkitgtk or wpe (engines.py). Every case
+below runs in each; one that needs what an engine cannot do asks for it
+with ENGINE.needs(self, ABILITY), and is skipped there with the reason.
+A new case is a method of a class here (or a class of its own) that
+opens the page with page_at() and drives it through the engine's verbs
+(browser.js, type_keys, browser.click, browser.tap, browser.pdf, ...):
+it then runs in every engine as it is. page_at(engine=...) opens another
+engine beside this one, for a case that spans two.
 """
 import base64
 import calendar
 import contextlib
+import json
 import os
 import shutil
 import sys
 import tempfile
 import time
 import unittest
+import zlib
 
-from selenium.webdriver.common.action_chains import ActionChains
-from selenium.webdriver.common.by import By
 from selenium.webdriver.common.keys import Keys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from page_session import Browser, GatedServer, StaticServer, TerminalRun, pdf_pages_and_text  # noqa: E402
+from code_reading import error_correction, read_code  # noqa: E402
+from engines import ENGINES, PHONE, SIDEWAYS, Chromium  # noqa: E402
+from page_session import GatedServer, Quiet, StaticServer, TerminalRun, pdf_pages_and_text  # noqa: E402
 
-WEB = TERMINAL = None
+# The engine's class (engines.py), the folder `make web` wrote, and the
+# terminal build.
+ENGINE = WEB = TERMINAL = None
 # A second whose run needs no wait for the next one: every reseed of it
 # finds the frozen clock where the last left it.
 FROZEN = "2026-12-22 23:12:40"
@@ -46,24 +59,43 @@ SITE_FILES = sorted(["index.html", "start.js", "quorrinth.js", "quorrinth.wasm",
 PAPERS = {"A4": (8.27, 11.69), "Letter": (8.5, 11.0)}
 
 
-@contextlib.contextmanager
-def page_at(url=None, folder=None, before_load="", metrics=None, server=None, size=(1200, 1000),
-            frozen_ms=FROZEN_MS, downloads=None):
-    """A browser window of `size` on the page of `folder` (or at `url`)
-    under the frozen clock; `metrics` emulates a device's screen, a touch
-    screen, before the page loads."""
-    server = server or (StaticServer(folder or WEB) if url is None else None)
-    browser = Browser(downloads=downloads, size=size)
+def open_page(server, url=None, before_load="", frozen_ms=FROZEN_MS, engine=None, **window):
+    """A browser of `engine` (this run's when None) in a fresh profile on
+    `url` (the page `server` serves when None), `before_load` and the
+    frozen clock run before the page's own scripts; `window` is the
+    engine's size, phone, downloads and proxy."""
+    engine = engine or ENGINE
+    # The clock first: a stand-in that fails stops the rest of the script.
+    script = (f"Date.now = () => {frozen_ms};" if frozen_ms is not None else "") + before_load
+    if not engine.preloads and server:
+        server.before_load = script
+    browser = engine(**window)
     try:
-        if metrics:
-            browser.cdp("Emulation.setDeviceMetricsOverride", **metrics)
-            browser.cdp("Emulation.setTouchEmulationEnabled", enabled=True, maxTouchPoints=5)
-        browser.open(url or server.url, frozen_ms=frozen_ms, before_load=before_load)
-        yield browser
-    finally:
+        browser.open(url or server.url, before_load=script)
+    except BaseException:
         browser.quit()
-        if server:
-            server.close()
+        raise
+    return browser
+
+
+@contextlib.contextmanager
+def page_at(url=None, folder=None, before_load="", phone=None, server=None, size=(1200, 1000),
+            frozen_ms=FROZEN_MS, downloads=None, engine=None, proxy=None):
+    """A browser window of `size` on the page of `folder` (or at `url`)
+    under the frozen clock; `phone` (PHONE or SIDEWAYS) is a phone's
+    screen instead, a touch screen where the engine has one. `engine` and
+    `proxy` as open_page takes them."""
+    own = server or (StaticServer(folder or WEB) if url is None else None)
+    try:
+        browser = open_page(own, url, before_load, frozen_ms, engine, downloads=downloads, size=size, phone=phone,
+                            proxy=proxy)
+        try:
+            yield browser
+        finally:
+            browser.quit()
+    finally:
+        if own:
+            own.close()
 
 
 def status(browser):
@@ -72,28 +104,27 @@ def status(browser):
 
 
 def type_keys(browser, keys):
-    if keys:
-        ActionChains(browser.driver).send_keys(keys).perform()
+    browser.type(keys)
 
 
 def hint(browser):
     return browser.js("const hint = document.getElementById('hint'); return hint.hidden ? '' : hint.textContent")
 
 
-def tap_at(browser, script, *args):
-    """A finger's tap on the middle of what `script` returns the box of."""
+def tap_at(browser, script, *args, press=None):
+    """A finger's tap (or `press`, a mouse's click) on the middle of what
+    `script` returns the box of."""
     x, y = browser.js(f"const r = ({script}); return [r.left + r.width / 2, r.top + r.height / 2];", *args)
-    browser.cdp("Input.dispatchTouchEvent", type="touchStart", touchPoints=[{"x": x, "y": y}])
-    browser.cdp("Input.dispatchTouchEvent", type="touchEnd", touchPoints=[])
+    (press or browser.tap)(x, y)
 
 
-def tap_answer(browser, label):
+def tap_answer(browser, label, press=None):
     """Taps the answer below the screen named `label`."""
     tap_at(browser, "Array.from(document.querySelectorAll('#answers button'))"
-                    ".find(b => b.textContent == arguments[0]).getBoundingClientRect()", label)
+                    ".find(b => b.textContent == arguments[0]).getBoundingClientRect()", label, press=press)
 
 
-def tap_line(browser, text):
+def tap_line(browser, text, press=None):
     """Taps the screen on the first character of `text`."""
     tap_at(browser, """(() => {
         const rows = Array.from(document.querySelectorAll('#rows > div'));
@@ -101,7 +132,7 @@ def tap_line(browser, text):
         const r = row.getBoundingClientRect();
         const x = r.left + row.textContent.indexOf(arguments[0]) * r.width / 80;
         return {left: x, top: r.top, width: r.width / 80, height: r.height};
-    })()""", text)
+    })()""", text, press=press)
 
 
 # Whether the text of each given row (from 0) stands whole inside the
@@ -135,9 +166,8 @@ class WholeRun(unittest.TestCase):
     def setUpClass(cls):
         cls.downloads = tempfile.mkdtemp(prefix="quorrinth-downloads-")
         cls.server = StaticServer(WEB)
-        cls.browser = Browser(downloads=cls.downloads)
+        cls.browser = open_page(cls.server, downloads=cls.downloads)
         cls.terminal = TerminalRun(TERMINAL, FROZEN)
-        cls.browser.open(cls.server.url, frozen_ms=FROZEN_MS)
         # The run starts once the program has loaded, after the page has:
         # the focus is looked at when its first screen is up.
         cls.browser.wait_for(RUN[0][0])
@@ -266,24 +296,18 @@ class WholeRun(unittest.TestCase):
         self.assertEqual(len(set(colours)), 16)
 
     def test_the_download_is_the_terminals_sheet_under_the_safe_name(self):
-        link = self.browser.driver.find_element(By.ID, "download")
-        self.assertEqual(link.get_attribute("download"), "Zoë.txt")
-        link.click()
-        path = os.path.join(self.downloads, "Zoë.txt")
-        end = time.monotonic() + 10
-        while not os.path.exists(path) and time.monotonic() < end:
-            time.sleep(0.05)
-        with open(path, "rb") as f:
-            self.assertEqual(f.read(), self.job)
+        self.assertEqual(offered(self.browser)[0], "Zoë.txt")
+        self.assertEqual(self.browser.download("#download", None, "Zoë.txt"), self.job)
         self.assertIn(b"NAME:        Zo\xc3\xab\r\n", self.job)
 
     def test_the_sheet_prints_on_one_page_of_a4_and_letter(self):
+        ENGINE.needs(self, "pdf")
         check_printed_sheet(self, self.browser, self.job)
 
     def test_the_print_button_opens_the_print_dialog(self):
         # A real dialog never returns in headless Chromium.
         self.browser.js("window.printed = 0; window.print = () => { window.printed += 1; };")
-        self.browser.driver.find_element(By.ID, "print").click()
+        self.browser.click("#print")
         self.assertEqual(self.browser.js("return window.printed"), 1)
 
 
@@ -301,8 +325,7 @@ def check_printed_sheet(test, browser, sheet):
     lines = sheet.decode().split("\r\n")
     for paper, (width, height) in PAPERS.items():
         with test.subTest(paper=paper):
-            pdf = browser.cdp("Page.printToPDF", paperWidth=width, paperHeight=height)["data"]
-            pages, text = pdf_pages_and_text(base64.b64decode(pdf))
+            pages, text = pdf_pages_and_text(browser.pdf(width, height))
             test.assertEqual(pages, 1)
             # Every character of the sheet, in order; each row of up to 80
             # columns whole on one line of the page.
@@ -322,10 +345,8 @@ class DeployFolder(unittest.TestCase):
 
 class LongestName(unittest.TestCase):
     def test_a_name_of_119_bytes_wraps_and_the_sheet_stays_on_one_page(self):
-        server = StaticServer(WEB)
-        browser = Browser()
-        try:
-            browser.open(server.url, frozen_ms=FROZEN_MS)
+        ENGINE.needs(self, "pdf")
+        with page_at() as browser:
             browser.wait_for("Press any key to begin")
             name = "Aelindra" * 14 + "Tel" + "ë" * 2  # 119 bytes
             self.assertEqual(len(name.encode()), 119)
@@ -334,33 +355,25 @@ class LongestName(unittest.TestCase):
             sheet = browser.js("return document.getElementById('sheet').textContent")
             self.assertIn("NAME:        " + name + "\n", sheet)
             check_printed_sheet(self, browser, sheet.replace("\n", "\r\n").encode())
-        finally:
-            browser.quit()
-            server.close()
 
 
 class OnScreenKeyboard(unittest.TestCase):
     def test_a_tap_opens_the_keyboard_and_what_it_composes_is_typed(self):
-        server = StaticServer(WEB)
-        browser = Browser()
-        try:
-            browser.open(server.url, frozen_ms=FROZEN_MS)
+        ENGINE.needs(self, "compose")
+        with page_at() as browser:
             browser.wait_for("Press any key to begin")
             browser.js("document.activeElement.blur()")
-            browser.driver.find_element(By.ID, "screen").click()
+            browser.click("#screen")
             self.assertEqual(browser.js("return document.activeElement.id"), "keys")
             # Such a keyboard sends no usable key presses: it composes the
             # word in the input, corrects it, then commits it.
             for text in ["A", "Ax", "Ae"]:
-                browser.cdp("Input.imeSetComposition", text=text, selectionStart=len(text), selectionEnd=len(text))
-            browser.cdp("Input.insertText", text="Ael")
+                browser.compose(text)
+            browser.insert_text("Ael")
             screen = browser.wait_for("name: Ael")
             self.assertEqual(screen.rows[11].strip(), "Input character's name: Ael")
-            browser.cdp("Input.insertText", text=" ")  # its space ends the word
+            browser.insert_text(" ")  # its space ends the word
             browser.wait_for("Do you want to keep this score?")
-        finally:
-            browser.quit()
-            server.close()
 
 
 class ScreenReader(unittest.TestCase):
@@ -406,6 +419,7 @@ class ScreenReader(unittest.TestCase):
 
 class Selection(unittest.TestCase):
     def test_a_drag_selects_ctrl_c_copies_and_the_keys_go_on(self):
+        ENGINE.needs(self, "drag selects")
         with page_at() as browser:
             browser.wait_for("Press any key to begin")
             browser.js("window.addEventListener('copy',"
@@ -415,12 +429,9 @@ class Selection(unittest.TestCase):
                 const row = document.querySelectorAll('#rows > div')[4].getBoundingClientRect();
                 const screen = document.getElementById('rows').getBoundingClientRect();
                 return [row.top + row.height / 2, screen.left, screen.width / 80];""")
-            for kind, column in [("mousePressed", 25.2), ("mouseMoved", 30), ("mouseMoved", 33.8),
-                                 ("mouseReleased", 33.8)]:
-                browser.cdp("Input.dispatchMouseEvent", type=kind, x=left + column * ch, y=y, button="left",
-                            buttons=0 if kind == "mouseReleased" else 1, clickCount=1)
+            browser.drag([(left + column * ch, y) for column in (25.2, 30, 33.8)])
             self.assertEqual(browser.js("return window.getSelection().toString()"), "Quorrinth")
-            ActionChains(browser.driver).key_down(Keys.CONTROL).send_keys("c").key_up(Keys.CONTROL).perform()
+            browser.chord(Keys.CONTROL, "c")
             self.assertEqual(browser.js("return window.copied"), "Quorrinth")
             self.assertEqual(browser.js("return document.activeElement.id"), "keys")
             type_keys(browser, "A")
@@ -429,12 +440,12 @@ class Selection(unittest.TestCase):
 
 class PrintingMidRun(unittest.TestCase):
     def test_before_the_sheet_the_printout_is_the_screen(self):
+        ENGINE.needs(self, "pdf")
         with page_at() as browser:
             browser.wait_for("Press any key to begin")
             type_keys(browser, "Ael\n")
             browser.wait_for("Do you want to keep this score?")
-            pdf = browser.cdp("Page.printToPDF", paperWidth=8.27, paperHeight=11.69)["data"]
-            pages, text = pdf_pages_and_text(base64.b64decode(pdf))
+            pages, text = pdf_pages_and_text(browser.pdf(8.27, 11.69))
             self.assertEqual(pages, 1)
             self.assertIn("Do you want to keep this score?", text)
             self.assertIn("STRENGTH:", text)
@@ -481,24 +492,27 @@ class Loading(unittest.TestCase):
                         self.assertIn("every file of the folder that make web writes", details)
 
     def test_opened_from_disk_it_says_to_serve_it(self):
-        for metrics in (None, PHONE):
-            with self.subTest(phone=bool(metrics)), \
-                 page_at(url="file://" + os.path.join(WEB, "index.html"), metrics=metrics) as browser:
-                said = browser.wait_js(f"return {status_script('cannot start')}", "the message")
-                self.assertIn("opened from disk", said)
-                self.assertIn("python3 -m http.server -d build-web 8000", said)
-                self.assertIn("http://localhost:8000/", said)
-                self.assert_a_page_of_its_own(browser, "status-text")
-                # A command's words break only between them.
-                self.assertEqual(browser.js("return Array.from(document.querySelectorAll('#status-text code'),"
-                                            " c => c.getClientRects().length)"), [1] * 7)
+        for phone in (None, PHONE):
+            with self.subTest(phone=bool(phone)):
+                if phone:
+                    ENGINE.needs(self, "phone")
+                with page_at(url="file://" + os.path.join(WEB, "index.html"), phone=phone) as browser:
+                    said = browser.wait_js(f"return {status_script('cannot start')}", "the message")
+                    self.assertIn("opened from disk", said)
+                    self.assertIn("python3 -m http.server -d build-web 8000", said)
+                    self.assertIn("http://localhost:8000/", said)
+                    self.assert_a_page_of_its_own(browser, "status-text")
+                    # A command's words break only between them.
+                    self.assertEqual(browser.js("return Array.from(document.querySelectorAll('#status-text code'),"
+                                                " c => c.getClientRects().length)"), [1] * 7)
 
     def test_without_javascript_only_the_message_that_says_so(self):
+        ENGINE.needs(self, "scripts off")
         server = StaticServer(WEB)
         with page_at(url="about:blank") as browser:
-            browser.cdp("Emulation.setScriptExecutionDisabled", value=True)
-            browser.driver.get(server.url)
-            browser.cdp("Emulation.setScriptExecutionDisabled", value=False)
+            browser.scripts(False)
+            browser.go(server.url)
+            browser.scripts(True)
             text = browser.js("return document.querySelector('main').innerText")
             self.assertNotIn("Loading", text)
             self.assertIn("needs JavaScript", text)
@@ -516,6 +530,9 @@ class Loading(unittest.TestCase):
         self.assertGreaterEqual(main, min(width - 16, 720) - 1)
         self.assertAlmostEqual(box, main, delta=1)
         self.assertEqual(browser.js(CUT)[0], [])
+        # Nothing to press there, on a touch screen either.
+        self.assertEqual(browser.js("return Array.from(document.querySelectorAll('button'))"
+                                    ".filter(b => b.checkVisibility()).map(b => b.textContent)"), [])
 
 
 def status_script(text):
@@ -541,17 +558,16 @@ class NewCharacter(unittest.TestCase):
             self.assertIn("character is made", status(browser))
             self.assertTrue(any(CLOSING in row for row in browser.cells().rows))
             self.assertIn("NAME:        Ael", browser.js("return document.getElementById('sheet').textContent"))
-            again = browser.driver.find_element(By.ID, "again")
-            self.assertTrue(again.is_displayed())
+            self.assertTrue(browser.js("return document.getElementById('again').checkVisibility()"))
             files = browser.js("return performance.getEntriesByType('resource').length")
-            again.click()
+            browser.click("#again")
             # The same second gives the same character as a fresh start.
             self.assertEqual(first_scores(), scores)
-            self.assertFalse(browser.driver.find_element(By.ID, "printout").is_displayed())
+            self.assertFalse(browser.js("return document.getElementById('printout').checkVisibility()"))
             self.assertEqual(status(browser), "")
             finish()
             browser.js(f"Date.now = () => {FROZEN_MS + 7000};")
-            browser.driver.find_element(By.ID, "again").click()
+            browser.click("#again")
             self.assertNotEqual(first_scores(), scores)
             self.assertEqual(browser.js("return performance.getEntriesByType('resource').length"), files)
 
@@ -600,6 +616,7 @@ class EndInView(unittest.TestCase):
             ("no class open", frozen_ms_without_dwarf_class(), ["Ael\ny111", " "],
              "without a character: press New character to start another.", ["status", "again"]),
         ]
+        ENGINE.needs(self, "size")
         for case, frozen_ms, keys, says, shown in cases:
             with self.subTest(case=case), page_at(size=LAPTOP, frozen_ms=frozen_ms) as browser:
                 browser.wait_for("Press any key to begin")
@@ -623,6 +640,7 @@ class EndInView(unittest.TestCase):
                         self.assertGreaterEqual(at[name]["top"], 0)
                         self.assertLessEqual(at[name]["bottom"], height)
                 self.assertEqual(browser.js("return document.activeElement.id"), "again")
+                ENGINE.needs(self, "keys press buttons")
                 type_keys(browser, Keys.ENTER)
                 browser.wait_js("return document.activeElement.id == 'keys'", "the focus back on the run")
                 browser.wait_for("Press any key to begin")
@@ -641,17 +659,17 @@ class Offline(unittest.TestCase):
                 browser.wait_for("Press any key to begin")
                 browser.wait_js(self.CONTROLLED, "the service worker's control")
                 server.close()
-                browser.driver.refresh()
+                browser.reload()
                 browser.wait_for("Press any key to begin")
                 type_keys(browser, "Ael\ny2215")
                 browser.wait_for(CLOSING)
                 sheet = browser.js("return document.getElementById('sheet').textContent")
                 self.assertIn("NAME:        Ael", sheet)
                 # A link to that sheet opens without the server too.
-                browser.driver.find_element(By.ID, "share").click()
+                browser.click("#share")
                 link = browser.wait_js("return window.copied", "the link copied")
-                browser.driver.get("about:blank")
-                browser.driver.get(link)
+                browser.go("about:blank")
+                browser.go(link)
                 browser.wait_js(f"return {status_script('This link holds the sheet of Ael')}", "the shared sheet")
                 self.assertEqual(browser.js("return document.getElementById('sheet').textContent"), sheet)
 
@@ -671,14 +689,15 @@ class Offline(unittest.TestCase):
                         text = f.read()
                     with open(path, "w") as f:
                         f.write(text.replace(old_text, new_text))
-                browser.driver.refresh()
+                browser.reload()
                 browser.wait_js(self.CACHES.replace("join(' ')", "join(' ') == 'quorrinth-0123456789abcdef'"),
                                 "the new cache alone")
-                browser.driver.refresh()
+                browser.reload()
                 browser.wait_for("Press any key to begin")
                 self.assertTrue(browser.js("return document.getElementById('new-build') != null"))
 
     def test_the_page_is_installable(self):
+        ENGINE.needs(self, "devtools")
         with page_at() as browser:
             browser.wait_for("Press any key to begin")
             browser.wait_js(self.CONTROLLED, "the service worker's control")
@@ -693,19 +712,11 @@ def run_to_end(browser, keys="Ael\ny2215"):
     return browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
 
 
-def offered_bytes(link):
-    """The bytes a download link of the page offers."""
-    href = link.get_attribute("href")
-    return base64.b64decode(href.split(",", 1)[1])
-
-
-def downloaded(folder, name):
-    path = os.path.join(folder, name)
-    end = time.monotonic() + 10
-    while not os.path.exists(path) and time.monotonic() < end:
-        time.sleep(0.05)
-    with open(path, "rb") as f:
-        return f.read()
+def offered(browser, selector="#download"):
+    """The file name and the bytes that a download link of the page offers."""
+    name, href = browser.js("const a = document.querySelector(arguments[0]);"
+                            " return [a.getAttribute('download'), a.href];", selector)
+    return name, base64.b64decode(href.split(",", 1)[1])
 
 
 class EarlierCharacters(unittest.TestCase):
@@ -724,10 +735,10 @@ class EarlierCharacters(unittest.TestCase):
             with page_at(server=server, downloads=downloads) as browser:
                 self.assertIn("this browser keeps it with the earlier characters", run_to_end(browser))
                 self.assertEqual(self.shelf(browser), [], "this run's sheet is not an earlier one")
-                sheet = offered_bytes(browser.driver.find_element(By.ID, "download"))
+                sheet = offered(browser)[1]
                 browser.wait_js(Offline.CONTROLLED, "the service worker's control")
                 server.close()
-                browser.driver.refresh()
+                browser.reload()
                 browser.wait_for("Press any key to begin")
                 label = f"Ael, Magic-User, {when_shown(browser, FROZEN_MS)}"
                 self.assertEqual(self.shelf(browser), [[label, [f"{c} the sheet of {label}"
@@ -744,15 +755,15 @@ class EarlierCharacters(unittest.TestCase):
                 browser.js("window.print = () => { window.printed = document.getElementById('paper').textContent; };")
                 browser.js("document.activeElement.click()")
                 self.assertEqual(browser.js("return window.printed"), sheet.decode().replace("\r\n", "\n"))
-                pages, text = pdf_pages_and_text(base64.b64decode(
-                    browser.cdp("Page.printToPDF", paperWidth=8.27, paperHeight=11.69)["data"]))
-                self.assertEqual((pages, "".join(text.split())), (1, "".join(sheet.decode().split())))
-                browser.driver.find_element(By.CSS_SELECTOR, "#shelf a").click()
-                self.assertEqual(downloaded(downloads, "Ael.txt"), sheet)
-                browser.driver.find_element(By.XPATH, "//*[@id='shelf']//button[.='Remove']").click()
+                with self.subTest(printed="to a PDF"):
+                    ENGINE.needs(self, "pdf")
+                    pages, text = pdf_pages_and_text(browser.pdf(8.27, 11.69))
+                    self.assertEqual((pages, "".join(text.split())), (1, "".join(sheet.decode().split())))
+                self.assertEqual(browser.download("#shelf a", None, "Ael.txt"), sheet)
+                browser.click("#shelf button", "Remove")
                 self.assertEqual(self.shelf(browser), [])
                 self.assertEqual(browser.js("return document.activeElement.id"), "keys")
-                browser.driver.refresh()
+                browser.reload()
                 browser.wait_for("Press any key to begin")
                 self.assertEqual(self.shelf(browser), [])
 
@@ -761,9 +772,9 @@ class EarlierCharacters(unittest.TestCase):
             browser.wait_for("Press any key to begin")
             browser.js("localStorage.setItem('quorrinth-sheets', JSON.stringify([...Array(50).keys()].map(n =>"
                        " ({id: 'old' + n, name: 'Old ' + n, time: 0, file: 'Old.txt', bytes: 'x'}))));")
-            browser.driver.refresh()
+            browser.reload()
             run_to_end(browser)
-            browser.driver.find_element(By.ID, "again").click()
+            browser.click("#again")
             browser.wait_for("Press any key to begin")
             names = [label.split(",")[0] for label, _ in self.shelf(browser)]
             self.assertEqual(names, ["Ael"] + [f"Old {n}" for n in range(49)])
@@ -780,18 +791,19 @@ class EarlierCharacters(unittest.TestCase):
                 said = run_to_end(browser)
                 self.assertIn("This browser cannot keep it: print or download it now.", said)
                 self.assertEqual(self.shelf(browser), [])
-                link = browser.driver.find_element(By.ID, "download")
-                self.assertEqual(link.get_attribute("download"), "Ael.txt")
-                self.assertIn(b"NAME:        Ael\r\n", offered_bytes(link))
+                self.assertEqual(offered(browser)[0], "Ael.txt")
+                self.assertIn(b"NAME:        Ael\r\n", offered(browser)[1])
                 browser.js("window.print = () => { window.printed = document.getElementById('paper').textContent; };")
-                browser.driver.find_element(By.ID, "print").click()
+                browser.click("#print")
                 self.assertIn("NAME:        Ael\n", browser.js("return window.printed"))
 
 
 # A browser that copies a link keeps it in window.copied; one that
-# shares it, in window.shared. Neither has the system's share sheet.
+# shares it, in window.shared. Neither has the system's share sheet. The
+# clipboard is one of the test's own, also where the engine has none.
 COPIED = ("Object.defineProperty(navigator, 'share', {value: undefined});"
-          "navigator.clipboard.writeText = text => { window.copied = text; return Promise.resolve(); };")
+          "Object.defineProperty(navigator, 'clipboard', {configurable: true, value: {"
+          " writeText: text => { window.copied = text; return Promise.resolve(); }}});")
 SHARED = "navigator.share = data => { window.shared = data; return Promise.resolve(); };"
 
 
@@ -802,20 +814,20 @@ class KeptSheets(unittest.TestCase):
     def test_two_runs_told_apart_printed_and_downloaded_at_once(self):
         with tempfile.TemporaryDirectory() as downloads, page_at(downloads=downloads, before_load=SHARED) as browser:
             run_to_end(browser)
-            first = offered_bytes(browser.driver.find_element(By.ID, "download"))
+            first = offered(browser)[1]
             # The same name a second later, a human of the first class open.
             browser.js(f"Date.now = () => {FROZEN_MS + 1000};")
-            browser.driver.find_element(By.ID, "again").click()
+            browser.click("#again")
             browser.wait_for("Press any key to begin")
             type_keys(browser, "Ael\ny71")
             browser.wait_for("Palladin")
             chosen = browser.js("return document.querySelector('#answers button').textContent").split(" ", 1)[1]
-            browser.driver.find_element(By.CSS_SELECTOR, "#answers button").click()
+            browser.click("#answers button")
             browser.wait_js(f"return {status_script('The run is over')}", "the end of the second run")
-            second = offered_bytes(browser.driver.find_element(By.ID, "download"))
+            second = offered(browser)[1]
             self.assertIn(f"CLASS:       {chosen}".encode(), second)
             self.assertEqual(self.shelf(browser), [f"Ael, Magic-User, {when_shown(browser, FROZEN_MS)}"])
-            browser.driver.find_element(By.ID, "again").click()
+            browser.click("#again")
             browser.wait_for("Press any key to begin")
             self.assertEqual(self.shelf(browser), [f"Ael, {chosen}, {when_shown(browser, FROZEN_MS + 1000)}",
                                                    f"Ael, Magic-User, {when_shown(browser, FROZEN_MS)}"])
@@ -823,27 +835,27 @@ class KeptSheets(unittest.TestCase):
             browser.js("window.printed = 0; window.print = () => { window.printed += 1; };")
             for printed, (paper, (width, height)) in enumerate(PAPERS.items(), 1):
                 with self.subTest(paper=paper):
-                    browser.driver.find_element(By.ID, "print-all").click()
+                    browser.click("#print-all")
                     self.assertEqual(browser.js("return window.printed"), printed)
-                    pdf = browser.cdp("Page.printToPDF", paperWidth=width, paperHeight=height)["data"]
-                    pages, text = pdf_pages_and_text(base64.b64decode(pdf))
+                    ENGINE.needs(self, "pdf")
+                    pages, text = pdf_pages_and_text(browser.pdf(width, height))
                     self.assertEqual(pages, 2)
                     self.assertEqual("".join(text.split()), "".join((first + second).decode().split()))
             # Download all: one file, oldest first, a form feed between two.
-            browser.driver.find_element(By.ID, "download-all").click()
-            self.assertEqual(downloaded(downloads, "quorrinth-sheets.txt"), first + b"\f" + second)
+            self.assertEqual(browser.download("#download-all", None, "quorrinth-sheets.txt"), first + b"\f" + second)
             # Share, where the browser has the system's share sheet.
-            browser.driver.find_element(By.XPATH, "//*[@id='shelf']//button[.='Share']").click()
-            shared = browser.wait_js("return window.shared", "the share sheet")
-            self.assertEqual(shared["title"], self.shelf(browser)[0])
-            self.assertTrue(shared["url"].startswith(browser.js("return location.href") + "#sheet="), shared)
+            with self.subTest(shared="through the share sheet"):
+                browser.click("#shelf button", "Share")
+                shared = browser.wait_js("return window.shared", "the share sheet")
+                self.assertEqual(shared["title"], self.shelf(browser)[0])
+                self.assertTrue(shared["url"].startswith(browser.js("return location.href") + "#sheet="), shared)
 
     def test_a_link_opened_afresh_shows_the_sheet_and_a_damaged_one_says_it_holds_none(self):
         server = StaticServer(WEB)
         with page_at(server=server, before_load=COPIED) as browser:
             run_to_end(browser)
-            sheet = offered_bytes(browser.driver.find_element(By.ID, "download"))
-            browser.driver.find_element(By.ID, "share").click()
+            sheet = offered(browser)[1]
+            browser.click("#share")
             link = browser.wait_js("return window.copied", "the link copied")
             self.assertIn("The link to this sheet is copied",
                           browser.js("return document.querySelector('#sheet-controls .note').textContent"))
@@ -854,12 +866,11 @@ class KeptSheets(unittest.TestCase):
                 self.assertEqual(said, f"This link holds the sheet of {label}.")
                 self.assertEqual(fresh.js("return document.querySelectorAll('#rows > div').length"), 0, "no run")
                 self.assertFalse(fresh.js("return document.getElementById('screen').checkVisibility()"))
-                fresh.driver.find_element(By.ID, "download").click()
-                self.assertEqual(downloaded(downloads, "Ael.txt"), sheet)
+                self.assertEqual(fresh.download("#download", None, "Ael.txt"), sheet)
                 fresh.js("window.print = () => { window.printed = document.getElementById('paper').textContent; };")
-                fresh.driver.find_element(By.ID, "print").click()
+                fresh.click("#print")
                 self.assertEqual(fresh.js("return window.printed"), sheet.decode().replace("\r\n", "\n"))
-                fresh.driver.find_element(By.ID, "keep").click()
+                fresh.click("#keep")
                 self.assertEqual(fresh.js("return document.getElementById('keep').textContent"), "Kept")
                 kept = fresh.js("return JSON.parse(localStorage.getItem('quorrinth-sheets'))")
                 self.assertEqual([(k["name"], k["class"], k["bytes"].encode("latin-1")) for k in kept],
@@ -870,8 +881,8 @@ class KeptSheets(unittest.TestCase):
                 damaged = link[:middle] + ("B" if link[middle] == "A" else "A") + link[middle + 1:]
                 for case, url in [("damaged", damaged), ("cut short", link[:middle])]:
                     with self.subTest(link=case):
-                        fresh.driver.get("about:blank")
-                        fresh.driver.get(url)
+                        fresh.go("about:blank")
+                        fresh.go(url)
                         fresh.wait_for("Press any key to begin")
                         self.assertEqual(fresh.js("return document.getElementById('note').checkVisibility()"
                                                   " && document.getElementById('note').textContent"),
@@ -880,8 +891,6 @@ class KeptSheets(unittest.TestCase):
                         self.assertEqual(self.shelf(fresh), [label])
 
 
-PHONE = {"width": 390, "height": 844, "deviceScaleFactor": 3, "mobile": True}
-SIDEWAYS = {**PHONE, "width": 844, "height": 390}
 # What of the page lies outside the window's width or is cut inside its
 # box; the screen's box and the sheet's scroll sideways inside themselves.
 CUT = """
@@ -890,7 +899,8 @@ CUT = """
       if (e.parentElement.closest('#screen') || e.closest('.unseen') || !e.checkVisibility() ||
           getComputedStyle(e).clipPath != 'none') continue;
       const r = e.getBoundingClientRect();
-      const scrolls = e.id == 'screen' || e.id == 'sheet';
+      // An inline box has no width of its own to overflow.
+      const scrolls = e.id == 'screen' || e.id == 'sheet' || getComputedStyle(e).display == 'inline';
       if (r.left < 0 || r.right > innerWidth || (!scrolls && e.scrollWidth > e.clientWidth))
         cut.push(e.id || e.textContent.slice(0, 40));
     }
@@ -914,8 +924,11 @@ OWN_TEXTS = """
 
 
 class Phone(unittest.TestCase):
+    def setUp(self):
+        ENGINE.needs(self, "phone")
+
     def test_held_sideways_all_25_rows_are_in_view_without_scrolling(self):
-        with page_at(metrics=SIDEWAYS) as browser:
+        with page_at(phone=SIDEWAYS) as browser:
             browser.wait_for("Press any key to begin")
             width, height, at = browser.js(PLACES, ["screen"])
             self.assertEqual((width, height), (844, 390))
@@ -926,14 +939,14 @@ class Phone(unittest.TestCase):
                              " return [s.scrollWidth - s.clientWidth, s.scrollHeight - s.clientHeight]")
             self.assertEqual(box, [0, 0])
             self.assertEqual(browser.js(CUT), [[], width, 0])
-            self.assertFalse(browser.driver.find_element(By.ID, "turn").is_displayed())
+            self.assertFalse(browser.js("return document.getElementById('turn').checkVisibility()"))
 
     def test_upright_the_screen_takes_the_height_and_the_cursor_stays_in_view(self):
-        with page_at(metrics=PHONE) as browser:
+        with page_at(phone=PHONE) as browser:
             browser.wait_for("Press any key to begin")
             self.assertGreater(font_size(browser), 10)
             self.assertIn("Turn the phone on its side to see the whole screen",
-                          browser.driver.find_element(By.ID, "turn").text)
+                          browser.js("return document.getElementById('turn').innerText"))
             cursor_in_view = """
                 const c = document.getElementById('cursor').getBoundingClientRect();
                 const box = document.getElementById('screen').getBoundingClientRect();
@@ -946,20 +959,20 @@ class Phone(unittest.TestCase):
             self.assertGreater(browser.js("return document.getElementById('screen').scrollLeft"), 0)
             self.assertEqual(browser.js(CUT), [[], 390, 0])
             # The on-screen keyboard takes the lower part of the window.
-            browser.cdp("Emulation.setDeviceMetricsOverride", **{**PHONE, "height": 120})
+            browser.resize(PHONE["width"], 120)
             browser.wait_js(cursor_in_view, "the cursor above the keyboard")
             self.assertGreater(browser.js("return scrollY"), 0)
 
     def test_upright_no_text_of_the_page_is_cut_and_all_of_it_reads_at_4_5_to_1(self):
-        with page_at(metrics=PHONE) as browser:
+        with page_at(phone=PHONE) as browser:
             browser.wait_for("Press any key to begin")
             type_keys(browser, "Aelindra" * 5 + "\ny2215")
             browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
             self.assertEqual(browser.js(CUT), [[], 390, 0])
             # The sheet of that run among the earlier ones, under the next.
-            browser.driver.find_element(By.ID, "again").click()
+            browser.click("#again")
             browser.wait_for("Press any key to begin")
-            self.assertTrue(browser.driver.find_element(By.ID, "earlier").is_displayed())
+            self.assertTrue(browser.js("return document.getElementById('earlier').checkVisibility()"))
             self.assertEqual(browser.js(CUT), [[], 390, 0])
             texts = browser.js(OWN_TEXTS)
             self.assertIn("Earlier characters", [name for name, _, _ in texts])
@@ -977,41 +990,51 @@ class Taps(unittest.TestCase):
         .filter(e => e.checkVisibility()).map(e => [e.textContent, e.getBoundingClientRect().height]);"""
 
     def test_a_whole_run_by_taps_upright_and_sideways(self):
-        for metrics in (PHONE, SIDEWAYS):
-            with self.subTest(width=metrics["width"]), page_at(metrics=metrics) as browser:
-                self.run_by_taps(browser, upright=metrics is PHONE)
+        ENGINE.needs(self, "phone", "touch")
+        for phone in (PHONE, SIDEWAYS):
+            with self.subTest(width=phone["width"]), page_at(phone=phone) as browser:
+                self.run_by_taps(browser, "upright" if phone is PHONE else "sideways")
 
-    def run_by_taps(self, browser, upright):
+    def test_a_whole_run_by_clicks_on_the_rows_and_the_answers(self):
+        with page_at() as browser:
+            self.run_by_taps(browser, None, press=browser.click_at)
+
+    def run_by_taps(self, browser, held, press=None):
+        """A run by taps on a phone `held` upright or sideways, or by
+        `press`, a mouse's clicks, in a window (the name typed)."""
         browser.wait_for("Press any key to begin")
-        tap_answer(browser, "Continue")
+        tap_answer(browser, "Continue", press)
         # Continue gave a blank, which the name's reader skips.
         screen = browser.wait_for("Input character's name:")
         self.assertEqual(screen.rows[11].rstrip(), "    Input character's name:")
         self.assertEqual(screen.cursor, (28, 11))
         self.assertTrue(browser.js(ROWS_IN_VIEW, [11]), "the name's prompt whole in view")
         self.assertEqual(browser.js("return document.activeElement.id"), "keys")
-        browser.cdp("Input.insertText", text="Zoë")
+        if press:
+            type_keys(browser, "Zoë")
+        else:
+            browser.insert_text("Zoë")
         browser.wait_for("name: Zoë")
-        tap_answer(browser, "Done")
+        tap_answer(browser, "Done", press)
         browser.wait_for("Do you want to keep this score?")
         self.assertTrue(browser.js(ROWS_IN_VIEW, list(range(14, 21)) + [22]), "the scores and the question in view")
-        tap_answer(browser, "Keep these scores")
+        tap_answer(browser, "Keep these scores", press)
         browser.wait_for("What race is the character?")
-        tap_line(browser, "2=Elf")
+        tap_line(browser, "2=Elf", press)
         browser.wait_for("What world is the elf from?")
-        tap_answer(browser, "2 Forgotten Realms")
+        tap_answer(browser, "2 Forgotten Realms", press)
         browser.wait_for("Gold Elf")
-        tap_line(browser, "Gold Elf")
+        tap_line(browser, "Gold Elf", press)
         before = browser.wait_for("Magic-User")
         answers = browser.js("return Array.from(document.querySelectorAll('#answers button'), b => b.textContent)")
         self.assertIn("5 Magic-User", answers)
         closed = browser.js("return document.querySelector('#rows > .shut').textContent.trim().split(/ +/)")
         self.assertNotIn(" ".join(closed), answers, "a closed line is no answer")
         # A tap on a closed line changes nothing.
-        tap_line(browser, closed[1])
+        tap_line(browser, closed[1], press)
         self.assertEqual(browser.cells(), before)
         self.assertNotEqual(browser.js("return document.activeElement.id"), "keys")
-        if not upright:
+        if held == "sideways":
             width, height, at = browser.js(PLACES, ["screen", "hint", "answers"])
             for name in at:
                 with self.subTest(element=name):
@@ -1020,9 +1043,8 @@ class Taps(unittest.TestCase):
                     self.assertLessEqual(at[name]["right"], width)
             self.assertEqual(browser.js("return getComputedStyle(document.querySelector('h1')).display"), "block",
                              "a heading for the screen reader")
-        for label, height in browser.js(self.PRESSED):
-            self.assertGreaterEqual(height, 44, label)
-        tap_answer(browser, "5 Magic-User")
+        self.assert_a_fingers_room(browser, press)
+        tap_answer(browser, "5 Magic-User", press)
         browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
         sheet = browser.js("return document.getElementById('sheet').textContent")
         self.assertIn("NAME:        Zoë\n", sheet)
@@ -1032,6 +1054,12 @@ class Taps(unittest.TestCase):
                                     " document.getElementById('turn')].map(e => e.checkVisibility())"),
                          [False, False, False])
         self.assertEqual(browser.js("return document.getElementById('announce').textContent"), "")
+        self.assert_a_fingers_room(browser, press)
+
+    def assert_a_fingers_room(self, browser, press):
+        """On a touch screen, every control is a finger high."""
+        if press:
+            return
         for label, height in browser.js(self.PRESSED):
             self.assertGreaterEqual(height, 44, label)
 
@@ -1042,14 +1070,14 @@ class OneInsertion(unittest.TestCase):
             browser.wait_for("Press any key to begin")
             # At the title an insertion goes on into the name; the rest of
             # it after the word does not reach the score question.
-            browser.cdp("Input.insertText", text="Aëlwyn the Long")
+            browser.insert_text("Aëlwyn the Long")
             browser.wait_for("Do you want to keep this score?")
             self.assertEqual(hint(browser), "y keeps these scores; any other key rolls again.")
             # There, several characters at once are dropped whole; one is a key.
             browser.js("document.getElementById('keys').focus()")
-            browser.cdp("Input.insertText", text="yes")
+            browser.insert_text("yes")
             self.assertTrue(any("Do you want to keep this score?" in row for row in browser.cells().rows))
-            browser.cdp("Input.insertText", text="y")
+            browser.insert_text("y")
             browser.wait_for("What race is the character?")
             type_keys(browser, "2215")
             browser.wait_for(CLOSING)
@@ -1068,11 +1096,511 @@ class Rolls(unittest.TestCase):
             self.assertEqual(browser.cells().rows, first)
             self.assertIn(same, browser.js("return document.getElementById('announce').textContent"))
             # Roll again takes the next second's roll, once it has come.
-            browser.driver.find_element(By.XPATH, "//*[@id='answers']/button[.='Roll again']").click()
+            browser.click("#answers button", "Roll again")
             browser.js(f"Date.now = () => {FROZEN_MS + 1000};")
             browser.wait_js("return document.getElementById('hint').textContent.startsWith('Roll 3. y keeps')",
                             "roll 3")
             self.assertNotEqual(browser.cells().rows, first)
+
+
+GOLDEN = os.path.join(os.path.dirname(os.path.dirname(os.path.abspath(__file__))), "golden")
+with open(os.path.join(GOLDEN, "cleric.txt"), "rb") as f:
+    SHEET = f.read()  # Bob's, a Cleric's
+HOLDS_NONE = "This link holds no sheet: it is damaged or cut short."
+
+
+def link_text(packed, form=True):
+    """The part after '#sheet=' of a link holding `packed` (JSON, or the
+    bytes themselves), as the page makes it, or with `form` False as
+    earlier versions did: zlib's bytes alone."""
+    data = packed if isinstance(packed, bytes) else json.dumps(packed).encode()
+    body = zlib.compress(data, 9)
+    if form:
+        body = b"\x01" + body
+        body += zlib.adler32(body).to_bytes(4, "big")
+    return base64.urlsafe_b64encode(body).decode().rstrip("=")
+
+
+def packed(sheet=SHEET, **told):
+    """What a link holds: a sheet's bytes as one character each, its id,
+    its time, and what else it tells."""
+    return {"id": "1797808360000-0.5", "time": FROZEN_MS, "bytes": sheet.decode("latin-1"), **told}
+
+
+def shown_sheet(browser):
+    return browser.js("return document.getElementById('printout').checkVisibility()"
+                      " && document.getElementById('sheet').textContent")
+
+
+def shared_link(browser):
+    """Shares the sheet shown, in a page opened with COPIED; the link."""
+    browser.click("#share")
+    return browser.wait_js("return window.copied", "the link copied")
+
+
+class CraftedLinks(unittest.TestCase):
+    """A link holds a sheet the program could have made, named as the
+    program names it, and nothing else."""
+
+    def open_link(self, browser, text):
+        page = browser.js("return location.href").split("#")[0]
+        browser.go("about:blank")
+        browser.go(page + "#sheet=" + text)
+
+    def test_a_sheet_is_offered_under_the_programs_name_from_its_own_lines(self):
+        cases = [
+            # The link's own say about the names, as earlier versions told it, is the sheet's.
+            ("a link of today", packed(), True, "Bob", "Bob.txt"),
+            ("a link of an earlier version", packed(name="Bob", file="Bob.txt", **{"class": "Cleric"}), False,
+             "Bob", "Bob.txt"),
+            ("a name that a system keeps for a device", packed(SHEET.replace(b"Bob", b"CON")), True, "CON",
+             "_CON.txt"),
+            ("a name beyond ASCII", packed(SHEET.replace(b"Bob", "Zoë字".encode())), True, "Zoë字", "Zoë字.txt"),
+            ("a name of a path's characters", packed(SHEET.replace(b"Bob", b"..\\x/y")), True, "..\\x/y",
+             "___x_y.txt"),
+        ]
+        with page_at() as browser:
+            for case, holds, form, name, file in cases:
+                with self.subTest(case=case):
+                    self.open_link(browser, link_text(holds, form))
+                    said = browser.wait_js(f"return {status_script('This link holds')}", "the shared sheet")
+                    self.assertEqual(said, f"This link holds the sheet of {name}, Cleric, "
+                                           f"{when_shown(browser, FROZEN_MS)}.")
+                    self.assertEqual(offered(browser), (file, holds["bytes"].encode("latin-1")))
+
+    def test_a_link_that_holds_anything_else_offers_keeps_and_prints_nothing(self):
+        exe = packed(b"MZ\x90\x00" + SHEET, name="Ael", file="Ael.exe")
+        cases = [
+            ("an executable, as the sheet of Ael", exe),
+            ("another extension", packed(file="Bob.exe")),
+            ("a path", packed(file="../../Bob.txt")),
+            ("a name that is not the sheet's", packed(name="Xena")),
+            ("a class that is none of the program's", packed(SHEET.replace(b"Cleric", b"Hacker"))),
+            ("control bytes", packed(SHEET.replace(b"Hill Dwarf", b"\x1b]0;x\x07Dwarf"))),
+            ("lines that end in LF alone", packed(SHEET.replace(b"\r\n", b"\n"))),
+            ("a field besides", packed(script="<img src=x onerror=alert(1)>")),
+            # 10 MB of blanks in a link of some 10 KB.
+            ("a bomb", packed(b" " * (10 << 20))),
+        ]
+        with page_at() as browser:
+            for case, holds in cases:
+                with self.subTest(case=case):
+                    self.open_link(browser, link_text(holds))
+                    browser.wait_for("Press any key to begin")
+                    self.assertEqual(browser.js("return document.getElementById('note').checkVisibility()"
+                                                " && document.getElementById('note').textContent"), HOLDS_NONE)
+                    self.assertFalse(shown_sheet(browser))
+                    self.assertNotIn("holds the sheet", status(browser))
+                    self.assertIsNone(browser.js("return localStorage.getItem('quorrinth-sheets')"))
+                    self.assertEqual(browser.js("return document.querySelectorAll('#shelf li').length"), 0)
+                    # The printer's copy is the screen, not the link's bytes.
+                    self.assertFalse(browser.js("return document.body.classList.contains('sheet-ready')"))
+
+    def test_a_link_with_any_one_bit_flipped_holds_no_sheet(self):
+        with page_at(before_load=COPIED) as browser:
+            run_to_end(browser)
+            text = shared_link(browser).split("#sheet=")[1]
+            # Each bit of the link's bytes in turn, read as the page reads
+            # a link: the bits whose flip still opened a sheet.
+            opened = browser.js("""
+                const text = arguments[0];
+                const bytes = SheetLink.bytes(atob(text.replace(/-/g, '+').replace(/_/g, '/')));
+                const link = b => btoa(SheetLink.binary(b)).replace(/[+]/g, '-').replace(/[/]/g, '_')
+                                                           .replace(/=+$/, '');
+                return (async () => {
+                  if (!await Links.read(text)) return 'the link itself holds no sheet';
+                  const opened = [];
+                  for (let bit = 0; bit < bytes.length * 8; ++bit) {
+                    const flipped = bytes.slice();
+                    flipped[bit >> 3] ^= 1 << (bit & 7);
+                    if (await Links.read(link(flipped))) opened.push(bit);
+                  }
+                  return [bytes.length, opened];
+                })();""", text)
+            self.assertIsInstance(opened, list, opened)
+            self.assertGreater(opened[0], 100)
+            self.assertEqual(opened[1], [])
+
+
+# A browser without zlib's streams, as Safari before 16.4.
+NO_STREAMS = "delete window.CompressionStream; delete window.DecompressionStream;"
+LOADED_ZLIB = "return performance.getEntriesByType('resource').some(e => e.name.endsWith('/zlib.js'))"
+
+
+def page_ends(engine, without_streams):
+    """An engine's name, and whether the page there loads fflate's zlib:
+    where it has no zlib streams, or they are taken away (`without_streams`)."""
+    return engine.name, without_streams or not engine.zlib_streams
+
+
+class ShareEverywhere(unittest.TestCase):
+    def check_link_opens(self, making, reading):
+        """A sheet shared in a page of `making`, opened in a fresh profile
+        of `reading`: (engine, whether zlib's streams are taken away) each."""
+        (maker, made_without), (reader, read_without) = making, reading
+        server = StaticServer(WEB)
+        with page_at(server=server, before_load=COPIED + (NO_STREAMS if made_without else ""),
+                     engine=maker) as browser:
+            run_to_end(browser)
+            sheet = browser.js("return document.getElementById('sheet').textContent")
+            link = shared_link(browser)
+            self.assertEqual(browser.js(LOADED_ZLIB), made_without or not maker.zlib_streams,
+                             "fflate's zlib only where it is needed")
+            # The same server: an engine that runs no script before the
+            # page's own gets its script from the page it serves.
+            with page_at(url=link, server=server, before_load=NO_STREAMS if read_without else "",
+                         engine=reader) as fresh:
+                fresh.wait_js(f"return {status_script('This link holds the sheet of Ael, Magic-User')}",
+                              "the shared sheet")
+                self.assertEqual(shown_sheet(fresh), sheet)
+                self.assertEqual(fresh.js(LOADED_ZLIB), read_without or not reader.zlib_streams)
+
+    def test_a_link_made_without_zlibs_streams_opens_with_them_and_back(self):
+        for made_without in (True, False):
+            with self.subTest(made="without streams" if made_without else "with them"):
+                self.check_link_opens((ENGINE, made_without), (ENGINE, not made_without))
+
+    def test_a_link_made_here_opens_in_chromium_and_one_made_there_opens_here(self):
+        if ENGINE is Chromium:
+            self.skipTest("Chromium: the other end of this case, which each other engine runs")
+        if Chromium.missing():
+            self.skipTest(f"{ENGINE.name}: Chromium, the other end, is not here: {', '.join(Chromium.missing())}")
+        for making, reading in [(ENGINE, Chromium), (Chromium, ENGINE)]:
+            with self.subTest(made=making.name, opened=reading.name):
+                self.check_link_opens((making, False), (reading, False))
+
+
+# Three sheets kept by earlier runs, newest first, and the list's names of them.
+KEPT = [{"id": f"kept-{n}", "name": name, "class": "Cleric", "time": FROZEN_MS - n * 60000, "file": f"{name}.txt",
+         "bytes": SHEET.replace(b"Bob", name.encode()).decode("latin-1")}
+        for n, name in enumerate(["Ael", "Xena", "Bob"])]
+STORE_KEPT = ("if (!localStorage.getItem('quorrinth-sheets'))"
+              f" localStorage.setItem('quorrinth-sheets', {json.dumps(json.dumps(KEPT))});")
+# The timer that takes the Undo away after a few seconds, kept to be run
+# by the test: no test waits for it. (A WebDriver may keep timers of its
+# own in the page, for its scripts.)
+HELD_TIMERS = """window.held = []; const later = window.setTimeout;
+    window.setTimeout = (f, ms, ...rest) => window.Shelf && ms == Shelf.UNDO_MS ? (window.held.push(f), 0)
+                                                                              : later(f, ms, ...rest);"""
+LIST = "return Array.from(document.querySelectorAll('#shelf li > span'), s => s.textContent.split(',')[0])"
+UNDO_SHOWN = "return document.getElementById('undo').checkVisibility()"
+
+
+class Remove(unittest.TestCase):
+    """Remove takes a sheet off the list with an Undo, until the next
+    action or a few seconds."""
+
+    def remove(self, browser, name):
+        at = browser.js(LIST).index(name) + 1
+        browser.click(f"#shelf li:nth-child({at}) button", "Remove")
+        self.assertEqual(browser.js(LIST), [n for n in ["Ael", "Xena", "Bob"] if n != name])
+        self.assertEqual(browser.js("return document.getElementById('announce').textContent"),
+                         f"Removed {name}'s sheet")
+        self.assertTrue(browser.js(UNDO_SHOWN))
+
+    def test_undo_leaves_the_list_as_it_was_and_anything_else_lets_the_removal_stand(self):
+        with page_at(before_load=STORE_KEPT + HELD_TIMERS) as browser:
+            browser.wait_for("Press any key to begin")
+            before = browser.js("return localStorage.getItem('quorrinth-sheets')")
+            self.remove(browser, "Xena")
+            browser.click("#undo")
+            self.assertEqual(browser.js(LIST), ["Ael", "Xena", "Bob"])
+            self.assertEqual(json.loads(browser.js("return localStorage.getItem('quorrinth-sheets')")),
+                             json.loads(before))
+            self.assertFalse(browser.js(UNDO_SHOWN))
+            labels = browser.js("return Array.from(document.querySelectorAll('#shelf li > span'), s => s.textContent)")
+            self.assertEqual(browser.js("return document.activeElement.getAttribute('aria-label')"),
+                             f"Print the sheet of {labels[1]}")
+            ends = [("a key the run takes", lambda: type_keys(browser, "A")),
+                    ("a click elsewhere", lambda: browser.click("#print-all")),
+                    ("a few seconds", lambda: browser.js("window.held.splice(0).forEach(f => f());"))]
+            for end, act in ends:
+                with self.subTest(end=end):
+                    browser.js(f"localStorage.setItem('quorrinth-sheets', {json.dumps(before)});")
+                    browser.reload()
+                    browser.wait_for("Press any key to begin")
+                    browser.js("window.print = () => {};")
+                    self.remove(browser, "Xena")
+                    act()
+                    self.assertFalse(browser.js(UNDO_SHOWN))
+                    browser.reload()
+                    browser.wait_for("Press any key to begin")
+                    self.assertEqual(browser.js(LIST), ["Ael", "Bob"])
+
+    def test_on_a_phone_each_sheet_reads_as_one_block_apart_from_the_next(self):
+        ENGINE.needs(self, "phone")
+        with page_at(before_load=STORE_KEPT, phone=PHONE) as browser:
+            browser.wait_for("Press any key to begin")
+            blocks = browser.js("""return Array.from(document.querySelectorAll('#shelf li'), li => {
+                const box = li.getBoundingClientRect(), style = getComputedStyle(li);
+                const inside = Array.from(li.children).every(c => { const r = c.getBoundingClientRect();
+                    return r.top >= box.top && r.bottom <= box.bottom && r.left >= box.left && r.right <= box.right; });
+                return [box.top, box.bottom, inside, parseFloat(style.borderTopWidth), style.borderTopColor,
+                        style.backgroundColor];
+            });""")
+            self.assertEqual(len(blocks), 3)
+            body = browser.js("return getComputedStyle(document.body).backgroundColor")
+            for (top, bottom, inside, border, colour, back), after in zip(blocks, blocks[1:] + [None]):
+                self.assertTrue(inside, "the name and its buttons inside its block")
+                self.assertGreaterEqual(border, 1)
+                self.assertNotEqual(back, body)
+                if after:
+                    self.assertGreaterEqual(after[0] - bottom, 8, "a gap before the next")
+
+
+class RoughEdges(unittest.TestCase):
+    def presses(self):
+        """How a visitor presses the screen here, each with its window: a
+        finger on a phone where the engine has touch, and a mouse."""
+        presses = [("a click", None, lambda browser: browser.click_at)]
+        if not {"phone", "touch"} & ENGINE.lacks.keys():
+            presses.insert(0, ("a tap", PHONE, lambda browser: browser.tap))
+        return presses
+
+    def test_a_tap_or_click_on_the_screen_answers_a_wait_for_any_key_and_no_other(self):
+        cases = [
+            ("the title", FROZEN_MS, "", "Press any key to begin", "Input character's name:"),
+            ("no class open", frozen_ms_without_dwarf_class(), "Ael\ny111", "Press any key to end.", None),
+        ]
+        for pressed, phone, press in self.presses():
+            for case, frozen_ms, keys, shows, then in cases:
+                with self.subTest(pressed=pressed, case=case), page_at(phone=phone, frozen_ms=frozen_ms) as browser:
+                    browser.wait_for("Press any key to begin")
+                    type_keys(browser, keys)
+                    browser.wait_for(shows)
+                    browser.js("window.focused = 0; document.getElementById('keys')"
+                               ".addEventListener('focus', () => { window.focused += 1; });")
+                    browser.js("document.activeElement.blur()")
+                    # The middle of the screen, on no line that answers.
+                    tap_at(browser, "document.getElementById('rows').children[15].getBoundingClientRect()",
+                           press=press(browser))
+                    if then:
+                        screen = browser.wait_for(then)
+                        # A blank, which the name's reader skips: no letter typed.
+                        self.assertEqual(screen.rows[11].rstrip(), "    Input character's name:")
+                    else:
+                        browser.wait_js(f"return {status_script('The run is over')}", "the end of the run")
+                        self.assertEqual(browser.js("return window.focused"), 0, "no on-screen keyboard")
+            # At a menu a press beside its lines does nothing.
+            with self.subTest(pressed=pressed, case="a menu"), page_at(phone=phone) as browser:
+                browser.wait_for("Press any key to begin")
+                type_keys(browser, "Ael\ny")
+                before = browser.wait_for("What race is the character?")
+                tap_at(browser, "document.getElementById('rows').children[1].getBoundingClientRect()",
+                       press=press(browser))
+                type_keys(browser, "x")  # a key the menu ignores: once it is taken, the press was too
+                self.assertEqual(browser.cells(), before)
+
+    def test_keep_on_a_shared_sheets_page_shows_it_in_the_list_and_says_so(self):
+        with page_at(before_load=COPIED) as browser:
+            run_to_end(browser)
+            link = shared_link(browser)
+            with page_at(url=link) as fresh:
+                fresh.wait_js(f"return {status_script('This link holds the sheet')}", "the shared sheet")
+                self.assertFalse(fresh.js("return document.getElementById('earlier').checkVisibility()"))
+                fresh.click("#keep")
+                label = f"Ael, Magic-User, {when_shown(fresh, FROZEN_MS)}"
+                self.assertEqual(status(fresh), f"This link holds the sheet of {label}. This browser keeps it now,"
+                                                " in the list of earlier characters below.")
+                self.assertTrue(fresh.js("return document.getElementById('earlier').checkVisibility()"))
+                self.assertEqual(fresh.js("return Array.from(document.querySelectorAll('#shelf li > span'),"
+                                          " s => s.textContent)"), [label])
+                self.assertEqual(fresh.js("return document.activeElement.getAttribute('aria-label')"),
+                                 f"Print the sheet of {label}")
+
+    def test_a_new_link_in_the_same_tab_shows_its_sheet_or_says_it_holds_none(self):
+        other = link_text(packed(SHEET.replace(b"Bob", b"Xena"), id="another"))
+        with page_at(before_load=COPIED) as browser:
+            run_to_end(browser)
+            link = shared_link(browser)
+            # At the end of a run, then on a shared sheet's page.
+            for shown, text in [("Ael", link.split("#sheet=")[1]), ("Xena", other)]:
+                with self.subTest(shows=shown):
+                    browser.js(f"location.hash = 'sheet={text}';")
+                    browser.wait_js(f"return {status_script('This link holds the sheet of ' + shown)}", shown)
+                    self.assertIn(f"NAME:        {shown}\n", shown_sheet(browser))
+            browser.js("location.hash = 'sheet=' + arguments[0];", other[:len(other) // 2])
+            browser.wait_for("Press any key to begin")
+            self.assertEqual(browser.js("return document.getElementById('note').textContent"), HOLDS_NONE)
+            self.assertFalse(shown_sheet(browser))
+            # During a run the page loads afresh with the link.
+            browser.js("location.hash = 'sheet=' + arguments[0];", other)
+            browser.wait_js(f"return {status_script('This link holds the sheet of Xena')}", "Xena's sheet")
+
+    def test_turned_sideways_at_the_end_the_last_line_and_new_character_stay_in_view(self):
+        ENGINE.needs(self, "phone")
+        with page_at(phone=SIDEWAYS) as browser:
+            run_to_end(browser)
+            closing = next(y for y, row in enumerate(browser.cells().rows) if CLOSING in row)
+            self.assertTrue(browser.js(ROWS_IN_VIEW, [closing]), "the run's last line in view")
+            width, height, at = browser.js(PLACES, ["status-text", "again"])
+            for name in at:
+                with self.subTest(element=name):
+                    self.assertGreaterEqual(at[name]["top"], 0)
+                    self.assertLessEqual(at[name]["bottom"], height)
+                    self.assertLessEqual(at[name]["right"], width)
+
+    def test_a_closed_line_on_the_screen_is_heard_as_unavailable(self):
+        with page_at() as browser:
+            browser.wait_for("Press any key to begin")
+            type_keys(browser, "Ael\ny2211")
+            browser.wait_for("5              Magic-User")
+            closed = browser.js("return Array.from(document.querySelectorAll('#rows > .shut'),"
+                                " r => r.textContent.trim().replace(/ +/g, ' '))")
+            self.assertGreater(len(closed), 0)
+            # What each closed row says after its text, where the eye does
+            # not see it.
+            said = browser.js("""return Array.from(document.querySelectorAll('#rows > .shut'), row => {
+                const after = getComputedStyle(row, '::after');
+                return [after.content, after.clipPath, after.position];
+            });""")
+            self.assertEqual(said, [['", unavailable"', "inset(50%)", "absolute"]] * len(closed))
+            with self.subTest(heard="in the tree that a screen reader reads"):
+                ENGINE.needs(self, "accessibility tree")
+                texts = [node["name"]["value"] for node in browser.cdp("Accessibility.getFullAXTree")["nodes"]
+                         if node.get("role", {}).get("value") == "StaticText" and "value" in node.get("name", {})]
+                heard = " ".join(" ".join(texts).split())
+                for line in closed:
+                    self.assertRegex(heard, f"{line.split()[-1]} ?, unavailable", line)
+                self.assertEqual(texts.count(", unavailable"), len(closed))
+
+
+POLICY = "script-src 'self' 'wasm-unsafe-eval'"
+
+
+class PolicyServer(StaticServer):
+    """A folder over http whose every answer carries a content security
+    policy that takes scripts from the site alone."""
+
+    def __init__(self, folder):
+        class WithPolicy(Quiet):
+            inline_before_load = False
+
+            def end_headers(self):
+                self.send_header("Content-Security-Policy", POLICY)
+                super().end_headers()
+
+        super().__init__(folder, WithPolicy)
+
+
+# Each script the policy refused, by its directive and what it refused.
+WATCH_POLICY = ("window.refused = []; document.addEventListener('securitypolicyviolation',"
+                " e => window.refused.push(e.violatedDirective + ' ' + e.blockedURI));")
+
+
+class AnyHost(unittest.TestCase):
+    def test_a_page_served_with_a_policy_of_scripts_from_the_site_alone_runs(self):
+        for case, streams in [("with zlib's streams", ""), ("without them", NO_STREAMS)]:
+            with self.subTest(case=case), page_at(server=PolicyServer(WEB),
+                                                  before_load=WATCH_POLICY + COPIED + streams) as browser:
+                run_to_end(browser)
+                link = shared_link(browser)
+                browser.go("about:blank")
+                browser.go(link)
+                browser.wait_js(f"return {status_script('This link holds the sheet of Ael')}", "the shared sheet")
+                self.assertEqual(browser.js(LOADED_ZLIB), bool(streams) or not ENGINE.zlib_streams)
+                self.assertEqual(browser.js("return window.refused"), [])
+                # The test's own script, where the engine runs none before
+                # the page's, is a file of the site too.
+                self.assertEqual(browser.js("return document.scripts.length"),
+                                 browser.js("return Array.from(document.scripts).filter(s => s.src).length"),
+                                 "no script in the page itself")
+
+
+@contextlib.contextmanager
+def page_under(host, phone=None, before_load=""):
+    """The page served from this machine and opened as http://HOST:PORT/:
+    its server is the browser's proxy for any address but this machine's.
+    Under a name that is not this machine's the page is no secure context:
+    no service worker, no clipboard."""
+    server = StaticServer(WEB)
+    with page_at(url=server.url.replace("127.0.0.1", host), server=server, phone=phone, before_load=before_load,
+                 proxy=server.proxy) as browser:
+        yield browser
+
+
+# The page in a column of a phone's width, in a window that cannot be one.
+PHONE_COLUMN = ("document.addEventListener('DOMContentLoaded', () => {"
+                f" document.documentElement.style.width = '{PHONE['width']}px'; }});")
+
+
+class Codes(unittest.TestCase):
+    """A code to scan holds the sheet's link, where a phone could open it."""
+
+    def code_of(self, browser, svg):
+        """The code that the script `svg` finds, once shown, read back from
+        a screenshot: what it holds, its error correction, the CSS pixels
+        of a module, and whether it stands whole in the window."""
+        side = int(browser.wait_js(f"const svg = {svg}; return svg && svg.getAttribute('viewBox')",
+                                   "the code").split()[2])
+        left, right, width, room = browser.js(
+            f"const r = ({svg}).getBoundingClientRect(); return [r.left, r.right, r.width, innerWidth];")
+        browser.js(f"({svg}).scrollIntoView({{block: 'center'}});")
+        png = browser.screenshot(f"return {svg};")
+        return read_code(png), error_correction(png, side), width / side, 0 <= left and right <= room
+
+    def test_a_code_read_back_from_a_screenshot_is_the_link_on_a_phone(self):
+        if not shutil.which("zbarimg"):
+            self.skipTest("zbarimg (zbar-tools), which reads the code, is not here")
+        # Where the window cannot be a phone's, the page takes a column of
+        # its width, which draws the code as small as a phone does.
+        phone = None if "phone" in ENGINE.lacks else PHONE
+        if not phone:
+            with self.subTest(window="a phone's, 390 px wide"):
+                ENGINE.needs(self, "phone")
+        with page_under("quorrinth.test", phone=phone, before_load="" if phone else PHONE_COLUMN) as browser:
+            run_to_end(browser)
+            self.assertEqual(browser.js("return Array.from(document.querySelectorAll('.no-code'))"
+                                        ".filter(p => p.checkVisibility()).length"), 0, "a code is offered")
+            browser.click("#share")
+            # No clipboard on a page of plain http from another host: the
+            # link stands there to copy by hand.
+            link = browser.wait_js("const a = document.querySelector('#sheet-controls .note a'); return a && a.href",
+                                   "the link to copy")
+            self.assertTrue(link.startswith("http://quorrinth.test:"), link)
+
+            def finished():
+                browser.click("#show-code")
+                return "document.querySelector('#code svg')"
+
+            def listed():
+                browser.click("#again")
+                browser.wait_for("Press any key to begin")
+                browser.click("#shelf li button", "Show a code")
+                return "document.querySelector('#shelf li .code svg')"
+
+            def shared():
+                browser.go("about:blank")
+                browser.go(link)
+                browser.wait_js(f"return {status_script('holds the sheet')}", "the shared sheet")
+                browser.click("#show-code")
+                return "document.querySelector('#code svg')"
+
+            for place, show in [("the finished sheet", finished), ("the list", listed),
+                                ("a shared sheet's page", shared)]:
+                with self.subTest(place=place):
+                    read, level, module, whole = self.code_of(browser, show())
+                    self.assertEqual(read, link)
+                    self.assertIn(level, "MQH")
+                    self.assertGreaterEqual(module, 3)
+                    self.assertTrue(whole, "the code and its quiet zone whole in the window")
+
+    def test_on_this_machines_own_address_no_code_is_offered_and_the_page_says_why(self):
+        for host in ["127.0.0.1", "localhost", "quorrinth.localhost"]:
+            with self.subTest(host=host), page_under(host) as browser:
+                run_to_end(browser)
+                self.assertFalse(browser.js("return document.getElementById('show-code').checkVisibility()"))
+                said = browser.js("return Array.from(document.querySelectorAll('.no-code'))"
+                                  ".filter(p => p.checkVisibility()).map(p => p.textContent)")
+                self.assertEqual(said, [f"No code to scan is offered: this page's address, {host}, is this machine's"
+                                        " own, and a phone would not reach it."])
+                browser.click("#again")
+                browser.wait_for("Press any key to begin")
+                self.assertEqual(browser.js("return document.querySelectorAll('#shelf li').length"), 1)
+                self.assertEqual(browser.js("return Array.from(document.querySelectorAll('#shelf button'),"
+                                            " b => b.textContent)"), ["Print", "Share", "Remove"])
+                self.assertEqual(len(browser.js("return Array.from(document.querySelectorAll('.no-code'))"
+                                                ".filter(p => p.checkVisibility())")), 1)
 
 
 def font_size(browser):
@@ -1080,7 +1608,8 @@ def font_size(browser):
 
 
 if __name__ == "__main__":
-    if len(sys.argv) < 3:
+    if len(sys.argv) < 4 or sys.argv[1] not in ENGINES:
         raise SystemExit(__doc__)
-    WEB, TERMINAL = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
-    unittest.main(argv=sys.argv[:1] + sys.argv[3:], verbosity=2)
+    ENGINE = ENGINES[sys.argv[1]]
+    WEB, TERMINAL = os.path.abspath(sys.argv[2]), os.path.abspath(sys.argv[3])
+    unittest.main(argv=sys.argv[:1] + sys.argv[4:], verbosity=2)

@@ -6,7 +6,7 @@
 mergeInto(LibraryManager.library, {
   $Keys__deps: ['$byId', '$Screen', '$Answers', '$Run'],
   $Keys: {
-    SPECIAL: 256,  // a key without a character code
+    SPECIAL: null, // a key without a character code, as the program tells it
     GROUP: 512,    // added to each key of one insertion of several characters
     keys: [],      // the queue of keys: bytes, and SPECIAL; GROUP added to an insertion's
     wake: null,    // resumes the program's wait for a key

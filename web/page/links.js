@@ -134,6 +134,8 @@ mergeInto(LibraryManager.library, {
           link.textContent = 'the link to this sheet';
           note.append(link);
         });
+      }, function() {
+        note.textContent = 'This browser could not make the link.';
       });
     },
 

@@ -33,7 +33,7 @@ mergeInto(LibraryManager.library, {
     // A download link for the sheet's exact bytes under its file name.
     offer: function(link, sheet) {
       link.href = 'data:text/plain;base64,' + btoa(sheet.bytes);
-      link.download = sheet.file;
+      link.setAttribute('download', sheet.file);
     },
 
     // On paper the given sheets, one a page, whatever the page shows.

@@ -92,8 +92,9 @@ mergeInto(LibraryManager.library, {
   },
   $Run__postset: 'Run.init();',
 
-  quorrinth_run_begins__deps: ['$Run'],
-  quorrinth_run_begins: function() {
+  quorrinth_run_begins__deps: ['$Run', '$Keys'],
+  quorrinth_run_begins: function(special_key) {
+    Keys.SPECIAL = special_key;
     Run.begin();
   },
 
