@@ -200,7 +200,7 @@ void Screen::put_cell(char32_t ch, bool plain) {
         split_wide(x_ + i, y_);
         Cell& c = cell(x_ + i, y_);
         const char32_t shown = i == 0 ? ch : kWideRight;
-        // Standard output has no colour of its own.
+        // Stdout has no colour of its own.
         c = plain ? Cell{shown, c.fg, c.bg} : Cell{shown, fg_, bg_};
     }
     last_x_ = x_;

@@ -42,7 +42,7 @@ struct ChildJob {
 struct ChildWork {
     bool took_all = false;  // it took the whole job
     std::string said;       // the end of what it said
-    std::string output;     // its standard output, with most_output
+    std::string output;     // its stdout, with most_output
     int signal = 0;         // a signal that ended the run while it worked, or 0
 };
 
