@@ -30,15 +30,14 @@ struct Invocation {
 bool names_pdf(std::string_view file);
 
 /// Reads every argument after the program's name as GNU programs do:
-/// -P/--printer NAME, -o/--output FILE, -h/--help, -V/--version, with
-/// short options joined (-hV), long ones shortened while unambiguous
-/// (--he), a value joined (-PNAME, --printer=NAME) or in the next argument
-/// whatever it holds, and "--" ending the options. The first --help or
-/// --version is answered
-/// whatever stands beside it; otherwise the first wrong argument, missing
-/// or empty value, or both a printer and a file is refused, with a hint to
-/// try `started_as` --help (the program as the user started it). With
-/// `slash_help`, "/?" and "-?" ask for the help too, as on Windows.
+/// -P/--printer NAME, -o/--output FILE, -h/--help, -V/--version; short
+/// options joined (-hV), long ones shortened while unambiguous (--he), a
+/// value joined (-PNAME, --printer=NAME) or in the next argument whatever
+/// it holds, "--" ending the options. The first --help or --version is
+/// answered whatever stands beside it; otherwise the first wrong argument,
+/// missing or empty value, or both a printer and a file is refused, with a
+/// hint to try `started_as` --help (the program as the user started it).
+/// With `slash_help`, "/?" and "-?" ask for the help too, as on Windows.
 Invocation read_command_line(int argc, const char* const* argv, bool slash_help = false,
                              std::string_view started_as = "quorrinth");
 
