@@ -28,7 +28,7 @@ case $kind in
   test)
     packages=("${build_packages[@]}" "${test_packages[@]}")
     step="make test"
-    size="about 730 MB to download, 3.7 GB on disk"
+    size="about 970 MB to download, 4.6 GB on disk"
     ;;
   *)
     echo "usage: tests/setup.sh [build|test]" >&2
