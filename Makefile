@@ -55,7 +55,7 @@ build:
 
 # The program starts in its build folder, so that a sheet it keeps in a
 # file (where no printer takes it) lands there and not among the sources;
-# such a run ends with status 3, which is no failure of make's.
+# make takes such a run's status 3 for success.
 run: build
 	cd build-run && { ./quorrinth; status=$$?; [ $$status -ne 3 ] || status=0; exit $$status; }
 

@@ -1,5 +1,5 @@
-// The classes: what belongs to each class alone, a row per class, and the
-// one place where a class code becomes its row.
+// The classes: a row per class with all that belongs to the class alone,
+// and the one place where a class code becomes its row.
 #pragma once
 
 #include <cstddef>
@@ -23,7 +23,7 @@ enum ClassCode : std::int16_t {
     kPalladin,
 };
 
-// The fields are in the order that packs them; a row reads in the same
+// The fields are in the order that packs them, and the rows read in that
 // order.
 struct ClassRow {
     ClassCode code;
@@ -37,8 +37,8 @@ struct ClassRow {
     bool spells_box;              // gets a first spell, and the spells box on the sheet
 };
 
-// "Palladin" is spelled as the sheet and the class menu have always shown it:
-// keep it so.
+// "Palladin" is spelled as the sheet and the class menu have always shown
+// it: keep it so.
 // clang-format off
 inline constexpr ClassRow kClasses[] = {
     // code        die  gold      text           alignment       armor  weapons  spells
@@ -55,12 +55,12 @@ inline constexpr ClassRow kClasses[] = {
 };
 // clang-format on
 
-// What a code that is no class gets: no text, no hit die, a gold of 1 (a
+// The row of a code that is no class: no text, no hit die, a gold of 1 (a
 // draw of 1 is still taken), no armor and no draw for it, no spell, and
 // the empty weapon row.
 inline constexpr ClassRow kNoClassRow{kNoClass, 0, 0, 1, "", nullptr, 0, 0, false};
 
-// The row of a class code; kNoClassRow for a code that is no class.
+/// Returns the row of a class code; kNoClassRow for a code that is no class.
 constexpr const ClassRow& class_row(std::int16_t code) {
     return code >= kCleric && code <= kPalladin ? kClasses[code - kCleric] : kNoClassRow;
 }

@@ -1,5 +1,5 @@
-// The races and the worlds: what belongs to each race alone, a row per
-// race, and the one place where a race code becomes its row.
+// The races and the worlds: a row per race with all that belongs to the
+// race alone, and the one place where a race code becomes its row.
 #pragma once
 
 #include <algorithm>
@@ -52,7 +52,7 @@ struct WorldMenu {
 
 // A line of a subrace menu: its key, its screen row and the race text it
 // sets; an elf's line also holds the race text of a half-elf of that
-// subrace, "Half-" and the elf's.
+// subrace ("Half-" and the elf's).
 struct SubraceLine {
     char key = 0;
     int row = 0;
@@ -60,14 +60,14 @@ struct SubraceLine {
     const char* half_elf_text = nullptr;
 };
 
-// A race's subrace menu in one world; without lines, `fixed` is the race
-// text set without a menu (or nothing changes when it is null too).
+// A race's subrace menu in one world. Without lines, `fixed` is the race
+// text set without a menu (when it is null too, nothing changes).
 struct SubraceMenu {
     std::span<const SubraceLine> lines;
     const char* fixed = nullptr;
 };
 
-// The fields are in the order that packs them; a row reads in the same
+// The fields are in the order that packs them, and the rows read in that
 // order.
 struct RaceRow {
     RaceCode code = kNoRace;
@@ -160,10 +160,10 @@ inline constexpr RaceRow kRaces[] = {
 };
 // clang-format on
 
-// What a code that is no race gets: no key, no texts, no menus.
+// The row of a code that is no race: no key, no texts, no menus.
 inline constexpr RaceRow kNoRaceRow{};
 
-// The row of a race code; kNoRaceRow for a code that is no race.
+/// Returns the row of a race code; kNoRaceRow for a code that is no race.
 constexpr const RaceRow& race_row(std::int16_t code) {
     return code >= kDwarf && code <= kHuman ? kRaces[code - kDwarf] : kNoRaceRow;
 }

@@ -10,13 +10,13 @@ class Random {
 public:
     void seed(std::uint16_t value) { state_ = value; }
 
-    // The next value, 0 to 32767.
+    /// Returns the next value, 0 to 32767.
     int next() {
         state_ = state_ * 22695477U + 1U;
         return static_cast<int>((state_ >> 16) & 0x7FFFU);
     }
 
-    // A draw of n: the next value modulo n, 0 to n-1.
+    /// Returns a draw of n: the next value modulo n, 0 to n-1.
     int draw(int n) { return next() % n; }
 
 private:

@@ -3,8 +3,8 @@
 namespace quorrinth {
 
 namespace {
-// After a wake that still shows the old second, the next look comes this
-// much later: long enough not to spin, short against a second.
+// How long to sleep again when a wake still shows the old second: long
+// enough not to spin, short against a second.
 constexpr long kRecheckNs = 1'000'000;
 constexpr long kSecondNs = 1'000'000'000;
 }  // namespace
@@ -15,8 +15,8 @@ void sleep_past_second(std::int64_t second, const std::function<TimeOfDay()>& re
         const TimeOfDay t = read();
         if (t.seconds > second) return;
         if (t.seconds < second) {
-            // The clock stands before the second waited past (it was set
-            // back): wait a whole second at a time, never in a tight loop.
+            // The clock was set back: sleep a second at a time rather
+            // than spin.
             sleep_ns(kSecondNs);
             continue;
         }

@@ -1,5 +1,5 @@
-// The sixteen text colours of the console, as the screen keeps them, and
-// the host's own colour.
+// The sixteen text colours, numbered as a text-mode console numbers them,
+// and the host's default colour.
 #pragma once
 
 #include <cstdint>
@@ -25,9 +25,9 @@ enum Colour : std::int8_t {
     kWhite,
 };
 
-// What a cell's colours and the screen's hold until a colour is set, and
-// again after normvideo: the host's own foreground or background, as its
-// console had them at start-up.
+// The host's default foreground or background, as its console had it at
+// start-up: what cells hold until a colour is set, and again after
+// normvideo().
 constexpr Colour kHostColour = static_cast<Colour>(-1);
 
 }  // namespace quorrinth

@@ -52,7 +52,7 @@ void Console::printf(const char* format, ...) {
     const std::string text = vformat(format, args);
     va_end(args);
     if (output_ != nullptr) {
-        present();  // what the screen shows comes first
+        present();  // the screen before this text, wherever stdout shows it
         output_->write(text);
     } else {
         screen_.write_plain(text);
@@ -67,7 +67,7 @@ void Console::present() {
 }
 
 void Console::clrscr() {
-    present();  // what stood on the screen reaches it before it goes
+    present();  // shows what was written before it is cleared
     screen_.clrscr();
 }
 
@@ -100,8 +100,8 @@ void Console::wait_key() {
 }
 
 void Console::cscanf(char* storage, std::size_t size) {
-    // Each character kept: where its bytes begin and where the cursor stood
-    // before its echo, so that Backspace takes it back whole, marks and all.
+    // A character of the word: where its bytes start and where the cursor
+    // stood before its echo, so that Backspace erases it whole, marks and all.
     struct Kept {
         std::size_t start;
         int x, y;
@@ -111,7 +111,7 @@ void Console::cscanf(char* storage, std::size_t size) {
     std::size_t len = 0;
     std::size_t awaited = 0;  // continuation bytes still to come
     Kept partial{};           // the character being assembled
-    bool full = false;        // a character did not fit: the rest of the word is ignored
+    bool full = false;        // a character did not fit: the rest of the word is dropped
     bool join_next = false;   // a joiner ties the next character to the last one
     storage[0] = '\0';
 
@@ -123,16 +123,16 @@ void Console::cscanf(char* storage, std::size_t size) {
     for (;;) {
         const Key k = read_key();
         if (is_space(k)) {
-            // Whitespace before the word is skipped without a trace, so the
-            // word starts behind the prompt whatever key came first; the
-            // ending key is echoed and used up.
+            // Whitespace before the word is skipped unechoed, so the word
+            // starts right after the prompt whatever key came first; the
+            // key that ends it is echoed and consumed.
             if (len == 0) continue;
             screen_.write(k.code == '\n' ? "\r" : k.code == '\t' ? " " : std::string(1, static_cast<char>(k.code)));
             break;
         }
         if (k.kind != Key::Kind::Char) continue;
         if (is_backspace(k)) {
-            if (awaited > 0) {  // a character not finished: it goes
+            if (awaited > 0) {  // an unfinished character: drop it
                 len = partial.start;
                 awaited = 0;
                 screen_.erase_to(partial.x, partial.y);
@@ -149,14 +149,14 @@ void Console::cscanf(char* storage, std::size_t size) {
         if (k.code < 0x20 || full) continue;  // control bytes never enter the word
         const bool continuation = is_utf8_continuation(k.code);
         if (awaited > 0 && !continuation) {
-            kept.push_back(partial);  // a broken character shows as one unknown one
+            kept.push_back(partial);  // an unfinished sequence counts as one character (U+FFFD)
             awaited = 0;
             join_next = false;
         }
         if (awaited == 0) {
             const std::size_t need = continuation ? 1 : utf8_length_of_lead(k.code);
             if (len + need > size - 1) {
-                full = true;  // the whole character is left out, and the rest of the word
+                full = true;  // drop this character and the rest of the word
                 continue;
             }
             partial = Kept{len, screen_.x(), screen_.y()};

@@ -1,7 +1,7 @@
-// The colour text console: one screen, one cursor, one key queue, and
-// standard output, which lands at the cursor when it is the console. Its
-// calls keep the names of the classic text console that the steps are
-// written in (textmode, textcolor, gotoxy, cprintf, cscanf, getch).
+// The colour text console the steps write on: one screen, one cursor, one
+// key queue, and stdout, which lands at the cursor when it is the console.
+// The calls keep the names of the classic text console (textmode,
+// textcolor, gotoxy, cprintf, cscanf, getch).
 #pragma once
 
 #include <cstddef>
@@ -22,11 +22,11 @@ namespace quorrinth {
 
 class Console {
 public:
-    // `display` may be null (nothing is shown); `output` is standard
-    // output when it is not the console, null when it is.
+    /// `display` may be null (nothing is shown); `output` is stdout when it
+    /// is not the console, null when it is.
     Console(KeySource& keys, Display* display, Output* output);
 
-    // The colour text mode, in the host's own colours.
+    /// Selects the colour text mode, in the host's default colours.
     void textmode();
     void normvideo() { screen_.normvideo(); }
     void textcolor(Colour colour) { screen_.textcolor(colour); }
@@ -37,32 +37,37 @@ public:
     void cprintf(const char* format, ...) QUORRINTH_PRINTF(2, 3);
     void printf(const char* format, ...) QUORRINTH_PRINTF(2, 3);
 
-    // Reads one word into `storage` ("%s"): whitespace keys before it are
-    // skipped without an echo, the word ends at the next one, which is
-    // echoed and used up. Every key of the word is echoed. Backspace takes back the last character with its
-    // marks; keys without a character code and control bytes never enter
-    // the word; at most size-1 bytes are kept: once a character does not
-    // fit, the rest of the word is ignored until a Backspace.
+    /// Reads one word into `storage` as cscanf("%s") does, echoing each key
+    /// of it: whitespace before the word is skipped unechoed, and the
+    /// whitespace key that ends it is echoed and consumed. Backspace erases
+    /// the last character with its marks; control bytes and keys without a
+    /// code never enter the word. Keeps at most size-1 bytes: once a
+    /// character does not fit, the rest of the word is dropped until a
+    /// Backspace.
     void cscanf(char* storage, std::size_t size);
 
-    // What the next keys are for (a word and wait_key say it themselves).
+    /// Tells the key source what the next keys are for (cscanf() and
+    /// wait_key() tell it themselves).
     void expect(KeyWait wait) { keys_.expect(wait); }
-    // The menu's lines that answer it.
+    /// Tells the key source the menu lines that answer it.
     void offer(std::span<const Choice> choices) { keys_.offer(choices); }
-    int getch();      // next key's code, without echo; 0 for a key without one
-    void wait_key();  // blocks until a key is waiting, without reading it
+    /// Returns the next key's code, unechoed; 0 for a key without one.
+    /// Throws input_ended() once input has ended, as wait_key() does.
+    int getch();
+    /// Blocks until a key is waiting, without reading it.
+    void wait_key();
 
     const Screen& screen() const { return screen_; }
-    // Shows what the run has written, when anything has changed since the
-    // last time. It happens before every wait, before the screen is
-    // cleared, before standard output goes elsewhere, and at the end.
+    /// Sends the screen to the display if it changed since the last call.
+    /// Called before every key wait, before a clear, before a write to a
+    /// stdout that is not the console, and at the end of the run.
     void present();
 
 private:
     Key read_key();
-    // Waits for the next key and leaves it queued; a key already waiting is
-    // taken before the screen is shown, so that keys typed ahead cost one
-    // showing, not one each.
+    // Returns the next key and leaves it queued. A key already waiting is
+    // taken without presenting, so keys typed ahead cost one repaint, not
+    // one each.
     Key peek_key();
 
     Screen screen_;
@@ -74,7 +79,7 @@ private:
     std::uint64_t presented_version_ = ~std::uint64_t{0};
 };
 
-// What a run ends with when a key is wanted and the input has ended.
+/// The RunEnd thrown when a key is wanted and input has ended.
 RunEnd input_ended();
 
 }  // namespace quorrinth

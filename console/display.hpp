@@ -1,4 +1,4 @@
-// Where the screen is shown, and where standard output goes.
+// Where a host shows the screen, and where stdout goes.
 #pragma once
 
 #include <string_view>
@@ -10,14 +10,15 @@ namespace quorrinth {
 class Display {
 public:
     virtual ~Display() = default;
-    // Shows the screen as it is now; called before every wait for a key.
+    /// Shows `screen` as it is now; called before every key wait.
     virtual void present(const Screen& screen) = 0;
 };
 
-// Standard output when it is not the console.
+// Stdout when it is not the console.
 class Output {
 public:
     virtual ~Output() = default;
+    /// Writes `text`; may throw RunEnd when a signal ends the run meanwhile.
     virtual void write(std::string_view text) = 0;
 };
 

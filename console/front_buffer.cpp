@@ -67,7 +67,7 @@ Changes FrontBuffer::update(const Screen& back, int rows) {
 Changes FrontBuffer::update_whole(const Screen& back, int rows) {
     rows = std::clamp(rows, 0, Screen::kRows);
     clear();
-    (void)update(back, rows);  // it holds what the host is about to show
+    (void)update(back, rows);  // now holds what the host is about to show
     Changes changes;
     changes.spans.reserve(static_cast<std::size_t>(rows));
     for (int y = 1; y <= rows; ++y) changes.spans.push_back(Span{y, 1, Screen::kCols});

@@ -1,5 +1,5 @@
-// What a host shows, kept beside the screen model: each host compares the
-// model with it and sends only the cells that changed.
+// A copy of what a host shows, compared with the screen model so that the
+// host sends only the cells that changed.
 #pragma once
 
 #include <array>
@@ -10,8 +10,8 @@
 
 namespace quorrinth {
 
-// Cells `x0` to `x1` of row `y` that changed, a wide character always
-// whole in one span.
+// Changed cells `x0` to `x1` of row `y`; a wide character is never split
+// between spans.
 struct Span {
     int y;
     int x0;
@@ -29,17 +29,16 @@ class FrontBuffer {
 public:
     FrontBuffer() = default;  // blank, as after clear()
 
-    // The host shows a blank screen in its own colours, the cursor at the
-    // top left: at start, and after it cleared its content because it was
-    // unknown (a resize, a resume).
+    /// Records a blank screen in the host's default colours, the cursor at
+    /// the top left: the start, or a host that cleared an unknown screen.
     void clear();
-    // Brings what is shown up to the model on its first `rows` rows (a
-    // host may have fewer than 25), and returns where they differed: the
-    // cells and the cursor that the host now sends.
+    /// Takes the model's first `rows` rows (a host may have fewer than 25)
+    /// as shown, and returns what differed: the cells and the cursor that
+    /// the host must now send.
     Changes update(const Screen& back, int rows = Screen::kRows);
-    // The same for a host that shows none of the model's cells, whatever
-    // this buffer held (it cleared itself in colours of its own, which no
-    // cell is shown in): every cell of the first `rows` rows, and the cursor.
+    /// As update(), for a host that cleared itself in its own colours,
+    /// which no cell is shown in: returns every cell of the first `rows`
+    /// rows, and the cursor.
     Changes update_whole(const Screen& back, int rows = Screen::kRows);
 
     const Cell& at(int x, int y) const { return cells_[index(x, y)]; }
@@ -49,11 +48,11 @@ private:
     static std::size_t index(int x, int y) { return static_cast<std::size_t>((y - 1) * Screen::kCols + x - 1); }
     bool shows(const Screen& back, int x, int y) const;
     void show(const Screen& back, int y, int x0, int x1);
-    // Takes the model's cursor as shown; true when it moved.
+    // Takes the model's cursor as shown; returns whether it moved.
     bool follow_cursor(const Screen& back);
 
     std::array<Cell, Screen::kCols * Screen::kRows> cells_{};
-    std::unique_ptr<Screen::MarkPlane> marks_;  // made when the first marked cell is shown
+    std::unique_ptr<Screen::MarkPlane> marks_;  // allocated when the first marked cell is shown
     int cursor_x_ = 1;
     int cursor_y_ = 1;
 };

@@ -1,6 +1,6 @@
-// Turns the bytes a terminal sends into keys: escape sequences (arrows,
-// function keys, Alt combinations) become one key without a character
-// code; a lone Escape is told apart by a timeout.
+// Decodes the bytes a terminal sends into keys: an escape sequence (an
+// arrow, a function key, Alt and a key) becomes one key without a code; a
+// lone Escape is recognised by a timeout.
 #pragma once
 
 #include <vector>
@@ -11,13 +11,15 @@ namespace quorrinth {
 
 class KeyDecoder {
 public:
-    // How long a lone Escape waits for the rest of a sequence.
+    // How long to wait after an Escape for the rest of a sequence.
     static constexpr int kEscapeTimeoutMs = 50;
 
+    /// Decodes `byte`, appending the keys it completes to `out`.
     void feed(unsigned char byte, std::vector<Key>& out);
-    // True while a sequence has begun and not ended.
+    /// Whether a sequence has started and not ended.
     bool pending() const { return state_ != State::Ground; }
-    // The timeout ran out: what is pending becomes keys.
+    /// Called when the Escape timeout has run out: appends what is pending
+    /// as keys.
     void flush(std::vector<Key>& out);
 
 private:

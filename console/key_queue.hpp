@@ -1,5 +1,5 @@
-// Keys a host has read and the program has not taken yet, and whether the
-// host's input has ended: what every host's key source keeps.
+// The keys a host has read and the run has not taken yet, and whether input
+// has ended; every host's KeySource keeps one.
 #pragma once
 
 #include <cstddef>
@@ -11,15 +11,16 @@ namespace quorrinth {
 
 class KeyQueue {
 public:
-    // Where a host's decoder puts the keys it reads.
+    /// Where the host's decoder appends the keys it reads.
     std::vector<Key>& incoming() { return keys_; }
+    /// Marks input as ended.
     void end() { ended_ = true; }
     bool ended() const { return ended_; }
-    // No key is waiting (the input may have ended).
+    /// Whether no key is waiting (input may have ended too).
     bool empty() const { return pos_ >= keys_.size(); }
 
-    // The next key, then Key::end() for ever once the input has ended;
-    // false while there is neither.
+    /// Takes the next key, or Key::end() forever once input has ended;
+    /// returns false when there is neither.
     bool take(Key& key) {
         if (pos_ < keys_.size()) {
             key = keys_[pos_++];

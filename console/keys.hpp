@@ -21,8 +21,8 @@ struct Key {
     bool operator==(const Key&) const = default;
 };
 
-// What the run waits for, for a source that tells its user which keys
-// answer.
+// What the run is waiting for, for a key source that shows its user which
+// keys answer.
 enum class KeyWait : std::uint8_t {
     any_key,             // any key goes on
     word,                // a word, ended by Enter or a space
@@ -31,8 +31,8 @@ enum class KeyWait : std::uint8_t {
     digit_of_open_line,  // the same, but the lines in dark gray are closed
 };
 
-// A line of a menu: the key that answers it, whether the menu takes it,
-// the row it stands on and what it names (a constant text of the rules).
+// A menu line: its key, whether the menu accepts it, its screen row and
+// its text (a constant of the rules).
 struct Choice {
     char key;
     bool open;
@@ -43,15 +43,15 @@ struct Choice {
 class KeySource {
 public:
     virtual ~KeySource() = default;
-    // The next key. With `block` false it returns false at once when no
-    // key is waiting; with `block` true it waits (an ended input gives
-    // Key::end() for ever).
+    /// Gets the next key. Without `block`, returns false at once when none
+    /// is waiting; with it, blocks until one comes, without spinning. Once
+    /// input has ended, gives Key::end() forever.
     virtual bool next(Key& key, bool block) = 0;
-    // What the keys from now on are for; a source with no use for it
-    // ignores it.
+    /// Tells what the keys from now on are for; a source that has no use
+    /// for it ignores it.
     virtual void expect(KeyWait) {}
-    // The lines of the menu that the keys from now on answer, told after
-    // `expect`; a source with no use for them ignores them.
+    /// Tells the menu lines that the keys from now on answer, after
+    /// expect(); a source that has no use for them ignores them.
     virtual void offer(std::span<const Choice>) {}
 };
 

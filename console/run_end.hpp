@@ -1,5 +1,5 @@
-// How a run ended: the same ways on every host, which each host's main
-// turns into its platform's exit status. Thrown to end a run early.
+// How a run ended, the same on every host; each host's main maps it to its
+// platform's exit status. Thrown to end a run early.
 #pragma once
 
 #include <string>
@@ -19,18 +19,18 @@ public:
 
     static RunEnd finished() { return {Way::finished, {}, 0}; }
     static RunEnd kept_sheet() { return {Way::kept_sheet, {}, 0}; }
-    // `message`, when there is one, is the line for stderr that says why.
+    /// `message`, when there is one, is the line for stderr that says why.
     static RunEnd failure(std::string message = {}) { return {Way::failed, std::move(message), 0}; }
-    // Ended by the signal `signal` (above 0); `message` as for failure().
+    /// Ended by the signal `signal` (above 0); `message` as for failure().
     static RunEnd by_signal(int signal, std::string message = {}) {
         return {Way::interrupted, std::move(message), signal};
     }
     static RunEnd wrong_command_line() { return {Way::wrong_command_line, {}, 0}; }
 
     Way way() const { return way_; }
-    // The line for stderr that says why the run ended, or "".
+    /// The line for stderr that says why the run ended, or "".
     const std::string& message() const { return message_; }
-    // The signal that ended the run; 0 unless it was interrupted.
+    /// The signal that ended the run; 0 unless it was interrupted.
     int signal() const { return signal_; }
 
     bool operator==(const RunEnd&) const = default;

@@ -41,7 +41,7 @@ void Screen::gotoxy(int x, int y) {
 void Screen::write(std::string_view bytes) {
     std::size_t i = 0;
     while (i < bytes.size()) {
-        // The common case, taken short: a run of printable ASCII on one row.
+        // The fast path: a run of printable ASCII on one row.
         const std::size_t n = pending_left_ == 0 && !join_next_ ? put_ascii_run(bytes.substr(i)) : 0;
         if (n > 0) {
             i += n;
@@ -58,9 +58,9 @@ bool printable_ascii(char b) { return b >= 0x20 && b < 0x7F; }
 
 }  // namespace
 
-// Printable ASCII from the start of `bytes`, as far as it goes and the
-// row has room; returns how many bytes it took. Only the two ends of such
-// a run can cut a wide character in half.
+// Writes the printable ASCII at the start of `bytes` that fits on the row;
+// returns how many bytes it took. Only the run's two ends can split a wide
+// character.
 std::size_t Screen::put_ascii_run(std::string_view bytes) {
     const auto room = static_cast<std::size_t>(kCols - x_ + 1);
     std::size_t n = 0;
@@ -104,8 +104,8 @@ void Screen::erase_to(int x, int y) {
 }
 
 void Screen::flush_pending(bool plain) {
-    // Each character of the bytes held; in a sequence cut short or
-    // malformed, each byte is one unknown character.
+    // Writes the held bytes as characters; each byte of a truncated or
+    // malformed sequence becomes one U+FFFD.
     const std::array<char, 4> bytes = pending_;
     const std::string_view held(bytes.data(), static_cast<std::size_t>(pending_len_));
     pending_left_ = pending_len_ = 0;
@@ -160,7 +160,7 @@ void Screen::put_char(char32_t ch, bool plain) {
 }
 
 void Screen::join_last(char32_t mark) {
-    if (last_x_ == 0) return;  // nothing to join: not shown
+    if (last_x_ == 0) return;  // nothing to join: dropped
     if (!marks_) marks_ = std::make_unique<MarkPlane>();
     Cell& c = cell(last_x_, last_y_);
     Marks& marks = (*marks_)[static_cast<std::size_t>(index(last_x_, last_y_))];
@@ -192,7 +192,7 @@ void Screen::split_wide(int x, int y) {
 void Screen::put_cell(char32_t ch, bool plain) {
     join_next_ = false;
     const int width = cell_width(ch) == 2 ? 2 : 1;
-    if (width == 2 && x_ == kCols) {  // it does not fit: on at the next row
+    if (width == 2 && x_ == kCols) {  // it does not fit: wrap to the next row
         x_ = 1;
         line_down();
     }
@@ -200,7 +200,7 @@ void Screen::put_cell(char32_t ch, bool plain) {
         split_wide(x_ + i, y_);
         Cell& c = cell(x_ + i, y_);
         const char32_t shown = i == 0 ? ch : kWideRight;
-        // Standard output has no colour of its own.
+        // Stdout has no colour of its own.
         c = plain ? Cell{shown, c.fg, c.bg} : Cell{shown, fg_, bg_};
     }
     last_x_ = x_;

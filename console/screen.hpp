@@ -1,6 +1,6 @@
-// The 80x25 colour text screen held in memory: characters with their
-// foreground and background, one cursor and the current colours. It is
-// the source of truth; each host shows it.
+// The 80x25 colour text screen in memory: each cell's character and
+// colours, the cursor and the current colours. It is the source of truth
+// that every host shows.
 #pragma once
 
 #include <array>
@@ -13,7 +13,7 @@
 
 namespace quorrinth {
 
-// What the right half of a wide character holds in place of a character.
+// What the right half of a wide character holds.
 constexpr char32_t kWideRight = 0;
 
 // One character cell of the screen, and what a host shows of it.
@@ -26,9 +26,9 @@ struct Cell {
     bool wide_right() const { return ch == kWideRight; }
 };
 
-// Combining marks (and the rest of a joined emoji sequence) drawn on a
-// character; 0 where there is none. More are not shown. Few cells ever
-// have any, so they live apart and the cells stay small.
+// The combining marks (or the rest of an emoji sequence) on a cell's
+// character, 0 where there is none; more are dropped. Few cells have any,
+// so they are stored apart and the cells stay small.
 using Marks = std::array<char32_t, 3>;
 
 class Screen {
@@ -52,32 +52,32 @@ public:
     void clreol();
     void gotoxy(int x, int y);
 
-    // Console output: "\n" one row down in the same column, "\r" to column
-    // 1, wrap after column 80, scroll below row 25. A UTF-8 character takes
-    // the cells its width gives (a wide one that would cross the last
-    // column goes on at the next row; a combining mark joins the cell
-    // before); a byte that is not part of one shows as U+FFFD, and a
-    // control character in its visible form.
+    /// Writes console output (UTF-8) at the cursor: "\n" moves down a row
+    /// in the same column, "\r" to column 1; output wraps after column 80
+    /// and scrolls below row 25. A wide character that would cross the last
+    /// column starts the next row, a combining mark joins the cell before,
+    /// a stray byte shows as U+FFFD and a control character in its visible
+    /// form (^X, M-^X).
     void write(std::string_view bytes);
-    // Standard output shown on the console: "\n" goes to column 1 of the
-    // next row, and the cells written keep their colours.
+    /// Writes stdout shown on the console: "\n" goes to column 1 of the
+    /// next row, and the cells keep their colours.
     void write_plain(std::string_view bytes);
-    // Takes back what was written since the cursor stood at (x, y): those
-    // cells blanked in the current colours, the cursor back there.
+    /// Erases what was written since the cursor stood at (x, y), blanking
+    /// it in the current colours, and moves the cursor back there.
     void erase_to(int x, int y);
 
     const Cell& at(int x, int y) const { return cells_[index(x, y)]; }
     const Cell* row(int y) const { return &cells_[index(1, y)]; }  // its 80 cells
-    // The marks on a cell; all 0 when it has none.
+    /// Returns the marks on a cell; all 0 when it has none.
     const Marks& marks(int x, int y) const;
     int x() const { return x_; }
     int y() const { return y_; }
     Colour fg() const { return fg_; }
     Colour bg() const { return bg_; }
-    // The row as UTF-8: each character with its marks, the right half of
-    // a wide character left out.
+    /// Returns the row as UTF-8: each character with its marks, the right
+    /// half of a wide character left out.
     std::string row_text(int y) const;
-    // Changes whenever a cell, the cursor or the colours may have changed.
+    /// Changes whenever a cell, the cursor or the colours may have changed.
     std::uint64_t version() const { return version_; }
 
 private:
@@ -95,7 +95,7 @@ private:
     Cell blank() const { return Cell{U' ', fg_, bg_}; }
 
     std::array<Cell, kCols * kRows> cells_{};
-    std::unique_ptr<MarkPlane> marks_;  // made when the first mark is written
+    std::unique_ptr<MarkPlane> marks_;  // allocated when the first mark is written
     int x_ = 1;
     int y_ = 1;
     Colour fg_ = kHostColour;

@@ -20,7 +20,7 @@ void end_on_uncaught_exception() {
             what = e.what();
         } catch (...) {}
     }
-    // One write (standard error is unbuffered), and nothing allocated: the
+    // One write (stderr is unbuffered), and nothing allocated: the
     // exception may be bad_alloc.
     constexpr std::string_view kLead = "quorrinth: an internal error ended the run: ";
     std::array<char, 512> line{};

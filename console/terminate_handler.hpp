@@ -1,12 +1,12 @@
-// What ends the program when an exception has nowhere to go, for a host's
-// main to set with std::set_terminate before anything else.
+// The terminate handler that each host's main installs first, with
+// std::set_terminate.
 #pragma once
 
 namespace quorrinth {
 
-// Writes one line on standard error, "quorrinth: an internal error ended
-// the run: " and what the exception says, then calls abort(), whose signal
-// a host answers by giving its console back.
+/// Writes one line to stderr, "quorrinth: an internal error ended the
+/// run: " and the exception's what(), then calls abort(); the terminal
+/// host's fault handler restores the terminal on its SIGABRT.
 [[noreturn]] void end_on_uncaught_exception();
 
 }  // namespace quorrinth

@@ -1,4 +1,4 @@
-// Messages laid out for the screen: broken into lines between words.
+// Word wrapping for messages on the screen.
 #pragma once
 
 #include <string>
@@ -7,9 +7,9 @@
 
 namespace quorrinth {
 
-// `text` (UTF-8, one paragraph) as lines of at most `width` cells, broken
-// at spaces; the spaces at a break are dropped. A word wider than a line
-// is broken where the line is full, never inside a character.
+/// Breaks `text` (UTF-8, one paragraph) into lines of at most `width`
+/// cells at spaces, dropping the spaces at each break. A word wider than a
+/// line is broken where the line is full, never inside a character.
 std::vector<std::string> wrap_words(std::string_view text, int width);
 
 }  // namespace quorrinth

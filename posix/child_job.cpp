@@ -26,11 +26,11 @@ namespace quorrinth {
 
 namespace {
 
-// The wait is counted in slices, each a poll timeout: a clock the user
-// may have set (or frozen) plays no part. A wake before the slice is over
-// still counts the whole slice, so the bound is never exceeded.
+// The wait is counted in slices, each a poll timeout, so that a clock the
+// user set or froze plays no part. A wake before the slice is over still
+// counts the whole slice, so the bound is never exceeded.
 constexpr int kSliceMs = 100;
-constexpr int kEndMs = 1000;             // how long a program gets to go once told to, and once killed
+constexpr int kEndMs = 1000;             // how long a program gets to exit after SIGTERM, and after SIGKILL
 constexpr std::size_t kMostSaid = 8192;  // the tail of its messages that is kept
 
 void close_fd(int& fd) {
@@ -38,8 +38,9 @@ void close_fd(int& fd) {
     fd = -1;
 }
 
-// A descriptor that turns readable when the child `pid` ends, or -1 where
-// the system has none; the wait then notices the end at the next slice.
+// Returns a descriptor (a pidfd) that turns readable when the child `pid`
+// ends, or -1 where the system has none; the wait then notices the end at
+// the next slice.
 int open_exit_watch(pid_t pid) {
 #ifdef SYS_pidfd_open
     return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
@@ -52,7 +53,7 @@ int open_exit_watch(pid_t pid) {
 // What the wait for a program found.
 enum class Reaped {
     running,    // it has not ended
-    ended,      // it ended, and its wait status is read
+    ended,      // it ended, and its wait status was read
     elsewhere,  // another wait reaped it: nothing is left to wait for
 };
 
@@ -75,8 +76,8 @@ bool wait_for_exit(pid_t pid, int exit_watch, int& status, int ms) {
     return reap(pid, status) != Reaped::running;
 }
 
-// Ends the program and whatever it started (its process group), politely
-// first.
+// Ends the program and whatever it started (its process group): SIGTERM
+// first, then SIGKILL.
 void end_child(pid_t pid, int exit_watch) {
     int status = 0;
     for (int sig : {SIGTERM, SIGKILL}) {
@@ -91,7 +92,8 @@ bool is_executable(const std::string& file) {
     return ::stat(file.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::access(file.c_str(), X_OK) == 0;
 }
 
-// Why the program `name` could not be started, exec having said `error`.
+// Returns why the program `name` could not be started, exec having failed
+// with `error`.
 std::string start_failure(const std::string& name, int error) {
     if (error != ENOENT) return "cannot start " + name + ": " + std::strerror(error);
     const std::string found = name.find('/') == std::string::npos ? find_on_path(name)
@@ -111,11 +113,11 @@ struct ChildPipes {
     ChildPipes(const ChildPipes&) = delete;
     ChildPipes& operator=(const ChildPipes&) = delete;
 
-    // Starts the program with the job on its standard input and its
-    // standard output and error to us; -1 with `reason`, and the error
-    // that stopped it in `error`, when it cannot be started.
+    // Starts the program with the job on its stdin and its stdout and
+    // stderr piped back; returns -1, with `reason` and `error` set, when it
+    // cannot be started.
     pid_t start(const std::vector<std::string>& args, std::string& reason, int& error) {
-        // Each end for the child: its standard input, output and error.
+        // The pipes of its stdin, stdout and stderr.
         std::array<int, 2> in = {-1, -1};
         std::array<int, 2> said = {-1, -1};
         std::array<int, 2> out = {-1, -1};
@@ -181,8 +183,8 @@ struct ChildPipes {
         return pid;
     }
 
-    // Hands the program as much of the job as its pipe takes now, and
-    // closes the pipe once the whole job is in (the end of the job).
+    // Writes as much of the job as the pipe takes now, and closes the pipe
+    // once all of it is in (the end of the job's input).
     void send() {
         if (!write_all(to_child, bytes, sent)) {
             if (errno == EAGAIN || errno == EWOULDBLOCK) return;  // the rest when it has read some
@@ -288,7 +290,7 @@ ChildEnd run_child_job(const ChildJob& job, std::string_view input, const Signal
             waiting) {
             told = true;
             waiting();
-            // What is told may have taken a signal that came meanwhile.
+            // waiting() may have read a signal that came meanwhile.
             hear_signals();
         }
         if (reaped == Reaped::running && (remaining <= 0 || child.too_much)) {

@@ -12,9 +12,9 @@ inline constexpr int kUsageStatus = 2;
 // can tell it from a sheet that got there (0).
 inline constexpr int kKeptStatus = 3;
 
-// 0 when the run finished, 1 when it failed, kUsageStatus, kKeptStatus,
-// and 128 + N when signal N ended it, as a shell tells of a program that
-// the signal killed.
+/// Returns 0 for a run that finished, 1 for one that failed, kUsageStatus,
+/// kKeptStatus, or 128 + N for one that signal N ended, as a shell reports
+/// a program that the signal killed.
 int exit_status(const RunEnd& end);
 
 }  // namespace quorrinth

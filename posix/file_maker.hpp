@@ -1,5 +1,4 @@
-// Files on a Unix machine, for sheets: the system calls under the way
-// every host makes a new file and replaces one whole.
+// The Unix system calls under SystemFileMaker, for sheets.
 #pragma once
 
 #include <string>
@@ -13,22 +12,22 @@ namespace quorrinth {
 class PosixFileMaker final : public SystemFileMaker {
 public:
     PosixFileMaker() : SystemFileMaker("/") {}
-    // Relative to the current folder, which is read.
+    /// Returns `path` made absolute against the current folder.
     std::string full_path(const std::string& path) const override;
 
 private:
     Wrote write_new(const std::string& path, std::string_view bytes, bool sync, const std::string& like,
                     std::string& error) override;
     void remove(const std::string& path) override;
-    // A link is followed (the file it names is replaced, not the link);
-    // anything but a plain file (a device, a pipe, a folder) is left alone.
+    /// Follows a link (the file it names is replaced, not the link); refuses
+    /// anything but a plain file (a device, a pipe, a folder).
     bool replaced_file(const std::string& path, std::string& file, std::string& error) override;
     bool move_over(const std::string& from, const std::string& to, std::string& error) override;
     unsigned long process_id() const override;
 };
 
-// Where a sheet that no printer took is kept, in this order: the current
-// folder, HOME, TMPDIR (or /tmp).
+/// Returns where a sheet that no printer took is kept, in this order: the
+/// current folder, HOME, TMPDIR (or /tmp).
 SheetFolders sheet_folders();
 
 }  // namespace quorrinth

@@ -14,14 +14,13 @@ namespace {
 // The Debian package of lp (and lpoptions).
 constexpr std::string_view kLpPackage = "cups-client";
 
-// lp's arguments for a job. A plain-text document: line printers get the
-// bytes as they are, and printers with a driver get them converted by the
-// spool's own text filter, on the page of kTextPageOptions. Without -s,
-// lp says the job's id. The destination comes from outside, so it is
-// joined to its -d: as an argument of its own, a name that begins with '-'
-// could be taken for an option by an lp that reads its command line
-// loosely, and an empty one would make -d take the next argument; joined,
-// it is only ever the destination (CUPS' lp reads both forms alike).
+// lp's arguments for a job: a plain-text document, which line printers
+// get as it is and printers with a driver through the spool's text filter,
+// on the page of kTextPageOptions; without -s, lp prints the job's id.
+// The destination comes from outside, so it is joined to its -d: apart, a
+// name beginning with '-' could pass for an option with an lp that reads
+// its command line loosely, and an empty one would make -d take the next
+// argument (CUPS' lp reads both forms alike).
 std::vector<std::string> lp_arguments(const LpRequest& request) {
     std::vector<std::string> args = {"lp"};
     if (!request.destination.empty()) args.push_back("-d" + request.destination);
@@ -33,13 +32,13 @@ std::vector<std::string> lp_arguments(const LpRequest& request) {
     return args;
 }
 
-// How long lpoptions may take to say the queue's state, which only adds
+// How long lpoptions may take to report the queue's state, which only adds
 // to the report of a sheet already sent.
 constexpr int kMostStateWaitMs = 5000;
 // What it may list: the options of one queue.
 constexpr std::size_t kMostOptions = std::size_t{64} << 10;
 
-// Whether the queue of the job that lp took is paused. The queue comes
+// Whether the queue of the job that lp took is paused. The queue name comes
 // from outside, so it is joined to its -p, as the destination is to -d.
 bool queue_is_paused(const LpRequest& request, const std::string& said, const SignalWatch& signals, int& signal) {
     const std::string id = request_id(said);

@@ -1,7 +1,5 @@
-// One print job through lp: lp started with the sheet on its standard
-// input and its standard output and error to us, fed as it takes the
-// sheet, and waited for within a bound while signals are heard; then the
-// state of the queue that took it, from lpoptions.
+// One print job through lp, run as a child job, and the state of the queue
+// that took it, from lpoptions.
 #pragma once
 
 #include <string>
@@ -30,15 +28,14 @@ struct LpRequest {
     std::string title;        // the job's title, in ASCII
     int bound_ms = 0;         // how long lp may take in all
     int grace_ms = 0;         // how much longer once a signal has ended the run
-    int tell_wait_ms = 0;     // how long lp keeps the run waiting before `waiting` is told (0: never)
+    int tell_wait_ms = 0;     // how long lp may keep the run waiting before `waiting` is called (0: never)
 };
 
-// Hands `sheet` to lp as one job and waits for lp to end; lp and what it
-// started are ended when it takes longer than the request allows. Once lp
-// has kept the run waiting for the request's `tell_wait_ms`, `waiting` is
-// called, once, unless a signal has ended the run. When lp names the job
-// it took, lpoptions is asked whether its queue is paused, within a
-// shorter bound; an lpoptions that is not there or fails says it is not.
+/// Hands `sheet` to lp as one job and waits for lp to end, ending it and
+/// what it started when it takes longer than the request allows; calls
+/// `waiting` as run_child_job() does. When lp names the job it took, asks
+/// lpoptions, within a shorter bound, whether the job's queue is paused
+/// (it is not, when lpoptions is missing or fails).
 LpResult run_lp(const LpRequest& request, std::string_view sheet, const SignalWatch& signals,
                 const std::function<void()>& waiting = {});
 

@@ -43,9 +43,9 @@ std::string last_error_line(const std::string& said) {
         if (!line.empty() && !is_warning(line)) last = line;
         start = end + 1;
     }
-    // A line too long for a notice: its end, as much of it as takes
-    // kMostLine columns once its controls are made visible (two each),
-    // from the start of a character.
+    // A line too long for a notice keeps its end: as much as takes
+    // kMostLine columns once its control characters are made visible (two
+    // each), from the start of a character.
     std::size_t columns = 0;
     std::size_t from = last.size();
     while (from > 0) {

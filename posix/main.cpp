@@ -29,10 +29,10 @@
 
 namespace {
 
-// Standard input, output or error closed at start: /dev/null takes the
-// place, so that no file the program opens lands there; for standard
-// error the terminal, where there is one, so that a sheet that no file
-// takes is not lost. Returns which of the three were closed.
+// Fills a stdin, stdout or stderr that was closed at start with /dev/null,
+// so that no file the program opens lands there; stderr with the terminal
+// where there is one, so that a sheet that no file takes is not lost.
+// Returns which of the three were closed.
 std::array<bool, 3> fill_closed_descriptors() {
     std::array<bool, 3> closed{};
     for (int fd = 0; fd < 3; ++fd) {
@@ -62,9 +62,9 @@ quorrinth::RunEnd run(const quorrinth::Invocation& invocation) {
     Console console(terminal, terminal.has_display() ? &terminal : nullptr,
                     terminal.stdout_is_display() ? nullptr : &out);
     SystemClock clock([&terminal](long ns) { terminal.pause(ns); });
-    // The wait for the spool hears of signals as the wait for a key does,
-    // and paints the screen again after a resume or a resize (not while
-    // another program writes on the terminal too).
+    // The spool's wait answers signals as the key wait does, and paints the
+    // screen again after a resize or a resume (not while another program
+    // writes on the terminal too).
     SignalWatch signals{[] { return Terminal::signal_fd(); },
                         [&terminal] {
                             try {

@@ -1,9 +1,8 @@
-// Pango and cairo, loaded when a PDF is to be drawn: the few functions of
-// theirs that draw the sheet's page, found with dlopen in the system's
-// shared libraries, so that a run that makes no PDF neither loads them nor
-// needs them installed. Their types are opaque here and their functions
-// declared as their C interfaces document them; no header of theirs is
-// used.
+// The few functions of Pango and cairo that draw the sheet's PDF, found
+// with dlopen only when a PDF is drawn, so that a run that draws none
+// neither loads the libraries nor needs them installed. Their types are
+// opaque here and their functions declared as their C interfaces document
+// them; no header of theirs is used.
 #pragma once
 
 #include <string>
@@ -61,9 +60,9 @@ struct PangoCairo {
 // The Debian package whose dependencies hold all four libraries.
 inline constexpr const char* kPangoCairoPackage = "libpangocairo-1.0-0";
 
-// Loads the four libraries and finds every function: the table, or why
-// not, as the dynamic linker says it. The libraries stay loaded for the
-// rest of the process: GLib's type system cannot be unloaded.
+/// Loads the four libraries and returns the table of their functions, or
+/// why not, as the dynamic linker says it. They stay loaded for the rest of
+/// the process: GLib's type system cannot be unloaded.
 std::variant<PangoCairo, std::string> load_pango_cairo();
 
 }  // namespace quorrinth

@@ -10,20 +10,19 @@ namespace quorrinth {
 
 enum class Paper { letter, a4 };
 
-// The paper that the text of a papersize file names: its first word, once
-// blanks and comments (from '#' to the end of the line) are left out; ""
-// for none.
+/// Returns the paper that the text of a papersize file names: its first
+/// word, once blanks and comments (from '#' to the end of the line) are
+/// left out; "" for none.
 std::string paper_named_in(std::string_view text);
 
-// The text of the papersize file `path`: read only when it is a regular
-// file of at most kMostPaperFile bytes, opened so that a FIFO or a device
-// never blocks the run; "" for any other file, and for none.
+/// Returns the text of the papersize file `path`, read only when it is a
+/// regular file of at most kMostPaperFile bytes and opened so that a FIFO
+/// or a device never blocks the run; "" for any other file, and for none.
 inline constexpr long kMostPaperFile = 4096;
 std::string read_paper_file(const char* path);
 
-// The user's paper: A4 for a4 (in any case), and Letter for letter, for
-// any other paper and for none. A papersize file that is refused names
-// none.
+/// Returns the user's paper: A4 for a4 (in any case); Letter for letter,
+/// for any other paper and for none. A refused papersize file names none.
 Paper user_paper();
 
 }  // namespace quorrinth

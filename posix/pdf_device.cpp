@@ -13,7 +13,7 @@ namespace quorrinth {
 
 namespace {
 
-// The PDF of the sheet of the character `name` on the user's paper.
+// Draws the PDF of the sheet of the character `name` on the user's paper.
 PdfOutcome make_pdf(std::string_view name, std::string_view sheet) {
     const auto library = load_pango_cairo();
     if (const auto* reason = std::get_if<std::string>(&library)) {

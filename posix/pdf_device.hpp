@@ -1,8 +1,8 @@
-// The sheet into a PDF file that the user named (--output NAME.pdf): one
-// page on the user's paper, drawn by Pango and cairo (posix/pdf_page.hpp),
-// which are loaded only then, and written whole or not at all. When they
-// cannot be loaded, no PDF can be drawn or the file cannot be written, the
-// sheet is kept as text, as when no printer takes it, and the reason said.
+// The printer device of --output NAME.pdf: the sheet drawn as one PDF page
+// on the user's paper (posix/pdf_page.hpp) and written whole or not at all.
+// When Pango and cairo cannot be loaded, no PDF is drawn or the file cannot
+// be written, the sheet is kept as text, as when no printer takes it, with
+// the reason.
 #pragma once
 
 #include <string>
@@ -15,7 +15,7 @@ namespace quorrinth {
 
 class PdfDevice final : public PrinterDevice {
 public:
-    // `path` is used as given; `fallback` is where the sheet goes as text.
+    /// `path` is used as given; `fallback` is where the sheet goes as text.
     PdfDevice(FileMaker& files, std::string path, SheetFolders fallback);
 
     PrintOutcome print(std::string_view title, std::string_view sheet) override;

@@ -18,7 +18,8 @@ namespace {
 constexpr const char* kFont = "monospace";
 constexpr double kFontSize = 10;
 
-// A pointer that the library gave, handed back to it at the end.
+// Owns a pointer that the library gave, and releases it with the
+// library's own call.
 template <typename T, typename Argument = T>
 class Held {
 public:
@@ -35,8 +36,8 @@ private:
     void (*release_)(Argument*);
 };
 
-// Where the PDF surface writes: the end of the PDF's bytes. An exception
-// never goes through cairo's C frames.
+// Where the PDF surface writes: appends to the PDF's bytes. No exception
+// may pass through cairo's C frames.
 CairoStatus append_bytes(void* closure, const unsigned char* data, unsigned int length) {
     try {
         static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);

@@ -1,8 +1,7 @@
-// The sheet drawn as one page of PDF by Pango and cairo, as a printer with
-// a driver prints a text job: its rows at twelve characters and six lines
-// to the inch in a monospace font, within margins of half an inch, each
-// character at its column as on the screen (a wide one taking two), in a
-// font that has it.
+// The sheet drawn by Pango and cairo as one PDF page, as a printer with a
+// driver prints a text job: twelve characters and six lines to the inch in
+// a monospace font, within half-inch margins, each character at its column
+// as on the screen (a wide one taking two), in a font that has it.
 #pragma once
 
 #include <string>
@@ -26,7 +25,7 @@ struct PageSize {
     double height = 0;
 };
 
-// The size of `paper`, in points.
+/// Returns the size of `paper`, in points.
 PageSize page_size(Paper paper);
 
 // One character as it stands on the page, with the marks and the joined
@@ -38,10 +37,10 @@ struct PageCharacter {
     bool operator==(const PageCharacter&) const = default;
 };
 
-// The characters of `row` (a row of page_rows: no controls) that are
-// drawn, blanks left out, each at its column as the screen counts cells:
-// a mark or a character after a joiner shares the cells of the one before
-// it, and is not drawn with none before it.
+/// Returns the characters of `row` (a row of page_rows: no controls) that
+/// are drawn, blanks left out, each at its column as the screen counts
+/// cells: a mark or a character after a joiner shares the cells of the one
+/// before it, and is dropped when there is none.
 std::vector<PageCharacter> row_characters(std::string_view row);
 
 // A PDF drawn, or why none was.
@@ -53,10 +52,10 @@ struct NoPdf {
 };
 using PdfOutcome = std::variant<Pdf, NoPdf>;
 
-// Draws `rows` (page_rows of the sheet at kPageColumns) on one page of
-// `size`, whose title is `title` (the character's name, made visible).
-// A sheet's rows, 50 and those that a long name wraps onto, fit within the
-// margins of either paper: Letter takes 60.
+/// Draws `rows` (page_rows of the sheet at kPageColumns) on one page of
+/// `size` titled `title` (the character's name, made visible), and returns
+/// the PDF or why none was made. A sheet's rows, 50 and those that a long
+/// name wraps onto, fit within the margins of either paper: Letter takes 60.
 PdfOutcome draw_pdf(const PangoCairo& lib, const std::vector<std::string>& rows, PageSize size, std::string_view title);
 
 }  // namespace quorrinth

@@ -7,7 +7,8 @@
 
 namespace quorrinth {
 
-// Returns false, with errno set, when no pipe could be made.
+/// Makes a pipe in `fds`; returns false, with errno set, when none could be
+/// made.
 inline bool make_pipe(int fds[2], bool nonblocking = false) {
 #ifdef __linux__
     // Where there is one, a single call does it all.

@@ -1,7 +1,7 @@
-// The terminal's modes while the run reads its keys one by one: raw from
-// begin() on, and as they were found again after leave() and at the
-// guard's end, however the run ends. (A fault that ends the program at
-// once gives them back through the signal bridge.)
+// Raw mode for reading the run's keys one by one: set by begin(), and the
+// terminal's modes restored by leave() and the destructor, however the run
+// ends. (A fault that ends the program at once restores them through the
+// signal bridge.)
 #pragma once
 
 #include <termios.h>
@@ -10,8 +10,8 @@
 
 namespace quorrinth {
 
-// A terminal in `modes` turns a line feed into a return and a line feed
-// on output (raw mode leaves output as it was).
+/// Whether a terminal in `modes` turns a line feed into CR LF on output
+/// (raw mode leaves output processing as it was).
 inline bool line_feed_returns(const termios& modes) {
     return (modes.c_oflag & OPOST) != 0 && (modes.c_oflag & ONLCR) != 0;
 }
@@ -23,22 +23,22 @@ public:
     RawMode(const RawMode&) = delete;
     RawMode& operator=(const RawMode&) = delete;
 
-    // Keeps the modes of the terminal `fd` as found and makes them raw.
-    // False when they cannot be read (then nothing changes).
+    /// Saves the modes of the terminal `fd` and makes them raw; returns
+    /// false, changing nothing, when they cannot be read.
     bool begin(int fd);
-    // Raw again, after leave() (a stop and a resume; the shell may have
-    // changed the modes meanwhile).
+    /// Makes the modes raw again after leave() (on a resume after a stop:
+    /// the shell may have changed them meanwhile).
     void enter();
-    // The modes as found; keys that the run did not take are dropped.
+    /// Restores the saved modes and drops the keys that the run did not read.
     void leave();
 
-    // The modes as found, to give back (valid once begin() succeeded).
+    /// Returns the saved modes (valid once begin() succeeded).
     const termios& found() const { return found_; }
 
 private:
     TerminalSystem& system_;
     int fd_ = -1;
-    bool kept_ = false;  // the modes found are in found_
+    bool kept_ = false;  // found_ holds the saved modes
     bool on_ = false;    // raw now
     termios found_{};
 };

@@ -12,13 +12,13 @@ namespace quorrinth {
 
 namespace {
 
-// These are the only values outside the run's objects, as signal handlers
-// require: the pipe, and what the fault path gives back.
+// The only state outside the run's objects, as signal handlers require it:
+// the pipe, and what the fault path restores.
 int g_signal_pipe[2] = {-1, -1};
 volatile sig_atomic_t g_signals_waiting = 0;  // set by a handler before it writes
-// Without the pipe (no descriptor was left for it) a handler keeps its
-// signal here, one that ends the run before any other; the waits, which
-// a signal then interrupts, take it.
+// Without the pipe (no descriptor was left for it), a handler keeps its
+// signal here, never replacing one that ends the run; the waits, which the
+// signal interrupts, take it.
 volatile sig_atomic_t g_unpiped = 0;
 int g_restore_fd = -1;
 termios g_restore_termios{};
@@ -42,8 +42,8 @@ void on_signal(int sig) {
     errno = saved;
 }
 
-// The program cannot go on: the terminal is given back here and now, and
-// the signal then does what it would have done.
+// The program cannot go on: restores the terminal at once, then lets the
+// signal take its default action.
 void on_crash(int sig) {
     if (g_restore_armed) {
         if (g_restore_modes) tcsetattr(g_restore_fd, TCSANOW, &g_restore_termios);
@@ -58,8 +58,8 @@ void set_handler(TerminalSystem& system, int sig, SignalHandler handler) {
 }
 
 // Catches `sig` unless it was ignored when the program started (nohup, a
-// background job): that one stays ignored. One call each, as start-up
-// counts them.
+// background job), and returns whether it did; an ignored one stays
+// ignored. One call each in the common case: start-up makes dozens.
 bool catch_unless_ignored(TerminalSystem& system, int sig) {
     const SignalHandler old = system.set_signal(sig, on_signal, 0);
     if (old == SIG_ERR) return false;
@@ -69,9 +69,9 @@ bool catch_unless_ignored(TerminalSystem& system, int sig) {
 }
 
 // Signals from outside whose default ends the process: the run ends at its
-// next wait, gives the terminal back and then dies by the signal, as it
-// would have. The real-time signals too (SIGRTMIN to SIGRTMAX, which are
-// known only when the program runs).
+// next wait, restores the terminal and then dies by the signal, as it would
+// have. The real-time signals too (SIGRTMIN to SIGRTMAX, known only at run
+// time).
 constexpr int kEndingSignals[] = {
     SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGUSR1, SIGUSR2, SIGALRM, SIGVTALRM, SIGPROF, SIGXCPU,
 #ifdef __linux__
@@ -143,9 +143,9 @@ int SignalBridge::stop_catching() {
     if (!started_) return 0;
     started_ = false;
     disarm_faults();
-    // From here on no signal is recorded: they are held back (one call for
-    // all, where putting each back would cost one each), and those that
-    // came meanwhile are taken. The caller raises one that ends the run.
+    // From here on no signal is recorded: they are blocked (one call for
+    // all, where restoring each handler would cost one each), and those that
+    // came meanwhile are read. The caller raises one that ends the run.
     system_.mask_signals(SIG_BLOCK, caught_);
     sigemptyset(&caught_);
     int ending = 0;

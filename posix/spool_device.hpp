@@ -1,10 +1,8 @@
-// The printer on a Unix machine: each sheet is one plain-text job to the
-// print spool through `lp`, on its default destination or on the queue
-// the user named, handed over in one write. The spool passes it
-// unchanged to line printers and converts it for printers with a driver.
-// When the job fails, the same bytes go to a new file named after the
-// character in the first of the folders given that takes it; when none
-// does, to standard error.
+// The printer on a Unix machine: each sheet is one plain-text job through
+// lp to the spool's default destination or the queue the user named,
+// handed over in one write. When the job fails, the same bytes are kept
+// in a new file named after the character, or, when no folder takes one,
+// go to stderr.
 #pragma once
 
 #include <string>
@@ -21,13 +19,13 @@ class SpoolDevice final : public PrinterDevice {
 public:
     static constexpr int kBoundMs = kJobBoundMs;
     static constexpr int kGraceMs = kJobGraceMs;
-    // How long lp keeps the run waiting before the run is told so: long
-    // enough that a spool that answers is never told of.
+    // How long lp may keep the run waiting before the run shows a notice:
+    // long enough that a spool that answers causes none.
     static constexpr int kTellWaitMs = 3000;
 
-    // `folders` are where a sheet that was not printed is kept, through
-    // `files`; `destination` is the queue, or empty for the spool's
-    // default. A wait is told after `tell_wait_ms`, or never for 0.
+    /// `folders` are where a sheet that was not printed is kept, through
+    /// `files`; `destination` is the queue, or empty for the spool's
+    /// default. PrintWaits hears of a wait after `tell_wait_ms` (never for 0).
     SpoolDevice(FileMaker& files, SheetFolders folders, std::string destination = {}, SignalWatch signals = {},
                 int bound_ms = kBoundMs, int grace_ms = kGraceMs, int tell_wait_ms = kTellWaitMs);
 

@@ -1,7 +1,7 @@
-// Standard output when it is not the terminal. A reader that does not
-// keep up holds the run, but a signal still ends it: the wait for room is
-// beside the signals, and each write after it is at most what a pipe with
-// room takes without blocking.
+// Stdout when it is not the terminal. A reader that does not keep up holds
+// the run, but a signal still ends it: the wait for room polls beside the
+// signal pipe, and each write after it is at most what a pipe with room
+// takes without blocking (PIPE_BUF).
 #pragma once
 
 #include <string_view>
@@ -15,9 +15,10 @@ namespace quorrinth {
 class StandardOutput final : public Output {
 public:
     StandardOutput(Terminal& terminal, TerminalSystem& system) : terminal_(terminal), system_(system) {}
-    // Throws RunEnd when a signal that ends the run comes meanwhile.
+    /// Writes `text`; throws RunEnd when a signal that ends the run comes
+    /// meanwhile.
     void write(std::string_view text) override;
-    // Whether a write failed: what did not go is lost.
+    /// Whether a write failed: what did not go is lost.
     bool failed() const { return failed_; }
 
 private:

@@ -11,8 +11,8 @@ namespace quorrinth {
 // alike, so that a preloaded time library can freeze or step both.
 class SystemClock final : public Clock {
 public:
-    // `sleep_ns` waits about that many nanoseconds; the terminal passes
-    // one that also answers signals while it waits.
+    /// `sleep_ns` sleeps about that many nanoseconds; the terminal passes one
+    /// that also answers signals meanwhile.
     explicit SystemClock(std::function<void(long)> sleep_ns = {});
     std::int64_t now() override;
     void sleep_past(std::int64_t second) override;

@@ -151,8 +151,8 @@ std::optional<RunEnd> Terminal::restore(bool early) {
     return RunEnd::by_signal(sig);
 }
 
-// The terminal's content counts as unknown when not all of the bytes went;
-// bytes kept count as gone.
+// Returns whether all of `bytes` went (bytes kept count as gone); the
+// caller takes the terminal's content as unknown when they did not.
 bool Terminal::send(std::string_view bytes, bool wait) {
     if (keeping()) {
         kept_ += bytes;
@@ -207,7 +207,7 @@ void Terminal::paint_if_deferred() {
 }
 
 // Its content is lost or was never ours (the start, a resize, a resume, a
-// stop): painted whole at the next showing.
+// stop): painted whole at the next show().
 void Terminal::lose_content() { shows_ = Shows::Unknown; }
 
 // Where an early end leaves the cursor: on a line of its own under the

@@ -1,9 +1,8 @@
 // The console on a Unix terminal: the screen painted with ANSI sequences
-// on the controlling terminal at its size, keys read raw from standard
-// input, and the terminal given back as it was found on every way out.
-// Its parts: the raw modes (RawMode), the signals (SignalBridge) and the
-// writes (TerminalWriter); all of them make their system calls through
-// one TerminalSystem.
+// on the controlling terminal at its size, keys read raw from stdin, and
+// the terminal restored as it was found on every way out. Its parts,
+// RawMode, SignalBridge and TerminalWriter, make their system calls
+// through one TerminalSystem.
 #pragma once
 
 #include <sys/types.h>
@@ -33,60 +32,60 @@ public:
     Terminal(const Terminal&) = delete;
     Terminal& operator=(const Terminal&) = delete;
 
-    // A line for standard error when the run cannot be drawn on this
-    // terminal (too small, or of a type that has no colours or cursor
-    // moves), to be said before anything is drawn.
+    /// Returns the line for stderr when the run cannot be drawn on this
+    /// terminal (too small, or a TERM without colours or cursor moves), to
+    /// be written before anything is drawn.
     std::optional<std::string> refusal() const;
-    // Raw keys and signal handlers; the terminal is cleared with the first
-    // screen.
+    /// Makes the keys raw and catches the signals; the terminal is cleared
+    /// with the first screen.
     void start();
-    // The terminal as it was found; the last screen stays visible. After a
-    // run that ended `early` the cursor goes below the last screen, so that
-    // what is said next (our message, the shell's) stands on a line of its
-    // own. Returns how the run ends when a signal that ends it came (too
-    // late to be acted on, or before): by that signal.
+    /// Restores the terminal as it was found, the last screen left visible;
+    /// after a run that ended `early`, the cursor goes below it, so that
+    /// what is written next (our message, the shell's) stands on a line of
+    /// its own. Returns an end by signal when a signal that ends the run has
+    /// come (before, or too late to be acted on).
     std::optional<RunEnd> restore(bool early);
 
-    // From here on the screen's bytes and the restore's are kept, to go
-    // with the run's closing lines in one write by flush(): the end of the
-    // run reaches the terminal at once.
+    /// Keeps the screen's and the restore's bytes from here on, to go with
+    /// the run's closing lines in one write in flush().
     void start_keeping();
     bool keeping() const { return phase_ == Phase::Ending || phase_ == Phase::GivenBack; }
-    // Whether `fd` is this terminal, so that its lines may join what is
-    // kept.
+    /// Whether `fd` is this terminal, so that lines to it may join what is
+    /// kept.
     bool is_this_terminal(int fd) const;
-    // A line that would have gone to `fd`, this terminal, added to what is
-    // kept; it goes after the terminal is given back, as it would have.
+    /// Adds a line meant for this terminal to what is kept; it goes after
+    /// the restore's bytes, as it would have.
     void keep_line(std::string_view line) { kept_ += line; }
-    // Writes what is kept; once the terminal is given back, nothing more
-    // is kept.
+    /// Writes what is kept; once the terminal is restored, nothing more is
+    /// kept.
     void flush();
 
-    // True when standard output is this terminal.
+    /// Whether stdout is this terminal.
     bool stdout_is_display() const { return stdout_is_display_; }
     bool has_display() const { return tty_ >= 0; }
-    // True when standard output goes to another program, which may write
-    // on this terminal itself (quorrinth | cat).
+    /// Whether stdout goes to another program, which may write on this
+    /// terminal itself (quorrinth | cat).
     bool stdout_to_program() const { return stdout_to_program_; }
 
     void present(const Screen& screen) override;
     bool next(Key& key, bool block) override;
-    // Waits about `ns` nanoseconds, answering signals meanwhile.
+    /// Sleeps about `ns` nanoseconds, answering signals meanwhile.
     void pause(long ns);
-    // Acts on the signals that have arrived and ends the run (throws
-    // RunEnd) when one of them ends it. A resize or a resume is only noted:
-    // the screen is painted again at the next showing or wait.
+    /// Acts on the signals that have come, and throws RunEnd when one of
+    /// them ends the run. A resize or a resume is only noted: the screen is
+    /// painted again at the next present() or key wait.
     void end_if_interrupted();
-    // The same in a wait: a screen whose content was lost (a resume, a
-    // resize) is also painted again at once.
+    /// The same in a wait, where a screen whose content was lost (a resize,
+    /// a resume) is also painted again at once.
     void end_if_interrupted_in_wait();
-    // The same in a wait that is not for the user (the spool's, standard
-    // output's), but while standard output goes to another program, a
-    // lost screen waits for its next change: that program writes on this
-    // terminal at its own cursor meanwhile (the closing notice under the
-    // last screen), and a repaint would wipe its text and move its cursor.
+    /// The same in a wait that is not for the user (the spool's, stdout's);
+    /// but while stdout goes to another program, a lost screen waits for
+    /// its next change: that program writes on this terminal at its own
+    /// cursor meanwhile (the closing notice under the last screen), and a
+    /// repaint would wipe its text and move its cursor.
     void end_if_interrupted_in_background_wait();
-    // Turns readable when a signal has arrived; -1 before start().
+    /// Returns the descriptor that turns readable when a signal has come;
+    /// -1 before start().
     static int signal_fd();
 
 private:
@@ -96,9 +95,9 @@ private:
     //                         |                                                                      ^
     //                         +-----------------------------restore()--------------------------------+
     //
-    // Running: raw keys and the signals caught, the screen painted as it
+    // Running: raw keys, the signals caught, the screen painted as it
     // changes. Ending and GivenBack keep every byte for the terminal (and
-    // the lines that go to it) until flush(); a stop meanwhile writes them
+    // the lines meant for it) until flush(); a stop meanwhile writes them
     // first. Without a terminal, start_keeping() keeps nothing.
     enum class Phase { Ready, Running, Ending, GivenBack, Done };
 
@@ -138,24 +137,23 @@ private:
     // Waits up to `timeout_ms` (-1: for as long as it takes) for keys or a
     // signal, acts on the signals and queues the keys.
     void wait_for_keys(int timeout_ms);
-    // Where keys are read: the terminal's own descriptor when standard
-    // input is this terminal. It never blocks, so keys that Ctrl-C flushed
-    // between the wait and the read leave the read empty instead of
-    // holding the run in it; and it is ours alone, so the shell's standard
-    // input keeps its flags.
+    // Where keys are read: the terminal's own descriptor when stdin is
+    // this terminal. It never blocks, so keys that Ctrl-C flushed between
+    // the wait and the read leave the read empty instead of holding the run
+    // in it; and it is ours alone, so the shell's stdin keeps its flags.
     int keys_fd() const;
 
-    // The size of the terminal, when it tells it.
+    // Returns the terminal's columns and rows, when it tells them.
     std::optional<std::pair<int, int>> size_of() const;
 
     TerminalSystem& system_;
     // Found at the start, fixed for the run.
     const int tty_ = -1;            // where the screen is drawn, -1 without a terminal
     const pid_t session_ = -1;      // the session that it is the controlling terminal of
-    const bool keys_raw_;           // standard input is the terminal
-    const bool stdout_is_display_;  // standard output is the terminal
-    // Standard output goes to another program, which may write on this
-    // terminal itself (quorrinth | cat).
+    const bool keys_raw_;           // stdin is the terminal
+    const bool stdout_is_display_;  // stdout is the terminal
+    // Stdout goes to another program, which may write on this terminal
+    // itself (quorrinth | cat).
     const bool stdout_to_program_;
 
     SignalBridge signals_;
@@ -171,15 +169,15 @@ private:
     int term_rows_ = Screen::kRows;
     int rows_ = Screen::kRows;  // the screen's rows that the terminal has
     bool small_ = false;        // too small for the screen: the notice stands instead
-    // Of its modes, read at the start: its output turns a line feed into a
-    // return and a line feed.
+    // Read from its modes at the start: its output turns a line feed into
+    // CR LF.
     bool lf_returns_ = false;
     // A signal that ends the run, once it has come, in whatever phase:
     // from then on nothing more is shown or waited for.
     int ending_ = 0;
-    // What is kept from start_keeping() on, and whether it waits for a
-    // terminal that does not take it at once: not when a part of it would
-    // not have (the restore after an early end).
+    // What is kept from start_keeping() on, and whether its write may wait
+    // for a terminal that does not take it at once: not when a part of it
+    // would not have waited (the restore after an early end).
     std::string kept_;
     bool kept_waits_ = true;
     KeyDecoder decoder_;

@@ -34,7 +34,7 @@ void TerminalRun::error_line(std::string line) {
         terminal_.keep_line(line);
         return;
     }
-    terminal_.flush();  // the terminal first: another program may show this line on it
+    terminal_.flush();  // the terminal's bytes first: another program may show this line on it
     std::size_t done = 0;
     (void)write_all(system_, STDERR_FILENO, line, done);
 }

@@ -1,6 +1,6 @@
-// The terminal's parts of a run: the terminal set up at the start, the
-// end of the run kept to reach it in one write, the terminal restored,
-// the lines for standard error and, last, the signal that ended the run.
+// The terminal host's parts of a run: the terminal set up at the start,
+// the end of the run kept to reach the terminal in one write, the terminal
+// restored, the lines for stderr and, last, the signal that ended the run.
 #pragma once
 
 #include <string>
@@ -16,29 +16,29 @@ namespace quorrinth {
 
 class TerminalRun final : public RunHost {
 public:
-    // `stdout_closed`: standard output was closed when the program started.
+    /// `stdout_closed`: stdout was closed when the program started.
     TerminalRun(Terminal& terminal, TerminalSystem& system, const StandardOutput& out, bool stdout_closed)
         : terminal_(terminal), system_(system), out_(out), stdout_closed_(stdout_closed) {}
 
     void start() override { terminal_.start(); }
-    // From here on the last screen, the terminal given back and the
-    // closing lines that go to it are kept, to go in one write by finish();
-    // a signal that came while a whole run's sheet printed ends it here.
+    /// Keeps from here on the last screen, the restore and the closing lines
+    /// meant for the terminal, to go in one write in finish(); ends a whole
+    /// run here for a signal that came while its sheet printed.
     void start_ending(bool early) override;
     void restore(RunEnd& end, bool early) override;
-    // Where the sheet went, the queue and job or the file, stays in the
-    // scrollback once the terminal is given back.
+    /// True: where the sheet went (the queue and job, or the file) stays in
+    /// the scrollback once the terminal is restored.
     bool reports_where_sheet_went() const override { return true; }
     const char* output_problem() const override;
-    // The lines, then what is kept, then the signal that ended the run,
-    // which does not return.
+    /// Writes the lines, then what is kept, then raises the signal that
+    /// ended the run, which does not return.
     void finish(const RunEnd& end, const std::vector<std::string>& lines) override;
 
 private:
-    // A line on standard error, kept with the terminal's bytes when it goes
-    // to the same terminal.
+    // Writes a line to stderr, kept with the terminal's bytes when stderr
+    // is the same terminal.
     void error_line(std::string line);
-    // The end the signal would have made, now that all is given back.
+    // Ends the process as the signal would have, now that all is restored.
     void end_by_signal(int sig);
 
     Terminal& terminal_;

@@ -1,7 +1,7 @@
 // The system calls that the terminal host makes: the controlling
 // terminal's modes, size, input and output, and the signals that the run
-// catches, holds back and raises. RealTerminalSystem passes each one to
-// the system; the tests put a scripted terminal in its place.
+// catches, blocks and raises. RealTerminalSystem passes each one to the
+// system; the tests put a scripted terminal in its place.
 #pragma once
 
 #include <poll.h>
@@ -79,7 +79,7 @@ public:
     void raise(int sig) override;
 };
 
-// write_all, each write made through `system`.
+/// write_all(), each write made through `system`.
 bool write_all(TerminalSystem& system, int fd, std::string_view bytes, std::size_t& done,
                const WaitForRoom& wait_for_room = {});
 

@@ -7,8 +7,8 @@ namespace quorrinth {
 
 bool TerminalWriter::send(std::string_view bytes, bool wait) const {
     if (fd_ < 0) return true;
-    // The wait for room is beside the signals: one that comes gives the
-    // bytes up.
+    // The wait for room polls beside the signal pipe: a signal drops the
+    // rest of the bytes.
     const WaitForRoom room = [this] {
         const int signals = signal_fd_();
         pollfd fds[2] = {{fd_, POLLOUT, 0}, {signals, POLLIN, 0}};

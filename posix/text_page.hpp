@@ -1,8 +1,7 @@
-// The page that a printer with a driver makes of the sheet, a plain-text
-// job through lp: the options of the spool's text filter for it. Twelve
-// characters to the inch and margins of half an inch (36 points) on every
-// side keep an 80-column row whole and the sheet on one page of A4 as well
-// as of Letter, as the PDF that --output draws has them.
+// The options of the spool's text filter for the sheet's plain-text job.
+// Twelve characters to the inch and half-inch (36 point) margins keep an
+// 80-column row whole and the sheet on one page of A4 or Letter, as in the
+// PDF that --output draws.
 #pragma once
 
 #include <array>

@@ -121,7 +121,7 @@ void world_menu(Context& c, const WorldMenu& m) {
     }
 }
 
-// The line chosen, or nullptr where there is no menu.
+// Returns the line chosen, or nullptr where there is no menu.
 const SubraceLine* subrace_menu(Context& c, const SubraceMenu& m) {
     Console& con = c.console;
     if (m.lines.empty()) {
@@ -151,8 +151,8 @@ const SubraceLine* subrace_menu(Context& c, const SubraceMenu& m) {
     }
 }
 
-// With no class open, the menu would wait for ever: say so, take one key
-// and end the run. Its lines, all closed, stay told.
+// With no class open the menu would wait forever: says so, takes one key
+// and ends the run. The key source keeps the menu's lines, all closed.
 [[noreturn]] void no_class_open(Context& c, std::span<const Choice> closed) {
     Console& con = c.console;
     con.gotoxy(20, 24);
@@ -198,8 +198,8 @@ void class_menu(Context& c, std::span<const Offer> offers) {
     }
 }
 
-// A half-elf takes the race text of its elf subrace's line, told on
-// standard output after the class.
+// A half-elf takes the race text of its elf subrace's line, which is also
+// written to stdout after the class.
 void take_half_elf_race(Context& c, const SubraceLine& elf) {
     c.console.printf("%s %s", elf.race_text, elf.half_elf_text);
     c.record.race_text = elf.half_elf_text;

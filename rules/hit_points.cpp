@@ -1,5 +1,5 @@
 // Hit points: a draw of the hit die, plus 1, plus the constitution
-// adjustment, each test on its own. The draw goes on from the armor's,
+// adjustment of every row that matches. The draw goes on from the armor's,
 // without a reseed; the sheet prints the hit points and nothing keeps them.
 #include "rules/steps.hpp"
 

@@ -30,8 +30,8 @@ constexpr OptionRow kOptions[] = {
     {"output", 'o', Option::Output, "a file name"},
 };
 
-// The row of "--NAME": NAME itself, or the one option that NAME begins;
-// nullptr for none, and for a beginning of several.
+// Returns the row of "--NAME": NAME exactly, or the one option that NAME
+// is a prefix of; nullptr for none, and for an ambiguous prefix.
 const OptionRow* long_option(std::string_view name) {
     const OptionRow* found = nullptr;
     int matches = 0;
@@ -81,8 +81,8 @@ public:
     void answer(Invocation::Action action) {
         if (!answer_) answer_ = action;  // the first one asked
     }
-    // The argument's control characters are shown, never sent to the
-    // terminal: it comes from outside.
+    // The argument comes from outside: its control characters are made
+    // visible, never sent to the terminal.
     void refuse(std::string_view what, std::string_view argument) {
         refuse(std::string(what) + " '" + visible(argument) + "'");
     }

@@ -6,16 +6,17 @@
 
 namespace quorrinth {
 
-// The title screen, until a key comes; the key stays queued and starts
-// the name.
+/// Shows the title screen until a key comes; the key stays queued and
+/// starts the name.
 void show_title(Context& c);
-// The name prompt and the one word typed there, into the record.
+/// Shows the name prompt and reads the one word typed there into the
+/// record.
 void read_name(Context& c);
-// The closing notice, on standard output.
+/// Writes the closing notice to stdout.
 void show_closing_notice(Context& c);
 
-// One whole run on the given context, from the title screen to the
-// closing notice. Ends early only by throwing RunEnd.
+/// Runs every step once on `c`, from the title screen to the closing
+/// notice. Ends early only by throwing RunEnd.
 void generate(Context& c);
 
 // The text of the closing notice. (Where statics are initialized without

@@ -1,5 +1,5 @@
-// One whole run as every host's main has it: the steps, then the end of
-// the run, the same on every platform; the host plugs in its own parts.
+// One whole run as every host's main runs it: the steps, then the end of
+// the run, the same on every platform, with the host's own parts plugged in.
 #pragma once
 
 #include <string>
@@ -10,45 +10,45 @@
 
 namespace quorrinth {
 
-// What a host does at the points of a run that differ between platforms,
-// in the order run() calls them, each once at most.
+// The parts of a run that differ between platforms, in the order run()
+// calls them, each once at most.
 class RunHost {
 public:
     virtual ~RunHost() = default;
-    // 1. Before the title screen: the platform set up for the run.
+    /// 1. Sets the platform up for the run, before the title screen.
     virtual void start() {}
-    // 2. The steps are over, all of them or `early` (a RunEnd stopped
-    //    them), and the end of the run starts. After a whole run, a signal
-    //    (or Ctrl-C) that came while the sheet printed ends it here, now
-    //    that the sheet is safe: the host throws RunEnd. The last screen is
-    //    shown next; a host may keep what goes to its console from here on,
-    //    to send it at once in finish().
+    /// 2. Called once the steps are over, all of them or `early` (a RunEnd
+    ///    stopped them). After a whole run, throws RunEnd for a signal (or
+    ///    Ctrl-C) that came while the sheet printed, now that the sheet is
+    ///    safe. The last screen is shown next; a host may keep what goes to
+    ///    its console from here on and send it in one write in finish().
     virtual void start_ending(bool /*early*/) {}
-    // 3. The last screen has been shown: the platform given back as it was
-    //    found; `early` when the run did not reach its end. May change how
-    //    the run ends (a signal or Ctrl-C that came meanwhile).
+    /// 3. Restores the platform as it was found, once the last screen is
+    ///    shown; `early` when the run did not reach its end. May change
+    ///    `end` for a signal (or Ctrl-C) that came meanwhile.
     virtual void restore(RunEnd& /*end*/, bool /*early*/) {}
-    // 4. Whether standard error gets the line that says where the sheet
-    //    went (PrintOutcome::report()): where no screen showed the notice, or
-    //    where the screen is given back with the platform.
+    /// 4. Whether stderr gets the line that says where the sheet went
+    ///    (PrintOutcome::report()): true where no screen showed the notice,
+    ///    or where the line stays in view after the restore (a terminal's
+    ///    scrollback).
     virtual bool reports_where_sheet_went() const = 0;
-    // 5. What went wrong with standard output ("was closed", "could not be
-    //    written"), or nullptr when nothing did.
+    /// 5. Returns what went wrong with stdout ("was closed", "could not be
+    ///    written"), or nullptr when nothing did.
     virtual const char* output_problem() const { return nullptr; }
-    // 6. Last: the lines for standard error, in order (why the run ended
-    //    early, where the sheet went, what went wrong with standard
-    //    output), each to be ended by the host, and how the run ends.
-    //    Where a host ends by the signal that interrupted the run, run()
-    //    does not return.
+    /// 6. Last: writes `lines` to stderr, where it has one, in order (why
+    ///    the run ended early, where the sheet went, what went wrong with
+    ///    stdout), ending each line itself, and ends the run as `end` says.
+    ///    A host that ends by the signal that interrupted the run does not
+    ///    return.
     virtual void finish(const RunEnd& end, const std::vector<std::string>& lines) = 0;
 };
 
-// Starts the host, runs every step on `c`, shows the last screen, gives the
-// platform back, tells standard error why the run ended early, where the
-// sheet went and what went wrong with standard output, and returns how
-// the run ended (or ends by the signal that ended it): a whole run with a
-// problem with standard output failed; one whose sheet was kept in a file
-// instead of going where it was sent ends so, for a script to tell.
+/// Runs every step on `c` between the host's start() and restore(), shows
+/// the last screen, has the host write to stderr why the run ended early,
+/// where the sheet went and what went wrong with stdout, and returns how
+/// the run ended (unless the host ends by the signal that ended it). A
+/// whole run fails when stdout had a problem, and ends as kept_sheet when
+/// the sheet was kept in a file instead of going where it was sent.
 RunEnd run(Context& c, RunHost& host);
 
 }  // namespace quorrinth

@@ -1,7 +1,6 @@
-// The sheet into a file that the user named, in place of a printer: its
-// exact bytes, written whole or not at all. When the file cannot be
-// written, the sheet is kept as when no printer takes it, and the reason
-// said.
+// The printer device that writes the sheet's exact bytes into the file the
+// user named, whole or not at all. When that fails, the sheet is kept as
+// when no printer takes it, with the reason.
 #pragma once
 
 #include <string>
@@ -15,8 +14,8 @@ namespace quorrinth {
 
 class FileDevice final : public PrinterDevice {
 public:
-    // `path` is used as given; `fallback` is where the sheet goes when it
-    // cannot be written there.
+    /// `path` is used as given; `fallback` is where the sheet goes when it
+    /// cannot be written there.
     FileDevice(FileMaker& files, std::string path, SheetFolders fallback)
         : files_(files), path_(std::move(path)), fallback_(std::move(fallback)) {}
 
@@ -28,10 +27,10 @@ private:
     SheetFolders fallback_;
 };
 
-// Writes `contents` (the sheet, or a form of it such as a PDF) into the
-// file `path` the user named, whole or not at all; when that fails, the
-// sheet itself (`sheet`, of the character `name`) is kept in `fallback`
-// as when no printer takes it.
+/// Writes `contents` (the sheet, or a form of it such as a PDF) into the
+/// file `path` that the user named, whole or not at all; when that fails,
+/// keeps the sheet itself (`sheet`, of the character `name`) in `fallback`
+/// as when no printer takes it. Returns what became of the sheet.
 PrintOutcome write_sheet_file(FileMaker& files, const std::string& path, std::string_view contents,
                               const SheetFolders& fallback, std::string_view name, std::string_view sheet);
 

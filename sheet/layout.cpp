@@ -126,13 +126,13 @@ void print_rows(Context& c, Printer& p, const Row (&rows)[N], const Drawn& drawn
     print_rows(c, p, rows, N, drawn);
 }
 
-// The row under the printing notice where what became of the sheet is
-// told.
+// The screen row, under the printing notice, that says what became of the
+// sheet.
 constexpr int kOutcomeRow = 8;
 
-// While the device prints: a line on the outcome's row once it says that
-// its printer keeps the run waiting, taken back when it is done, so that
-// the screen is then as it would have been without it.
+// While the device prints: a line on the outcome's row once the device
+// reports that its printer keeps the run waiting, erased afterwards so
+// that the screen ends as it would have without it.
 class WaitLine final : public PrintWaits {
 public:
     WaitLine(Console& con, PrinterDevice& device) : con_(con), device_(device) { device_.tell_waits_to(this); }
@@ -153,7 +153,7 @@ public:
         shown_ = true;
     }
 
-    // The row blank again in the colours it had, the cursor where it was.
+    // Blanks the row again in the colours it had and puts the cursor back.
     void take_back() {
         if (!shown_) return;
         const Screen& s = con_.screen();
@@ -205,8 +205,8 @@ void print_sheet(Context& c) {
     }
     const PrintOutcome& outcome = *c.print_outcome;
     if (!outcome.notice().empty()) {
-        // Broken between words; a line that fills the row has moved on to
-        // the next by itself. A blank line parts it from what follows, the
+        // Wrapped between words; a line that fills the row has already
+        // moved the cursor to the next. A blank line separates it from the
         // closing notice.
         con.gotoxy(1, kOutcomeRow);
         for (const std::string& line : wrap_words(outcome.notice(), Screen::kCols)) {
@@ -215,8 +215,8 @@ void print_sheet(Context& c) {
         }
         con.cprintf("\r\n");
     }
-    // A sheet that no file took follows its line on standard error, once
-    // the terminal is given back.
+    // A sheet that no file took goes to stderr after its line, once the
+    // terminal is restored.
     std::string message = outcome.error();
     if (!outcome.sheet().empty()) message += "\n" + outcome.sheet();
     if (outcome.signal() != 0) throw RunEnd::by_signal(outcome.signal(), message);

@@ -16,17 +16,17 @@ class Printer {
 public:
     explicit Printer(PrinterDevice& device) : device_(device) {}
 
-    // `text` and then `line_ends` line ends (none for zero or less).
+    /// Prints `text`, then `line_ends` line ends (none for zero or less).
     void print(const char* text, std::int16_t line_ends);
-    // One byte of the sheet, unless printing is silenced.
+    /// Adds one byte to the sheet, unless printing is silenced.
     void print_byte(unsigned char byte);
-    // `text` at `column` of the current line, reached with spaces (or a
-    // carriage return first when the head is already past it), then
-    // `line_ends` line ends. Below column 1: a carriage return and the
-    // line ends only.
+    /// Prints `text` at `column` of the current line, reached with spaces
+    /// (after a carriage return when the head is already past it), then
+    /// `line_ends` line ends. Below column 1: a carriage return and the
+    /// line ends only.
     void print_at(std::int16_t column, std::int16_t line_ends, const char* text);
-    // Hands the sheet to the device in one go, as one job titled `title`,
-    // and says where it went; what is printed next is a new sheet.
+    /// Hands the sheet to the device in one go, as one job titled `title`,
+    /// and returns what became of it; what is printed next is a new sheet.
     PrintOutcome finish(std::string_view title);
 
     // While set, nothing is sent; print_at still counts its columns.
@@ -39,9 +39,9 @@ private:
     std::string sheet_;  // the bytes sent so far
 };
 
-// Fills `buffer` with `text` repeated `count` times and a terminator, and
-// returns it. Never writes more than `buffer_size` bytes: the copies that
-// do not fit whole are left out.
+/// Fills `buffer` with `text` repeated `count` times and a terminator, and
+/// returns it. Never writes more than `buffer_size` bytes: the copies that
+/// do not fit whole are left out.
 char* repeat(const char* text, char* buffer, std::size_t buffer_size, std::int16_t count);
 
 }  // namespace quorrinth

@@ -68,7 +68,7 @@ std::string sheet_file_name(std::string_view name, int n, bool device_names_rese
         if (ch < 0x80) {
             base += kept_in_ascii(bytes[0]) ? bytes[0] : '_';
         } else {
-            // A byte that is no character comes as one U+FFFD of one byte.
+            // A stray byte decodes as U+FFFD of length 1.
             const bool character = length > 1;
             base += character && kept_beyond_ascii(ch) ? std::string(bytes) : std::string("_");
         }
@@ -112,8 +112,8 @@ std::string saved_report(std::string_view path) { return "quorrinth: the sheet w
 
 namespace {
 
-// Where the sheet was kept, the file named by `full_path` for standard
-// error; or, when no folder took it, the sheet itself.
+// The outcome of a sheet kept in `kept.path` (named by `full_path` for
+// stderr) or, when no folder took it, lost with the sheet itself.
 PrintOutcome unprinted(const KeptSheet& kept, std::string_view reason, std::string_view sheet,
                        std::string_view full_path) {
     const std::string why = " (" + visible(reason) + ")";

@@ -17,10 +17,10 @@
 
 namespace {
 
-// The page's parts of the run: the page is told at the end that the run
-// is over, whether it made a character and of what class, which its list
-// of kept sheets shows. Its screen shows where the sheet went, and it has
-// no standard error for the lines.
+// The page's parts of the run: at the end it tells the page that the run
+// is over, and whether it made a character and of what class, for the
+// page's list of kept sheets. The page's screen shows where the sheet
+// went, and it has no stderr for the lines.
 class PageRun final : public quorrinth::RunHost {
 public:
     explicit PageRun(const quorrinth::Record& record) : record_(record) {}
@@ -41,7 +41,7 @@ quorrinth::RunEnd run() {
     quorrinth_run_begins(kSpecialKey);
     PageKeys keys;
     PageScreen page;
-    // Standard output is the page's screen too, at the cursor.
+    // Stdout is the page's screen too, at the cursor.
     Console console(keys, &page, nullptr);
     PageClock clock;
     PagePrinter device;

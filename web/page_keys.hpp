@@ -8,11 +8,11 @@ namespace quorrinth {
 
 class PageKeys final : public KeySource {
 public:
-    // A blocking wait gives the page back to the browser until a key
-    // comes; the page never ends its input.
+    /// A blocking wait gives the page back to the browser until a key
+    /// comes; the page's input never ends.
     bool next(Key& key, bool block) override;
-    // The page says which keys answer, and offers the menu's lines to
-    // tap.
+    /// Tells the page which keys answer, for its hint, and the menu's lines
+    /// to offer as taps and buttons.
     void expect(KeyWait wait) override;
     void offer(std::span<const Choice> choices) override;
 };

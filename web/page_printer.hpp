@@ -9,14 +9,14 @@
 
 namespace quorrinth {
 
-// The name under which the page offers the sheet of the character `name`
-// as a file: the terminal's, with the names that systems keep for their
-// devices avoided.
+/// Returns the name under which the page offers the sheet of the character
+/// `name` as a file: the terminal's, with the names that systems keep for
+/// their devices avoided.
 std::string page_file_name(std::string_view name);
 
 class PagePrinter final : public PrinterDevice {
 public:
-    // Hands the page the whole sheet at once.
+    /// Hands the page the whole sheet at once; the page always takes it.
     PrintOutcome print(std::string_view title, std::string_view sheet) override;
 };
 

@@ -11,8 +11,8 @@ namespace quorrinth {
 
 class PageScreen final : public Display {
 public:
-    // Sends the page the cells that changed since the last time, all in
-    // one call.
+    /// Sends the page the cells that changed since the last call, all in
+    /// one call.
     void present(const Screen& screen) override;
 
 private:

@@ -1,5 +1,5 @@
-// Standard input when it is a file or a pipe, which cannot be waited
-// for: a thread reads it and sets an event that a wait can take.
+// Stdin when it is a file or a pipe, which a wait cannot watch: a thread
+// reads it and sets an event that a wait can take.
 #pragma once
 
 #include <windows.h>
@@ -13,9 +13,11 @@ namespace quorrinth {
 class ByteReader {
 public:
     explicit ByteReader(HANDLE source);
-    // Set while bytes, or the end of the input, wait to be taken.
+    /// Returns the event that is set while bytes, or the end of input, wait
+    /// to be taken.
     HANDLE ready() const { return shared_->ready; }
-    // What has come since the last call; `ended` once the input is over.
+    /// Returns what has come since the last call; sets `ended` once input is
+    /// over.
     std::string take(bool& ended);
 
 private:

@@ -24,17 +24,17 @@ struct Block {
     bool operator==(const Block&) const = default;
 };
 
-// The smallest block that holds every span.
+/// Returns the smallest block that holds every span.
 Block bounds(const std::vector<Span>& spans);
 
-// A cell's attribute; the colours found at start-up (`start`) stand for
-// the console's own.
+/// Returns a cell's attribute; the colours found at start-up (`start`)
+/// stand for the console's own.
 WORD attribute(const Cell& cell, WORD start);
 
-// The cells of `block`, row by row. A wide character fills its two
-// cells, marked as their leading and trailing halves; a character beyond
-// U+FFFF, which one cell cannot hold, shows as U+FFFD. Marks on a
-// character are not shown.
+/// Returns the cells of `block`, row by row. A wide character fills its
+/// two cells, marked as their leading and trailing halves; a character
+/// beyond U+FFFF, which one cell cannot hold, shows as U+FFFD. Marks on a
+/// character are not shown.
 std::vector<CHAR_INFO> cell_block(const Screen& screen, const Block& block, WORD start);
 
 }  // namespace quorrinth

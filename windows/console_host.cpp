@@ -59,7 +59,7 @@ void WindowsConsole::start() {
     system_.catch_control_events();
     DWORD mode = 0;
     if (console_input_ && system_.get_modes(mode) && system_.set_modes(kKeyMode)) found_mode_ = mode;
-    if (!console_input_ && !system_.is_open(Stream::input)) queue_.end();  // no standard input at all
+    if (!console_input_ && !system_.is_open(Stream::input)) queue_.end();  // no stdin at all
     CONSOLE_CURSOR_INFO cursor{};
     if (has_display() && system_.get_cursor(cursor)) {
         found_cursor_ = cursor;

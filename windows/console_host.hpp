@@ -1,9 +1,9 @@
-// The console on Windows: the screen written into the console's cells
-// through the classic Console API, keys read as console input events
-// (or as bytes when standard input is a file or a pipe), Ctrl-C, Ctrl-
-// Break and the closing of the window answered in the wait, the window
-// titled for the run, and the console restored as it was found on every
-// way out. Every call to the console goes through a ConsoleSystem.
+// The console on Windows: the screen written into the console's cells with
+// the classic Console API, keys read as console input events (or as bytes
+// when stdin is a file or a pipe), Ctrl-C, Ctrl-Break and the closing of
+// the window answered in the wait, the window titled for the run, and the
+// console restored as it was found on every way out. Every call to the
+// console goes through a ConsoleSystem.
 #pragma once
 
 #include <windows.h>
@@ -33,34 +33,34 @@ public:
     WindowsConsole(const WindowsConsole&) = delete;
     WindowsConsole& operator=(const WindowsConsole&) = delete;
 
-    // A line for standard error when the run cannot be drawn in this
-    // console's window (too small), to be said before anything is drawn.
+    /// Returns the line for stderr when the run cannot be drawn in this
+    /// console's window (too small), to be written before anything is drawn.
     std::optional<std::string> refusal() const;
-    // Console input as keys, Ctrl-C answered by the program, the window
-    // titled "Quorrinth".
+    /// Takes console input as keys, catches Ctrl-C, Ctrl-Break and the
+    /// closing of the window, shows the cursor and titles the window
+    /// "Quorrinth".
     void start();
-    // The console's input mode, colours, cursor and title as they were
-    // found, the cursor under the last screen, whether or not the run ended
-    // `early`. Returns how the run ends when Ctrl-C, Ctrl-Break or the
-    // closing of the window came (too late to be acted on, or before): as
-    // SIGINT would end it.
+    /// Restores the console's input mode, colours, cursor and title as they
+    /// were found, the cursor under the last screen whether or not the run
+    /// ended `early`. Returns an end by SIGINT when Ctrl-C, Ctrl-Break or
+    /// the closing of the window came (before, or too late to be acted on).
     std::optional<RunEnd> restore(bool early);
 
-    // True when standard output is this console's screen.
+    /// Whether stdout is this console's screen.
     bool stdout_is_display() const { return stdout_is_display_; }
     bool has_display() const { return has_display_; }
 
     void present(const Screen& screen) override;
     bool next(Key& key, bool block) override;
-    // Waits about `ns` nanoseconds, answering Ctrl-C meanwhile.
+    /// Sleeps about `ns` nanoseconds, answering Ctrl-C meanwhile.
     void pause(long ns);
-    // Ends the run (throws RunEnd) when Ctrl-C, Ctrl-Break or the closing
-    // of the window has come.
+    /// Throws RunEnd when Ctrl-C, Ctrl-Break or the closing of the window
+    /// has come.
     void end_if_interrupted();
 
-    // Shows "Press any key to close this window." under what the console
-    // shows and waits for a key pressed after it, Ctrl-C, Ctrl-Break, the
-    // closing of the window or the end of the console's input.
+    /// Shows "Press any key to close this window." under what the console
+    /// shows and waits for a key pressed after it, Ctrl-C, Ctrl-Break, the
+    /// closing of the window or the end of the console's input.
     void wait_for_key_to_close();
 
 private:
@@ -94,7 +94,7 @@ private:
     void write_cells(const std::vector<CHAR_INFO>& cells, int left, int top, int cols, int rows);
     void show_too_small(const Window& w);
     // Waits up to `timeout_ms` for input or a control event and queues the
-    // keys that came; false when the time ran out.
+    // keys that came; returns false when the time ran out.
     bool wait_for_keys(DWORD timeout_ms);
     void read_console_input();
     void read_bytes();
@@ -103,8 +103,8 @@ private:
     // Found at the start, fixed for the run.
     const bool has_display_;        // the program has a console screen
     const WORD start_attributes_;   // the console's own colours
-    const bool console_input_;      // standard input is the console
-    const bool stdout_is_display_;  // standard output is the console
+    const bool console_input_;      // stdin is the console
+    const bool stdout_is_display_;  // stdout is the console
 
     Phase phase_ = Phase::Ready;
     Shows shows_ = Shows::Unknown;

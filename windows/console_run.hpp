@@ -1,6 +1,6 @@
 // The Windows console's parts of a run: the console set up and restored
-// around it, its closing lines on standard error, and the window kept
-// open at the end when it would close with them unread.
+// around it, its closing lines on stderr, and the window kept open at the
+// end when it would close with them unread.
 #pragma once
 
 #include <string>
@@ -21,8 +21,8 @@ public:
     void start() override { host_.start(); }
     void start_ending(bool early) override;
     void restore(RunEnd& end, bool early) override;
-    // Where the sheet went, the file by its full path, stands under the
-    // last screen, read before the window closes.
+    /// True: where the sheet went (the file by its full path) stands under
+    /// the last screen, to be read before the window closes.
     bool reports_where_sheet_went() const override { return true; }
     const char* output_problem() const override { return out_.failed() ? "could not be written" : nullptr; }
     void finish(const RunEnd& end, const std::vector<std::string>& lines) override;
@@ -33,9 +33,9 @@ private:
     const StandardOutput& out_;
 };
 
-// Started from Explorer, the window would close with the last screen and
-// the sheet's notice unread: it stays until a key, unless Ctrl-C, Ctrl-
-// Break or the closing of the window ended the run (`end`).
+/// Keeps a window that closes with the program (one Explorer made) open
+/// until a key, so that the last screen and the sheet's notice can be read;
+/// not when Ctrl-C, Ctrl-Break or the closing of the window ended the run.
 void keep_window_open(ConsoleSystem& system, WindowsConsole& host, const RunEnd& end);
 
 }  // namespace quorrinth

@@ -46,35 +46,35 @@ public:
     virtual std::wstring title() = 0;
     virtual void set_title(const std::wstring& title) = 0;
 
-    /// Reads the input modes of the console's keyboard (standard input);
-    /// false when standard input is not the console.
+    /// Reads the input modes of the console's keyboard (stdin); false when
+    /// stdin is not the console.
     virtual bool get_modes(DWORD& modes) = 0;
     /// Sets them; false when they were not set.
     virtual bool set_modes(DWORD modes) = 0;
     /// Drops the input that waits unread.
     virtual void drop_input() = 0;
-    /// The console input events that wait, taken without waiting (none when
+    /// Reads the console input events that wait, without waiting (none when
     /// none waits); false when the console cannot be read.
     virtual bool read_input(std::vector<INPUT_RECORD>& records) = 0;
-    /// Standard input when it is a file or a pipe: the bytes that came since
-    /// the last call; `ended` once it is over.
+    /// Returns the bytes that came on stdin (a file or a pipe) since the last
+    /// call; sets `ended` once it is over.
     virtual std::string read_bytes(bool& ended) = 0;
 
     /// From now on Ctrl-C, Ctrl-Break and the closing of the window are
     /// the program's to answer, not Windows' to end it by.
     virtual void catch_control_events() = 0;
-    /// The first of them that came (CTRL_C_EVENT, CTRL_BREAK_EVENT,
+    /// Returns the first of them that came (CTRL_C_EVENT, CTRL_BREAK_EVENT,
     /// CTRL_CLOSE_EVENT); nothing before one has.
     virtual std::optional<DWORD> control_event() = 0;
 
     // What ended a wait.
     enum class Woken { control_event, input, timed_out, failed };
     /// Waits up to `timeout_ms` (INFINITE: as long as it takes) for a control
-    /// event and, with `for_input`, for standard input to bring something.
+    /// event and, with `for_input`, for stdin to bring something.
     virtual Woken wait(bool for_input, DWORD timeout_ms) = 0;
 
-    /// Writes all of `bytes` to standard output or standard error when it is
-    /// a file or a pipe; false when not all of them went.
+    /// Writes all of `bytes` to stdout or stderr when it is a file or a
+    /// pipe; false when not all of them went.
     virtual bool write(Stream stream, std::string_view bytes) = 0;
 
     /// Whether the console's window closes as the program ends: a window
@@ -116,12 +116,12 @@ public:
 
 private:
     static HANDLE handle(Stream stream);
-    // Standard input when it is a file or a pipe, read by a thread of its
-    // own from the first wait or read on.
+    // Stdin when it is a file or a pipe, read by a thread of its own from
+    // the first wait or read on.
     ByteReader& bytes();
 
     const HANDLE screen_;           // CONOUT$, INVALID_HANDLE_VALUE when there is no console
-    const bool keys_from_console_;  // standard input is the console, else a file or a pipe
+    const bool keys_from_console_;  // stdin is the console, else a file or a pipe
     std::unique_ptr<ByteReader> bytes_;
 };
 

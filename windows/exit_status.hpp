@@ -15,8 +15,8 @@ inline constexpr int kKeptStatus = 3;
 // Windows gives it to a program it ends that way (STATUS_CONTROL_C_EXIT).
 inline constexpr int kControlExitStatus = static_cast<int>(0xC000013AU);
 
-// 0 when the run finished, 1 when it failed, kUsageStatus, kKeptStatus,
-// and kControlExitStatus when it was interrupted.
+/// Returns 0 for a run that finished, 1 for one that failed, kUsageStatus,
+/// kKeptStatus, or kControlExitStatus for one that was interrupted.
 int exit_status(const RunEnd& end);
 
 }  // namespace quorrinth

@@ -1,5 +1,4 @@
-// Files on Windows, for sheets: the system calls under the way every host
-// makes a new file and replaces one whole.
+// The Windows system calls under SystemFileMaker, for sheets.
 #pragma once
 
 #include <string>
@@ -24,9 +23,9 @@ private:
     unsigned long process_id() const override;
 };
 
-// Where sheets are kept, in order: the current folder, the user's own
-// folder, the temporary folder; with Windows' separator and its device
-// names kept clear of.
+/// Returns where sheets are kept, in order: the current folder, the user's
+/// folder (USERPROFILE), the temporary folder; with Windows' separator, and
+/// with its device names avoided.
 SheetFolders sheet_folders();
 
 }  // namespace quorrinth

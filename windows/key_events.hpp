@@ -14,6 +14,7 @@ namespace quorrinth {
 
 class KeyEvents {
 public:
+    /// Appends the keys of one console key event to `out`.
     void feed(const KEY_EVENT_RECORD& event, std::vector<Key>& out);
 
 private:

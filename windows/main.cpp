@@ -32,11 +32,11 @@ std::wstring without_last_separator(std::wstring path) {
     return path;
 }
 
-// The program as the user started it (argv[0]), for the hint of a refused
-// command line: a name alone (from the PATH, or the folder cmd looks in
-// first) as it was typed; a path into the current folder as .\ and the
-// file's name, as cmd and PowerShell both take it; any other path as it
-// was given, in quotes when it holds a space.
+// Returns the program as the user started it (argv[0]), for the hint of a
+// refused command line: a name alone (found on the PATH, or in the folder
+// cmd looks in first) as typed; a path into the current folder as .\ and
+// the file's name, which cmd and PowerShell both take; any other path as
+// given, in quotes when it holds a space.
 std::string started_as(const char* argv0) {
     std::wstring program(32768, L'\0');
     program.resize(GetModuleFileNameW(nullptr, program.data(), static_cast<DWORD>(program.size())));

@@ -21,8 +21,9 @@ struct Span {
     int size = 0;
 };
 
-// The printable part less what lies within the margin of either edge of
-// the paper; the whole printable part when the margins leave nothing.
+/// Returns the printable part less what lies within the margin of either
+/// edge of the paper; the whole printable part when the margins leave
+/// nothing.
 Span inside_margins(const PageAxis& axis);
 
 }  // namespace quorrinth

@@ -24,22 +24,25 @@ inline constexpr const char* kTextOnlyDriver = "Generic / Text Only";
 class Spooler {
 public:
     virtual ~Spooler() = default;
-    // The default printer's name, empty when there is none.
+    /// Returns the default printer's name, empty when there is none.
     virtual std::string default_printer(std::string& reason) = 0;
-    // The name of the printer's driver, empty when it cannot be told.
+    /// Returns the name of the printer's driver, empty when it cannot be
+    /// told.
     virtual std::string driver(const std::string& printer, std::string& reason) = 0;
+    /// Sends `bytes` to `printer` as they are, as one RAW job titled `title`.
     virtual bool print_raw(const std::string& printer, const std::string& title, const std::string& bytes,
                            std::string& reason) = 0;
-    // One page holding `rows`, each no wider than `cols` cells.
+    /// Prints one page holding `rows`, each no wider than `cols` cells, as
+    /// one job titled `title`.
     virtual bool print_page(const std::string& printer, const std::string& title, const std::vector<std::string>& rows,
                             int cols, std::string& reason) = 0;
 };
 
 class WindowsPrinterDevice final : public PrinterDevice {
 public:
-    // `folders` are where a sheet that was not printed is kept, through
-    // `files`; `printer` is the printer's name, or empty for the default
-    // one.
+    /// `folders` are where a sheet that was not printed is kept, through
+    /// `files`; `printer` is the printer's name, or empty for the default
+    /// one.
     WindowsPrinterDevice(Spooler& spooler, FileMaker& files, SheetFolders folders, std::string printer = {})
         : spooler_(spooler), files_(files), folders_(std::move(folders)), printer_(std::move(printer)) {}
 

@@ -1,6 +1,6 @@
-// Standard output and standard error as a Windows program writes them:
-// lines that end in CR LF in a file or a pipe, and on the console lines
-// broken between words where the window would break them.
+// Stdout and stderr as a Windows program writes them: CR LF line ends in
+// a file or a pipe, and on the console lines broken between words where
+// the window would break them.
 #pragma once
 
 #include <string>
@@ -11,17 +11,17 @@
 
 namespace quorrinth {
 
-// `text` with CR LF line ends, as Windows text files have them: a line
-// feed without a carriage return before it gets one (`after_cr`: the
-// text that came before ended in one).
+/// Returns `text` with CR LF line ends, as Windows text files have them: a
+/// line feed without a carriage return before it gets one (`after_cr`: the
+/// text that came before ended in one).
 std::string with_crlf(std::string_view text, bool after_cr = false);
 
-// Standard output when it is not the console's screen.
+// Stdout when it is not the console's screen.
 class StandardOutput final : public Output {
 public:
     explicit StandardOutput(ConsoleSystem& system) : system_(system) {}
     void write(std::string_view text) override;
-    // Whether a write did not all go.
+    /// Whether a write did not all go.
     bool failed() const { return failed_; }
 
 private:
@@ -30,10 +30,10 @@ private:
     bool failed_ = false;
 };
 
-// Writes `text` (UTF-8, lines parted by line feeds) and a line end on
-// standard error. On the console, in its own text call so that every
-// character shows as itself, a line wider than the window is broken
-// between words; elsewhere the bytes go with CR LF line ends.
+/// Writes `text` (UTF-8, lines parted by line feeds) and a line end to
+/// stderr. On the console, written with the console's text call so that
+/// every character shows as itself, a line wider than the window is broken
+/// between words; elsewhere the bytes go with CR LF line ends.
 void write_error_line(ConsoleSystem& system, std::string_view text);
 
 }  // namespace quorrinth

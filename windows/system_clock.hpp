@@ -11,8 +11,8 @@ namespace quorrinth {
 // the wait alike.
 class WindowsClock final : public Clock {
 public:
-    // `sleep_ns` waits about that many nanoseconds; the console passes one
-    // that also answers Ctrl-C meanwhile.
+    /// `sleep_ns` sleeps about that many nanoseconds; the console passes one
+    /// that also answers Ctrl-C meanwhile.
     explicit WindowsClock(std::function<void(long)> sleep_ns = {});
     std::int64_t now() override;
     void sleep_past(std::int64_t second) override;

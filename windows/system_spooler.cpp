@@ -20,8 +20,8 @@ bool fail(std::string& reason, const std::string& what) {
     return false;
 }
 
-// The job's name as the spooler lists it: the character's name, shown
-// safely.
+// The job's name as the spooler lists it: the character's name, made
+// visible.
 std::wstring document_name(const std::string& title) {
     std::wstring name = widen(visible(title));
     if (name.empty()) name = L"Character sheet";

@@ -5,6 +5,7 @@
 
 namespace quorrinth {
 
+/// Returns the text of --help.
 std::string usage();
 
 }  // namespace quorrinth

@@ -7,8 +7,9 @@
 
 namespace quorrinth {
 
-// False when not all of `bytes` went, GetLastError saying why
-// (ERROR_DISK_FULL for a write that took nothing and said nothing).
+/// Writes all of `bytes` to `handle`; returns false when not all went,
+/// GetLastError saying why (ERROR_DISK_FULL for a write that took nothing
+/// and reported no error).
 bool write_all(HANDLE handle, std::string_view bytes);
 
 }  // namespace quorrinth
