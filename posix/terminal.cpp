@@ -72,7 +72,7 @@ bool Terminal::is_this_terminal(int fd) const {
 
 void Terminal::flush() {
     write_kept();
-    if (phase_ == Phase::GivenBack) phase_ = Phase::Done;
+    if (phase_ == Phase::Restored) phase_ = Phase::Done;
 }
 
 void Terminal::write_kept() {
@@ -122,7 +122,7 @@ void Terminal::read_size() {
 
 std::optional<RunEnd> Terminal::restore(bool early) {
     if (phase_ != Phase::Running && phase_ != Phase::Ending) return std::nullopt;
-    phase_ = phase_ == Phase::Ending ? Phase::GivenBack : Phase::Done;  // what is kept stays kept
+    phase_ = phase_ == Phase::Ending ? Phase::Restored : Phase::Done;  // what is kept stays kept
     SignalBridge::disarm_faults();
     if (tty_ >= 0) {
         std::string out = kReset;

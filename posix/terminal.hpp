@@ -49,7 +49,7 @@ public:
     /// Keeps the screen's and the restore's bytes from here on, to go with
     /// the run's closing lines in one write in flush().
     void start_keeping();
-    bool keeping() const { return phase_ == Phase::Ending || phase_ == Phase::GivenBack; }
+    bool keeping() const { return phase_ == Phase::Ending || phase_ == Phase::Restored; }
     /// Whether `fd` is this terminal, so that lines to it may join what is
     /// kept.
     bool is_this_terminal(int fd) const;
@@ -91,15 +91,15 @@ public:
 private:
     // Where the run is, as the terminal sees it:
     //
-    //   Ready --start()--> Running --start_keeping()--> Ending --restore()--> GivenBack --flush()--> Done
-    //                         |                                                                      ^
-    //                         +-----------------------------restore()--------------------------------+
+    //   Ready --start()--> Running --start_keeping()--> Ending --restore()--> Restored --flush()--> Done
+    //                         |                                                                     ^
+    //                         +-----------------------------restore()-------------------------------+
     //
     // Running: raw keys, the signals caught, the screen painted as it
-    // changes. Ending and GivenBack keep every byte for the terminal (and
+    // changes. Ending and Restored keep every byte for the terminal (and
     // the lines meant for it) until flush(); a stop meanwhile writes them
     // first. Without a terminal, start_keeping() keeps nothing.
-    enum class Phase { Ready, Running, Ending, GivenBack, Done };
+    enum class Phase { Ready, Running, Ending, Restored, Done };
 
     // What the terminal shows, as far as the run knows; every move below
     // is made in show() and paint() but the first, lose_content().

@@ -4,7 +4,7 @@
 
 namespace quorrinth {
 
-Span inside_margins(const PageAxis& axis) {
+PageSpan inside_margins(const PageAxis& axis) {
     // Rounded up: the margin is never less than it says.
     const long long margin = (static_cast<long long>(axis.dpi) * kMarginMilliInches + 999) / 1000;
     const long long start = std::max<long long>(0, margin - axis.offset);

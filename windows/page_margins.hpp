@@ -16,7 +16,7 @@ struct PageAxis {
 };
 
 // The span the sheet may use, from its start in printable coordinates.
-struct Span {
+struct PageSpan {
     int start = 0;
     int size = 0;
 };
@@ -24,6 +24,6 @@ struct Span {
 /// Returns the printable part less what lies within the margin of either
 /// edge of the paper; the whole printable part when the margins leave
 /// nothing.
-Span inside_margins(const PageAxis& axis);
+PageSpan inside_margins(const PageAxis& axis);
 
 }  // namespace quorrinth

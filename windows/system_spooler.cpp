@@ -175,8 +175,8 @@ bool SystemSpooler::print_page(const std::string& printer, const std::string& ti
     const PrinterDc printer_dc(widen(printer));
     const HDC dc = printer_dc.get();
     if (dc == nullptr) return fail(reason, "cannot draw on the printer " + printer);
-    const Span across = inside_margins(page_axis(dc, true));
-    const Span down = inside_margins(page_axis(dc, false));
+    const PageSpan across = inside_margins(page_axis(dc, true));
+    const PageSpan down = inside_margins(page_axis(dc, false));
     const int lines = std::max<int>(1, static_cast<int>(rows.size()));
 
     // The largest font in which `cols` cells and every row fit inside the

@@ -110,7 +110,7 @@ TEST(Run, ASheetKeptInAFileEndsTheRunWithAStatusOfItsOwn) {
     EXPECT_EQ(run(closed.c, failing), RunEnd::failure());
 }
 
-TEST(Run, AnEarlyEndIsToldOnceThePlatformIsGivenBack) {
+TEST(Run, AnEarlyEndIsToldOnceThePlatformIsRestored) {
     InMemoryRun r("Bo");  // the input ends in the name
     RecordingHost host(r.log);
     EXPECT_EQ(run(r.c, host), RunEnd::failure("quorrinth: the input ended before the character was finished"));

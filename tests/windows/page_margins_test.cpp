@@ -27,7 +27,7 @@ TEST(PageMargins, HalfAnInchFromThePapersEdgesWhateverThePrinterCannotPrint) {
         {{100, 0, 100, 300}, 0, 100},
     };
     for (const Case& c : cases) {
-        const Span span = inside_margins(c.axis);
+        const PageSpan span = inside_margins(c.axis);
         EXPECT_EQ(span.start, c.start) << c.axis.paper << " " << c.axis.offset << " " << c.axis.dpi;
         EXPECT_EQ(span.size, c.size) << c.axis.paper << " " << c.axis.offset << " " << c.axis.dpi;
     }
